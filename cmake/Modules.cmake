@@ -3,21 +3,36 @@
 # engine compile. A precompiled header is the compiler's own state after
 # reading the same text, so the engine's code is the same with or without
 # it (its objects' disassembly was compared function by function when this
-# was introduced). Its owner is compiled exactly as the modules are, with
-# the definitions the base module gives them (spdlog's); linked into nothing.
+# was introduced) as long as the header is compiled exactly as the sources
+# that use it: its owner has the modules' settings and optimisation level,
+# with the definitions the base module gives them (spdlog's), and is linked
+# into nothing. The per-pass modules, compiled at another level, have an
+# owner of their own (kelvara_per_pass_module).
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON checks that each source includes
 # what it uses.
 #   kelvara_engine_header()  (before the first kelvara_module)
-function(kelvara_engine_header)
+set(KELVARA_ENGINE_HEADERS
+  <algorithm> <array> <cmath> <functional> <memory> <mutex> <optional> <span>
+  <string> <string_view> <tuple> <unordered_map> <variant> <vector>
+  [["core/base/errors.h"]] [["core/base/value.h"]])
+function(kelvara_engine_header_owner target level)
   set(src ${PROJECT_BINARY_DIR}/engine_precompiled_header.cpp)
   file(CONFIGURE OUTPUT ${src} CONTENT "// Holds nothing: see kelvara_engine_header in cmake/Modules.cmake.\n")
-  add_library(kelvara_engine_pch OBJECT ${src})
-  kelvara_engine_settings(kelvara_engine_pch)
-  target_link_libraries(kelvara_engine_pch PRIVATE kelvara_flags spdlog::spdlog)
-  target_precompile_headers(kelvara_engine_pch PRIVATE
-    <algorithm> <array> <cmath> <functional> <memory> <mutex> <optional> <span>
-    <string> <string_view> <tuple> <unordered_map> <variant> <vector>
-    [["core/base/errors.h"]] [["core/base/value.h"]])
+  add_library(${target} OBJECT ${src})
+  kelvara_engine_settings(${target})
+  kelvara_optimisation(${target} "${level}")
+  target_link_libraries(${target} PRIVATE kelvara_flags spdlog::spdlog)
+  target_precompile_headers(${target} PRIVATE ${KELVARA_ENGINE_HEADERS})
+endfunction()
+function(kelvara_engine_header)
+  kelvara_engine_header_owner(kelvara_engine_pch "")
+endfunction()
+
+#   kelvara_optimisation(<target> <level>)
+# the one setting of a target's optimisation level in the optimised build
+# types: 0 to 3, or empty for the build type's own (see CMakeLists.txt).
+function(kelvara_optimisation target level)
+  set_target_properties(${target} PROPERTIES KELVARA_OPTIMISATION "${level}")
 endfunction()
 
 # The settings every engine object is compiled with.
@@ -65,8 +80,16 @@ endfunction()
 # -fassociative-math, which kelvara_flags forbids), so no value changes.
 # Only these: elsewhere -O3 buys nothing and GCC 12 reports false string
 # overflows there.
+# Their precompiled header is one of their own, compiled at -O3 as they
+# are: code compiled at one level against a header compiled at another is
+# not the code either level gives alone.
 function(kelvara_per_pass_module name)
-  target_compile_options(kelvara_${name}_objects PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O3>)
+  if(NOT TARGET kelvara_per_pass_pch)
+    kelvara_engine_header_owner(kelvara_per_pass_pch 3)
+  endif()
+  kelvara_optimisation(kelvara_${name}_objects 3)
+  set_target_properties(kelvara_${name}_objects PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kelvara_per_pass_pch)
+  add_dependencies(kelvara_${name}_objects kelvara_per_pass_pch)
 endfunction()
 
 #   kelvara_engine_library()
@@ -108,9 +131,8 @@ function(kelvara_test_settings target)
     KELVARA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     KELVARA_RESOURCES="${PROJECT_SOURCE_DIR}/resources"
     KELVARA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  target_compile_options(${target} PRIVATE
-    $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0>
-    $<$<CONFIG:RelWithDebInfo,Debug>:-gsplit-dwarf>)
+  kelvara_optimisation(${target} 0)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-gsplit-dwarf>)
 endfunction()
 
 #   kelvara_test_header()

@@ -64,7 +64,7 @@ int send_commands(ConsoleCommands& session, const std::vector<std::string>& comm
         const std::string_view stripped = core::strip(command);
         if (stripped.empty() || stripped.front() == '#') continue;
         if (!args.json) {
-            std::cout << "> " << stripped << '\n';
+            std::cout << "> " << core::shown_text(stripped) << '\n';
             std::cout.flush();
         }
         const Reply reply = session.send(command);
@@ -80,7 +80,7 @@ int send_commands(ConsoleCommands& session, const std::vector<std::string>& comm
 int run_script(ConsoleCommands& session, const CliArgs& args) {
     auto read = read_command_file(*args.file);
     if (const auto* unreadable = std::get_if<Unreadable>(&read)) {
-        std::cerr << "Cannot read " << *args.file << ": " << unreadable->reason << '\n';
+        std::cerr << "Cannot read " << core::shown_text(*args.file) << ": " << core::shown_text(unreadable->reason) << '\n';
         return 2;
     }
     return send_commands(session, std::get<std::vector<std::string>>(read), args);

@@ -57,15 +57,19 @@ void print_reply(const api::Reply& reply, bool as_json, const ReplyStreams& stre
         return;
     }
     if (reply.text.empty()) return;
+    // A reply quotes what a user, a file or an MCP client gave: no control
+    // character of it reaches the terminal as a control (a title set, a
+    // screen cleared); only the reply's own line feeds stay.
+    const std::string text = core::shown_text(reply.text, true);
     if (reply.ok) {
-        streams.out << (streams.out_console ? red_warning_lines(reply.text) : reply.text) << '\n';
+        streams.out << (streams.out_console ? red_warning_lines(text) : text) << '\n';
         streams.out.flush();
         return;
     }
     if (streams.err_console)
-        streams.err << RED << reply.text << RESET << '\n';
+        streams.err << RED << text << RESET << '\n';
     else
-        streams.err << reply.text << '\n';
+        streams.err << text << '\n';
     streams.err.flush();
 }
 

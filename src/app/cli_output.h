@@ -34,7 +34,8 @@ struct ReplyStreams {
 };
 
 // Prints one reply: with as_json its whole form as one indented JSON
-// document on out; otherwise a successful reply's text on out (warning lines
+// document on out; otherwise, every control character but the line feeds
+// escaped (core::shown_text), a successful reply's text on out (warning lines
 // red on a console), a failed one's on err (all red on a console), nothing
 // for an empty text.
 void print_reply(const api::Reply& reply, bool as_json, const ReplyStreams& streams);

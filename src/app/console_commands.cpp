@@ -8,6 +8,7 @@
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
+#include "core/base/numtext.h"
 #include "core/file_safety/live_temporaries.h"
 
 namespace kelvara::app {
@@ -42,7 +43,8 @@ void ConsoleProgress::step(const std::string& text) {
     if (now - start_ < delay_) return;
     // Back to the line's start, the step, and the rest of a longer former
     // step erased.
-    out_ << '\r' << text << "\x1b[K";
+    // A step may name a file the user gave: its controls are shown escaped.
+    out_ << '\r' << core::shown_text(text) << "\x1b[K";
     out_.flush();
     shown_ = true;
 }

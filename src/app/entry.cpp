@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <new>
@@ -12,8 +13,10 @@
 #include "app/display.h"
 #include "app/process.h"
 #include "core/log_setup/log_setup.h"
+#include "config/paths.h"
 #include "config/version.h"
 #include "core/base/module_loader.h"
+#include "core/file_safety/renamed_folders.h"
 #include "core/section_services/warmup.h"
 #include "reports/export/pdf_export.h"
 
@@ -55,6 +58,23 @@ int run_windowed(const std::optional<std::string>& project, const std::function<
     return run(project ? project->c_str() : nullptr);
 }
 
+// Said at start-up, once a process, on standard error (and so in the
+// window's log): the command history and the custom rebar catalogue lie in
+// a folder another user may rename, who could move them aside unseen.
+void warn_of_renamed_settings() {
+    const char* named = std::getenv("KELVARA_SETTINGS_DIR");
+    std::string why;
+    if (named != nullptr && *named != '\0') {
+        why = core::file_safety::renamed_by_others(named, {});
+    } else {
+        const config::DataFolderParts data = config::data_folder_parts();
+        why = core::file_safety::renamed_by_others(data.base, {config::MAKER_FOLDER, config::PRODUCT_FOLDER});
+    }
+    if (!why.empty())
+        std::cerr << "kelvara: warning: " << why << ", so the command history and the custom rebar catalogue "
+                  << "there may be moved aside by that user; set KELVARA_SETTINGS_DIR to a folder of yours alone.\n";
+}
+
 }  // namespace
 
 std::vector<std::string> process_arguments(int argc, char** argv) {
@@ -75,7 +95,10 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
         // The PDF child of a report export: nothing else of the start-up runs.
         if (!argv.empty() && argv[0] == "--export-worker")
             return reports::run_export_worker(std::span<const std::string>(argv).subspan(1));
-        if (!argv.empty() && is_subcommand(argv[0])) return cli_main(argv);
+        if (!argv.empty() && is_subcommand(argv[0])) {
+            warn_of_renamed_settings();
+            return cli_main(argv);
+        }
 
         ParseOutcome parsed = parse_window_args(argv);
         if (parsed.args.help) {
@@ -104,6 +127,7 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
             std::cerr << display.line << "\n";
             if (display.kind == DisplayVerdict::Kind::refused) return 1;
         }
+        warn_of_renamed_settings();
         return run_windowed(parsed.args.project,
                             [&parsed] { core::log_setup::setup_logging(!parsed.args.no_log_file); });
     } catch (const std::bad_alloc&) {

@@ -1,8 +1,10 @@
 #include "config/paths.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -48,10 +50,18 @@ bool name_free(const fs::path& p) {
 // it. A folder that cannot be listed is passed over, but the walk is then
 // incomplete: its files are still only in the former folder, so the former
 // folder must not be deleted afterwards. Returns false in that case.
+// Makes dest and its missing parents, each 0700 whatever the umask: they
+// hold the user's own files, as the data folder's levels do.
+void make_private_folders(const fs::path& dest) {
+    std::error_code ec;
+    if (fs::is_directory(dest, ec)) return;
+    if (dest.has_parent_path() && dest.parent_path() != dest) make_private_folders(dest.parent_path());
+    if (::mkdir(dest.c_str(), 0700) != 0 && errno != EEXIST) throw MoveStopped{};
+}
+
 bool move_folder(const fs::path& src, const fs::path& dest) {
     std::error_code ec;
-    fs::create_directories(dest, ec);
-    check(ec);
+    make_private_folders(dest);
 
     std::vector<fs::path> files;
     std::vector<fs::path> subfolders;

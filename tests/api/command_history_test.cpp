@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 
 #include "api/history/command_history.h"
 #include "core/base/json.h"
+#include "core/file_safety/fsync_seam.h"
+#include "support/file_modes.h"
 #include "history_test_folder.h"
 
 namespace kelvara::api {
@@ -122,8 +125,7 @@ TEST_F(CommandHistory, MissingFoldersAreCreated) {
 }
 
 // The file is cut only when a write takes it past 4,000,000 bytes; the cut
-// keeps its last lines unchanged, as many as fit in 2,000,000 bytes (and
-// at most 5000 of them).
+// keeps its last 5000 lines unchanged.
 TEST_F(CommandHistory, TheCutHappensOnlyPastTheExactSizeLimit) {
     history::record("set options.n_increments 100", "gui");
     const std::size_t record_size = content().size();
@@ -146,15 +148,61 @@ TEST_F(CommandHistory, TheCutHappensOnlyPastTheExactSizeLimit) {
     const std::vector<std::string> after = lines_of(content());
     std::vector<std::string> before = lines_of(at_limit);
     before.push_back(after.back());
-    std::size_t kept = 0, bytes = 0;
-    while (kept < before.size() && bytes + before[before.size() - 1 - kept].size() + 1 <= history::KEEP_BYTES)
-        bytes += before[before.size() - 1 - kept++].size() + 1;
-    ASSERT_LT(kept, history::MAX_LINES) << "the bytes, not the lines, limit this cut";
+    const std::size_t kept = history::MAX_LINES;
+    std::size_t bytes = 0;
+    for (std::size_t i = before.size() - kept; i < before.size(); ++i) bytes += before[i].size() + 1;
+    ASSERT_LE(bytes, history::KEEP_BYTES) << "the lines, not the bytes, limit this cut";
     ASSERT_EQ(after.size(), kept);
     EXPECT_EQ(content().size(), bytes);
     EXPECT_TRUE(std::equal(after.begin(), after.end(), before.end() - static_cast<std::ptrdiff_t>(kept)));
     EXPECT_EQ(content().back(), '\n');
     EXPECT_EQ(history::read().records.size(), 3u);
+}
+
+// What each flush to disk during a write of the history flushed, in order.
+struct Flushes {
+    static inline std::string file;
+    static inline std::vector<std::string> seen;
+    static int flush(int fd) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(file, ec);
+        seen.push_back(std::string(S_ISDIR(st.st_mode) ? "folder" : "file") + ", the name holds " +
+                       (size > history::MAX_BYTES ? "the old file" : "the cut file"));
+        return 0;
+    }
+};
+
+// Records of about 790 bytes each: 5000 of them fit below the limit, and a
+// cut once kept only the half of them that fit in 2,000,000 bytes. The cut
+// file reaches the disk before its name does, as every private file's
+// replacement does, and is the user's alone.
+TEST_F(CommandHistory, ACutOfLongRecordsKeepsTheLastFiveThousandAndReachesTheDisk) {
+    std::string old;
+    for (int i = 0; i < 5171; ++i) {
+        const std::string start = "{\"cmd\": \"old " + std::to_string(i) + "\", \"out\": \"";
+        old += start + std::string(786 - start.size(), 'o') + "\"}\n";
+    }
+    ASSERT_GT(old.size(), history::MAX_BYTES);
+    write(old);
+    ::chmod(file().c_str(), 0644);
+    Flushes::file = file();
+    Flushes::seen.clear();
+    core::file_safety::set_fsync_for_tests(Flushes::flush);
+    history::record("help", "cli");
+    core::file_safety::set_fsync_for_tests(nullptr);
+
+    EXPECT_EQ(Flushes::seen,
+              (std::vector<std::string>{"file, the name holds the old file", "folder, the name holds the cut file"}));
+    std::vector<std::string> before = lines_of(old);
+    const std::vector<std::string> after = lines_of(content());
+    ASSERT_EQ(after.size(), history::MAX_LINES);
+    EXPECT_TRUE(std::equal(before.end() - (history::MAX_LINES - 1), before.end(), after.begin()));
+    EXPECT_EQ(core::from_json(after.back())["cmd"], Value("help"));
+    EXPECT_EQ(content().back(), '\n');
+    EXPECT_EQ(testing::permission_bits(file()), 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2) << "the history and its lock alone";
 }
 
 // One command of many megabytes once left a history of 56 MB that every
@@ -204,7 +252,7 @@ TEST_F(CommandHistory, TheCutCountsBytesNotLines) {
     const List records = history::read().records;
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back()["cmd"], Value("help"));
-    EXPECT_EQ(records.size(), 2u) << "the newest big line fits with it";
+    EXPECT_EQ(records.size(), 3u) << "the two newest big lines fit with it";
 }
 
 // A writer that ran out of space left a record without its line end; the

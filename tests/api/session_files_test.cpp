@@ -136,6 +136,48 @@ TEST_F(SessionFiles, UnreadableFilesAreRefusedWithTheirMessage) {
     EXPECT_EQ(invalid.find("Invalid project data", 1), std::string::npos) << invalid;
 }
 
+// A file of format 1 in SI units held its soil movements in metres; opening
+// converts them to millimetres and says so, since the numbers shown are no
+// longer the file's. Other files, and files with no movement to convert,
+// open without that word.
+TEST_F(SessionFiles, OpeningAnOldFormatTellsOfItsConvertedSoilMovements) {
+    struct Case {
+        const char* name;
+        const char* units;
+        core::Value version;  // none: no format_version key
+        double movement;
+        const char* warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"unversioned.kelv", "SI", core::Value(), 0.012,
+         "The file is of format 1, which held soil movements in metres: 2 soil movement(s) were converted to mm "
+         "(times 1000); check them before a run."},
+        {"one.kelv", "SI", core::Value(1), 0.012,
+         "The file is of format 1, which held soil movements in metres: 2 soil movement(s) were converted to mm "
+         "(times 1000); check them before a run."},
+        {"two.kelv", "SI", core::Value(2), 12.0, nullptr},
+        {"us.kelv", "US", core::Value(), 0.5, nullptr},
+        {"still.kelv", "SI", core::Value(), 0.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(at(c.name), project_text([&](core::Map& d) {
+            d["options"].as_map().set("units", c.units);
+            const core::Value point(core::Map{{"depth", core::Value(1.0)}, {"movement", core::Value(c.movement)}});
+            d["soil_movements"] = core::List{point};
+            core::Map load(core::project::record_to_map(core::project::ConstRecordRef(core::PileHeadLoad{})));
+            load.set("soil_move_points", core::List{point});
+            d["pile_head_loads"] = core::List{core::Value(load)};
+            if (c.version.is_none()) d.erase("format_version");
+            else d["format_version"] = c.version;
+        }));
+        Session s;
+        const core::Map status = s.open(at(c.name));
+        if (c.warning) EXPECT_EQ(status.at("warning"), core::Value(c.warning));
+        else EXPECT_FALSE(status.contains("warning"));
+    }
+}
+
 TEST_F(SessionFiles, OpenReplacesTheDocumentAndWarnsOfNewerFormats) {
     write_file(at("PLAN.KELV"), "\xEF\xBB\xBF" + project_text([](core::Map& d) { d["info"]["title"] = "Pier 7"; }));
     write_file(at("newer.kelv"), project_text([](core::Map& d) { d["format_version"] = 4; }));

@@ -108,6 +108,33 @@ protected:
     }
 };
 
+// A pipe name from KELVARA_MCP_PIPE that is not a name in the pipe's
+// folder would put the socket, its marker and its lock wherever it leads
+// ("../" into a folder of another user's, who could replace them): neither
+// the window nor a client uses it, and each says why; nothing is made.
+TEST_F(WindowPipeFolder, APipeNameThatLeavesThePipesFolderIsRefusedByWindowAndClient) {
+    std::filesystem::create_directories(dir / "his");
+    for (const std::string name : {"../his/pipe", "sub/pipe", "/abs/pipe", "..", "."}) {
+        SCOPED_TRACE(name);
+        ScopedEnv pipe("KELVARA_MCP_PIPE", name.c_str());
+        const std::string why = "KELVARA_MCP_PIPE=" + name +
+                                " is not a name in the pipe's folder (it may hold no slash), so the pipe would lie "
+                                "outside the folder judged";
+        const RuntimeFolder window = ensure_runtime_folder();
+        EXPECT_FALSE(window.folder.has_value());
+        EXPECT_EQ(window.refusals, std::vector<std::string>{why});
+        const RuntimeLookup client = runtime_lookup();
+        EXPECT_FALSE(client.usable);
+        EXPECT_EQ(client.refusal, "The window's pipe cannot be reached safely: " + why + ", so nothing was sent to it.");
+        const ClientLimits limits{.marker_wait = 0.1s, .retry_pause = 0.05s, .idle_timeout = 5s};
+        EXPECT_EQ(client_call("kelvara_status", Map{}, limits),
+                  Value(Map{{"ok", false}, {"error", client.refusal}}));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "his"));
+    EXPECT_FALSE(std::filesystem::exists(in_tmp));
+    EXPECT_FALSE(std::filesystem::exists(in_data));
+}
+
 TEST_F(WindowPipeFolder, EachPlaceNotTheUsersAloneIsPassedOverSayingWhy) {
     struct Case {
         const char* what;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::testing {
@@ -76,14 +77,7 @@ inline Finished run_cli(const std::vector<std::string>& args, const std::filesys
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const auto redirect = [](const std::filesystem::path& p, int flags, int fd) {
-            const int f = ::open(p.c_str(), flags, 0600);
-            if (f < 0 || ::dup2(f, fd) < 0) ::_exit(127);
-            ::close(f);
-        };
-        redirect(io / "in", O_RDONLY, STDIN_FILENO);
-        redirect(io / "out", O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
-        redirect(io / "err", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        redirect_standard_streams(io);
         if (::chdir(dir.c_str()) != 0) ::_exit(127);
         ::setenv("APPDATA", (dir / ".appdata").c_str(), 1);
         ::execv(exe.c_str(), argv.data());

@@ -62,6 +62,16 @@ TEST(ConsoleProgress, ShowsTheStepsOfALongExportOnATerminalOnly) {
     }
 }
 
+TEST(ConsoleProgress, AStepShowsTheControlsOfAGivenNameEscaped) {
+    std::ostringstream out;
+    std::chrono::steady_clock::time_point now{};
+    ConsoleProgress progress(out, true, milliseconds(600), [&] { return now; });
+    progress.step("first");
+    now += milliseconds(700);
+    progress.step("writing \x1b]0;TITLE\x07\x1b[2J.pdf");
+    EXPECT_EQ(out.str(), "\rwriting \\x1b]0;TITLE\\x07\\x1b[2J.pdf\x1b[K");
+}
+
 TEST(ConsoleProgress, EachCommandStartsItsOwnClock) {
     std::ostringstream out;
     std::chrono::steady_clock::time_point now{};

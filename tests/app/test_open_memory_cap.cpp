@@ -10,16 +10,12 @@
 
 #include "core/base/json.h"
 #include "program_runner.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::testing {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool SANITIZED = true;  // a sanitizer's shadow memory takes no cap
-#else
-constexpr bool SANITIZED = false;
-#endif
 
 std::string titled_project(std::size_t title_bytes) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/soft_clay.json");
@@ -31,7 +27,7 @@ std::string titled_project(std::size_t title_bytes) {
 }
 
 TEST(OpenMemoryCap, ABigFileIsOpenedOrRefusedByName) {
-    if (SANITIZED) GTEST_SKIP() << "an address-space cap does not apply under a sanitizer";
+    if (UNDER_SANITIZER) GTEST_SKIP() << "an address-space cap does not apply under a sanitizer";
     TempDir tmp;
     write_file(tmp / "big.kelv", titled_project(100000000));
     const std::string small = std::string(KELVARA_TEST_DATA) + "/runs/soft_clay.json";

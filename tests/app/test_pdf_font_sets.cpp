@@ -4,9 +4,15 @@
 // ...). The program runs as a child under each, so that its fonts are the
 // set's alone.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +107,31 @@ TEST(PicturesUnderTheInstalledFonts, TheCharactersDrawnAsBoxesAreNamed) {
     EXPECT_EQ(f.out.find("Warning", f.out.find("plain.png")), std::string::npos) << f.out;
 }
 
+// A Devanagari name under the installed fonts, none of which has the
+// script's OpenType tables: Qt passes over each font for it and tells of
+// every one, in the charts too. A PDF with its figures, a picture and a
+// PDF without figures each leave standard error to the program's own
+// words, and it has none to say.
+TEST(PicturesUnderTheInstalledFonts, QtsLinesAboutTheFontsItPassesOverStayOffStandardError) {
+    for (const std::string& folder : INSTALLED_FONTS)
+        if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not installed";
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    TempDir dir;
+    const fs::path conf = font_config(dir.path(), INSTALLED_FONTS);
+    const std::string name = quoted("Clay \u0915 \u092E\u093F\u091F\u094D\u091F\u0940");
+    for (const std::string& export_command :
+         {std::string("export charts.pdf figures=all"), std::string("export m.png view=model2d"),
+          std::string("export plain.pdf")}) {
+        SCOPED_TRACE(export_command);
+        const Finished f = export_under(conf,
+                                        {"edit soils 1 name=" + name, "set info.title " + name, "run", export_command},
+                                        dir.path());
+        ASSERT_EQ(f.code, 0) << f.out << f.err;
+        EXPECT_NE(f.out.find("Exported "), std::string::npos) << f.out;
+        EXPECT_EQ(f.err, "");
+    }
+}
+
 // A name with characters no document may hold (U+FFFE, U+FFFF, a control
 // character), read from a project file: the picture and the workbook each
 // name the word in their reply, as the PDF and the Word report do, and the
@@ -158,6 +189,102 @@ TEST(PdfWithoutFonts, TheChildsRefusalReachesTheCaller) {
     reports::detail::set_worker_executable("");
     EXPECT_NE(message.find("No font is installed"), std::string::npos) << message;
     EXPECT_EQ(read_file(target), "an older report");
+}
+
+// The folder of a desktop's font package (its fonts below `fonts`, one of
+// them `file`): installed, or unpacked into `dir` from the package the
+// desktop font set fetches (see with-desktop-fonts); none when neither is
+// there.
+std::optional<std::string> desktop_font_folder(const fs::path& dir, const std::string& package,
+                                               const std::string& fonts, const std::string& file) {
+    if (fs::exists("/" + fonts + "/" + file)) return "/" + fonts;
+    // The user's own home, which the tests' environment replaces in HOME.
+    const passwd* user = ::getpwuid(::getuid());
+    const char* debs = std::getenv("DESKTOP_FONT_DEBS");
+    const fs::path cache = debs ? fs::path(debs) : fs::path(user ? user->pw_dir : "/") / ".cache/desktop-font-debs";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(cache, ec)) {
+        if (!entry.path().filename().string().starts_with(package + "_")) continue;
+        const fs::path into = dir / package;
+        if (shell("dpkg -x '" + entry.path().string() + "' '" + into.string() + "'").code != 0) return std::nullopt;
+        if (fs::exists(into / fonts / file)) return (into / fonts).string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> noto_cjk_folder(const fs::path& dir) {
+    return desktop_font_folder(dir, "fonts-noto-cjk", "usr/share/fonts/opentype/noto", "NotoSansCJK-Regular.ttc");
+}
+
+// On a machine of Noto fonts alone, neither of the report font's stand-ins
+// is there: a character no font has (an emoji, a private-use letter) is
+// drawn as its box and named, and changes nothing else. The bold faces
+// stay, and every word reads back as often as without the box.
+TEST(PdfUnderNotoAlone, ACharacterNoFontHasChangesNothingButItsBox) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    if (!have("pdftotext") || !have("pdffonts")) GTEST_SKIP() << "poppler-utils not installed";
+    TempDir dir;
+    const std::optional<std::string> noto =
+        desktop_font_folder(dir.path(), "fonts-noto-core", "usr/share/fonts/truetype/noto", "NotoSans-Bold.ttf");
+    if (!noto) GTEST_SKIP() << "fonts-noto-core is neither installed nor fetched (../shared/tools/with-desktop-fonts)";
+    const fs::path conf = font_config(dir.path(), {*noto});
+    const Finished f = export_under(
+        conf, {"export plain.pdf", "set info.client " + quoted("Clay \U0001F9EA \uE000"), "export boxed.pdf"},
+        dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    // The console shows a private-use letter by its escape, as it shows
+    // every character it cannot print.
+    EXPECT_NE(f.out.find("(U+1F9EA), \\ue000 (U+E000)"), std::string::npos) << f.out;
+    const auto fonts_of = [&](const char* name) {
+        std::set<std::string> out;
+        std::istringstream lines(shell("pdffonts '" + (dir / name).string() + "'").out);
+        std::string line;
+        for (int header = 0; std::getline(lines, line); ++header)
+            if (header >= 2 && line.find("KelvaraMissingGlyphs") == std::string::npos)
+                out.insert(line.substr(0, line.find(' ')));
+        return out;
+    };
+    const std::set<std::string> plain = fonts_of("plain.pdf");
+    EXPECT_TRUE(plain.count("NotoSans-Bold") == 1) << f.out;
+    EXPECT_EQ(fonts_of("boxed.pdf"), plain);
+    const std::string plain_text = shell("pdftotext '" + (dir / "plain.pdf").string() + "' -").out;
+    const std::string boxed_text = shell("pdftotext '" + (dir / "boxed.pdf").string() + "' -").out;
+    for (const std::string word : {"Soil", "Pile", "Layer"}) {
+        std::size_t plain_count = 0, boxed_count = 0;
+        for (std::size_t at = plain_text.find(word); at != std::string::npos; at = plain_text.find(word, at + 1))
+            ++plain_count;
+        for (std::size_t at = boxed_text.find(word); at != std::string::npos; at = boxed_text.find(word, at + 1))
+            ++boxed_count;
+        EXPECT_GT(plain_count, 0u) << word;
+        EXPECT_EQ(boxed_count, plain_count) << word;
+    }
+}
+
+// Under DejaVu and Noto Sans CJK alone, as on a stock Ubuntu desktop, the
+// ideographs whose glyphs the font shares with a radical (一 二 日 文) read
+// back in poppler and MuPDF in the title, a heading and a table cell, and
+// the export names no word as read otherwise than typed.
+TEST(PdfUnderNotoCjk, IdeographsSharingARadicalsGlyphReadBackAsTyped) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    if (!fs::is_directory("/usr/share/fonts/truetype/dejavu")) GTEST_SKIP() << "DejaVu is not installed";
+    if (!have("pdftotext") || !have("mutool")) GTEST_SKIP() << "poppler-utils or mupdf-tools not installed";
+    TempDir dir;
+    const std::optional<std::string> noto = noto_cjk_folder(dir.path());
+    if (!noto) GTEST_SKIP() << "Noto Sans CJK is neither installed nor fetched (../shared/tools/with-desktop-fonts)";
+    const fs::path conf = font_config(dir.path(), {"/usr/share/fonts/truetype/dejavu", *noto});
+    const std::string title = "\u65E5\u672C\u8A9E \u6587\u66F8 \u4E09";
+    const std::string name = "\u7D44\u5408\u305B\u4E00 \u4E8C \u65E5 \u6587";
+    const Finished f = export_under(
+        conf, {"set info.title " + quoted(title), "edit soils 1 name=" + quoted(name), "run", "export a.pdf"},
+        dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    EXPECT_EQ(f.out.find("Warning: a search"), std::string::npos) << f.out;
+    const std::string pdf = (dir / "a.pdf").string();
+    for (const std::string& command : {"pdftotext '" + pdf + "' -", "mutool draw -F txt '" + pdf + "' 2>/dev/null"}) {
+        const std::string text = shell(command).out;
+        EXPECT_NE(text.find(title), std::string::npos) << command << "\n" << text.substr(0, 400);
+        EXPECT_NE(text.find(name), std::string::npos) << command;
+    }
 }
 
 struct ShapedScript {

@@ -317,7 +317,9 @@ TEST(VerdictDoors, EveryDoorNamesTheStopOfABucklingSweepWithoutASolution) {
             EXPECT_NE(told.text.find("  buckling stopped: " + message), std::string::npos) << told.text;
             continue;
         }
-        if (std::string(door.name) != "mcp run") EXPECT_EQ(told.stop, stop_record);
+        if (std::string(door.name) != "mcp run") {
+            EXPECT_EQ(told.stop, stop_record);
+        }
         bool named = false;
         if (told.findings.is_list())
             for (const Value& f : told.findings.as_list())
@@ -345,6 +347,70 @@ TEST(VerdictDoors, EveryDoorNamesTheStopOfABucklingSweepWithoutASolution) {
     }
     EXPECT_NE(document_text(tmp / "r.xlsx").find(message), std::string::npos);
     EXPECT_EQ(core::from_json(document_text(tmp / "r.json"))["special"]["buckling"]["stop"], stop_record);
+}
+
+// A state the iteration settled on off the soil's own p-y curves (an H-pile
+// past its critical load, a node held at its band's modulus far past the
+// band) is no solution at any door: each says so, and names the node.
+TEST(VerdictDoors, EveryDoorTellsAStateOffTheSoilsCurvesAsNoSolutionAndNamesItsNode) {
+    TempDir tmp;
+    const fs::path project = tmp / "hpile.kelv";
+    fs::copy_file(fs::path(KELVARA_TEST_DATA) / "runs" / "critical" / "hpile_soft_clay.json", project);
+    const fs::path dir = tmp.path();
+    write_file(tmp / "run.txt", "open hpile.kelv\nrun\nnotes\n");
+    const std::string sentence = "not on the soil's p-y curves: at depth 1.4400E+01 in the soil reaction is";
+
+    // The text doors: the summary says why, the notes and findings name the node.
+    struct TextDoor {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+    };
+    for (const TextDoor& door : {TextDoor{"run", {"run", "hpile.kelv"}, 3},
+                                 TextDoor{"exec run notes", {"exec", "open hpile.kelv", "run", "notes"}, 0},
+                                 TextDoor{"script", {"script", "run.txt"}, 0}}) {
+        SCOPED_TRACE(door.name);
+        const Finished f = run_cli(door.args, dir);
+        EXPECT_EQ(f.code, door.code) << f.out << f.err;
+        EXPECT_NE(f.out.find("off_curve"), std::string::npos) << f.out;
+        EXPECT_EQ(f.out.find(" yes "), std::string::npos) << "shown solved: " << f.out;
+        EXPECT_NE(f.out.find(sentence), std::string::npos) << f.out;
+    }
+
+    // The JSON doors: not converged, the reason, and the finding.
+    const auto told_in = [&](const Value& data) {
+        const Value& row = data["summary"][0];
+        EXPECT_EQ(row["converged"], Value(false));
+        EXPECT_EQ(row["abort_reason"], Value("off_curve"));
+        bool named = false;
+        if (const Value* findings = data.get("findings"); findings != nullptr && findings->is_list())
+            for (const Value& f : findings->as_list())
+                named = named || (f["code"] == Value("RUN-OFF-CURVE") &&
+                                  f["message"].as_text().find(sentence) != std::string::npos);
+        EXPECT_TRUE(named) << core::to_json(data);
+    };
+    {
+        SCOPED_TRACE("run --json");
+        const Finished f = run_cli({"run", "--json", "hpile.kelv"}, dir);
+        told_in(core::from_json(f.out)["data"]);
+    }
+    {
+        SCOPED_TRACE("mcp run");
+        const Finished f = run_cli({"mcp"}, dir, mcp_session(project.string(), "{}"));
+        const std::vector<Value> replies = mcp_replies(f.out);
+        ASSERT_EQ(replies.size(), 2u) << f.out;
+        told_in(replies[1]);
+    }
+
+    // The documents: the report's summary and the results file.
+    if (!have("unzip")) GTEST_SKIP() << "unzip reads the Word report";
+    const Finished made = run_cli({"exec", "open hpile.kelv", "run", "export r.docx", "export r.json"}, dir);
+    ASSERT_EQ(made.code, 0) << made.out << made.err;
+    const std::string report = document_text(tmp / "r.docx");
+    EXPECT_NE(report.find("off the soil's p-y curves"), std::string::npos);
+    EXPECT_NE(report.find(sentence), std::string::npos);
+    const Value results = core::from_json(document_text(tmp / "r.json"));
+    EXPECT_NE(core::to_json(results).find("off_curve"), std::string::npos);
 }
 
 }  // namespace

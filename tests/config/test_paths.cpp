@@ -45,6 +45,21 @@ TEST(FolderData, BaseFolderChoice) {
     EXPECT_FALSE(fs::exists(tmp / "appdata"));
 }
 
+// The folders the move makes hold the user's data: 0700 whatever the umask.
+TEST(FolderData, TheMoveMakesItsFolders0700UnderAnyUmask) {
+    TempDir tmp;
+    write_file(tmp / "Taverlinden/Fenmark/logs/kelvara.log", "log");
+    const mode_t old = ::umask(0);
+    move_old_data((tmp / "new/Dravent/Kelvara").string(), (tmp / "Taverlinden/Fenmark").string());
+    ::umask(old);
+    EXPECT_EQ(read_file(tmp / "new/Dravent/Kelvara/logs/kelvara.log"), "log");
+    for (const char* level : {"new", "new/Dravent", "new/Dravent/Kelvara", "new/Dravent/Kelvara/logs"}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat((tmp / level).c_str(), &st), 0) << level;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << level;
+    }
+}
+
 // Every test program runs with its own temporary per-user folders, so no
 // test reads, creates or moves the data of whoever runs it.
 TEST(FolderData, TestsUseTemporaryUserFolders) {

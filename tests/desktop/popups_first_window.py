@@ -382,16 +382,23 @@ def pick_choice(dialog, wanted):
         key = dpy.keysym_to_keycode(XK.string_to_keysym(name))
         for _ in range(40):
             before = combo.name
-            if before == wanted or not do_action(combo, "ShowMenu", f"{dialog.name}: the choice"):
+            if before == wanted:
                 break
-            time.sleep(0.3)
+            # As change_choice: the keys go once the list is on show, and
+            # the server keeps their order.
+            before_lists = lists_up()
+            if not do_action(combo, "ShowMenu", f"{dialog.name}: the choice"):
+                break
+            wait_for(lambda: lists_up() > before_lists, 5.0)
             for code in (key, dpy.keysym_to_keycode(XK.string_to_keysym("Return"))):
                 xtest.fake_input(dpy, X.KeyPress, code)
                 xtest.fake_input(dpy, X.KeyRelease, code)
                 dpy.sync()
-                time.sleep(0.1)
-            # At the end of the list the choice stays.
-            if not wait_for(lambda: combo.name != before, 2.0):
+            # At the end of the list the choice stays. The list is closed
+            # before it is opened again.
+            changed = wait_for(lambda: combo.name != before, 2.0)
+            wait_for(lambda: lists_up() <= before_lists, 5.0)
+            if not changed:
                 break
     return combo.name == wanted
 

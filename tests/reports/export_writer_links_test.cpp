@@ -46,7 +46,7 @@ TEST(ExportWriterLinks, NothingIsWrittenThroughALinkAtTheTemporaryName) {
             const TempDir dir;
             const fs::path elsewhere = dir / "notes.txt";
             if (existing) std::ofstream(elsewhere) << "the user's work";
-            const fs::path temporary = dir / api::ReportTemporary::plain_name("pile" + std::string(w.ext), w.ext);
+            const fs::path temporary = dir / api::ReportTemporary::zero_tag_name("pile" + std::string(w.ext), w.ext);
             fs::create_symlink(elsewhere, temporary);
             EXPECT_THROW(w.write(temporary.string()), core::OSError);
             EXPECT_TRUE(fs::is_symlink(temporary));

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -22,7 +23,10 @@
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "reports/export/pdf_export_detail.h"
+#include "reports/snapshot/report_snapshot.h"
+#include "support/folder_swapper.h"
 #include "support/processes.h"
+#include "support/read_only_folder.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {
@@ -210,6 +214,9 @@ TEST_F(PdfExport, FailedChildKeepsTheOlderFileAndRaisesItsMessage) {
         std::string message;
     } cases[] = {
         {"fail", "OSError: The folder of the PDF does not exist."},
+        // The child writes through a descriptor of its own: the message
+        // names the user's file.
+        {"unwritable", "OSError: PDF was not written:\n" + target},
         {"silent", "The PDF report was not written."},
         // More than a pipe holds on standard error, no error file: the
         // child must not stall, and the message is the text's last 600
@@ -354,6 +361,104 @@ TEST_F(PdfExport, ScratchFoldersOfExportsEndedOutrightGoWithTheNextExport) {
     EXPECT_TRUE(fs::exists(live / "report.json"));
     EXPECT_EQ(read_file((elsewhere / "keep.txt").string()), "kept");
     EXPECT_EQ(read_file(target), "%PDF-fake Kelvara Report 2");
+}
+
+// Another user who may rename entries in the temporary folder (his own
+// folder open to all, or the superuser's without the sticky bit) swaps
+// each scratch folder for one of his own as soon as it is made, holding
+// either a link to her project file or a report of his. Her project is
+// never written, and every export either draws her report or is refused
+// naming the swap: the scratch folder is used through its descriptor only,
+// in this process and in the child.
+TEST_F(PdfExport, AScratchFolderAnotherUserSwapsIsNeitherWrittenThroughNorRead) {
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: needs root to make a second user";
+    constexpr uid_t HIM = 4242;
+    const TempDir area;  // in tmp
+    for (const TempDir* way : {static_cast<const TempDir*>(&tmp), &area})  // he reaches his folder through the test's
+        ASSERT_EQ(::chmod(way->str().c_str(), 0711), 0);
+    const std::string project = (out / "project.kelv").string();
+    const std::string mine = "{\"format\": 1}\n";
+    write_file(project, mine);
+    const std::string his_report = snapshot_text(REPORT, "his title");
+    struct Case {
+        const char* what;
+        uid_t folder_owner;
+        mode_t folder_mode;
+        bool link;  // his report.json: a link to her project, else his own report
+    };
+    const Case cases[] = {
+        {"his folder open to all, a link to her project", HIM, 01777, true},
+        {"his folder open to all, his own report", HIM, 01777, false},
+        {"the superuser's folder open to all, not sticky, a link", 0, 0777, true},
+        {"the superuser's folder open to all, not sticky, his report", 0, 0777, false},
+    };
+    int case_number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shared = (area / ("shared" + std::to_string(++case_number))).string();
+        ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+        const kelvara::testing::ScopedEnv temporary("TMPDIR", shared.c_str());
+        kelvara::testing::FolderSwapper him(shared, HIM, "kelvara-pdf-", [&](const std::string& folder) {
+            const std::string planted = folder + "/report.json";
+            if (c.link) {
+                (void)::symlink(project.c_str(), planted.c_str());
+                return;
+            }
+            const int fd = ::open(planted.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            if (fd >= 0 && ::write(fd, his_report.data(), his_report.size()) < 0) ::_exit(5);
+            if (fd >= 0) ::close(fd);
+        });
+        if (!him.unavailable().empty()) GTEST_SKIP() << him.unavailable();
+        ASSERT_TRUE(him.running());
+        const std::string refused = " in " + shared + ", a temporary folder others may rename in; set TMPDIR to a "
+                                    "folder of your own.";
+        for (int round = 1; round <= 5; ++round) {
+            SCOPED_TRACE(round);
+            write_file(target, "old");
+            try {
+                export_pdf_process(REPORT, target, "her title");
+                EXPECT_EQ(read_file(target), "%PDF-fake her title 2");
+            } catch (const core::Error& e) {
+                EXPECT_NE(e.message().find(refused), std::string::npos) << e.message();
+                EXPECT_EQ(read_file(target), "old");
+            }
+            EXPECT_EQ(read_file(project), mine);
+        }
+        EXPECT_TRUE(him.stopped());
+        // Nothing of hers is left in his folder: her scratch folders,
+        // renamed aside, went with their files (one he took before it was
+        // ever used stays, empty).
+        for (const auto& entry : fs::recursive_directory_iterator(shared)) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+            if (st.st_uid != HIM) {
+                EXPECT_TRUE(S_ISDIR(st.st_mode) && fs::is_empty(entry.path())) << entry.path();
+            }
+        }
+    }
+}
+
+// A temporary folder that refuses the PDF's scratch folder is named, not
+// the target's, whose folder has room and may be written.
+TEST_F(PdfExport, ATemporaryFolderThatRefusesTheScratchFolderIsNamed) {
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
+    write_file(target, "old");
+    std::string said = "written";
+    {
+        const kelvara::testing::ReadOnlyFolder read_only(tmp.path());
+        if (!read_only.unavailable().empty()) GTEST_SKIP() << read_only.unavailable();
+        try {
+            export_pdf_process(REPORT, target, "Kelvara Report");
+        } catch (const core::Error& e) {
+            said = e.message();
+        }
+    }
+    EXPECT_EQ(said, "report.pdf could not be written in " + tmp.str() + ", where it is prepared first: Permission "
+                    "denied.");
+    EXPECT_EQ(read_file(target), "old");
 }
 
 TEST_F(PdfExport, CancelKillsTheChildAndKeepsTheOlderFile) {

@@ -139,6 +139,26 @@ TEST_F(OpenTest, ANewerFormatIsAnnouncedBeforeTheProjectOpens) {
     }
 }
 
+TEST_F(OpenTest, AnOldFormatTellsOfItsConvertedSoilMovements) {
+    core::Project p = core::new_project::blank_project();
+    p.options.units = "SI";
+    core::SoilMovementPoint point;
+    point.depth = 1.0;
+    point.movement = 0.012;
+    p.soil_movements.push_back(point);
+    const std::string current = core::project::project_to_text(p);
+    for (const char* version : {"1", "3"}) {
+        host.asked.clear();
+        const QString path =
+            write_file("old.kelv", replaced(current, "\"format_version\": 3", std::string("\"format_version\": ") + version));
+        ASSERT_TRUE(win->file_actions().open(path)) << version;
+        const bool old = std::string(version) == "1";
+        EXPECT_EQ(win->document().project().soil_movements.at(0).movement.value(), old ? 12.0 : 0.012) << version;
+        const bool warned = host.titles().contains("Soil movements converted");
+        EXPECT_EQ(warned, old) << version;
+    }
+}
+
 TEST_F(OpenTest, TheOpenDialogComesAfterTheQuestionAndMayBeCancelled) {
     edit(9.0);
     host.answers = {QMessageBox::Cancel};

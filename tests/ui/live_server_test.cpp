@@ -417,6 +417,43 @@ TEST_F(LiveServerTest, OnlyTheFirstWindowListensAndItsMarkerGoesWhenItCloses) {
     EXPECT_TRUE(next.listening());
 }
 
+// Another folder may be put at the runtime folder's name while the window
+// serves: closing, the window removes its own marker, in the folder it
+// made it in, and never a file of that name in the folder there now.
+TEST_F(LiveServerTest, AClosingWindowRemovesItsOwnMarkerNotOneAtItsNameSince) {
+    const QString runtime = dir.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ScopedEnv named("XDG_RUNTIME_DIR", runtime.toUtf8().constData());
+    LiveServer server(nullptr, recording);
+    ASSERT_TRUE(server.listening()) << server.notice();
+    const std::string marker = api::marker_path();
+    ASSERT_TRUE(exists(marker));
+    ASSERT_EQ(marker.rfind(runtime.toStdString() + "/", 0), 0u) << marker;
+    const QString moved = dir.filePath(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(runtime, moved));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(marker)).path()));
+    std::ofstream(marker) << "4242";
+    server.close();
+    EXPECT_TRUE(exists(marker)) << "the file at the name now is not the window's";
+    EXPECT_FALSE(exists(moved.toStdString() + marker.substr(runtime.size())))
+        << "the window's own marker stays behind";
+}
+
+// The pipe's socket, its marker and its lock are each 0600, whatever the
+// umask: read and write are all a socket's bits mean.
+TEST_F(LiveServerTest, TheSocketMarkerAndLockAre0600) {
+    const mode_t old = ::umask(0);
+    LiveServer server(nullptr, recording);
+    ::umask(old);
+    ASSERT_TRUE(server.listening());
+    for (const std::string& path : {api::socket_path(), api::marker_path(), api::lock_path()}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << path;
+    }
+}
+
 // The runtime folder the environment names is judged by the window as by
 // its clients: a link to a folder of the user's alone is served and found;
 // a relative path, which QLocalServer takes for no path at all, gives way

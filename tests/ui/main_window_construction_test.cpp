@@ -41,7 +41,7 @@ TEST(MainWindowConstruction, LeavesTheBlankProjectOnStepZeroHiddenAndUnmodified)
     EXPECT_EQ(win.status_bar().mono_font().styleHint(), QFont::Monospace);
     ASSERT_NE(win.view().canvas(), nullptr);
     EXPECT_EQ(win.view().canvas()->scene(), &win.view().scene());
-    EXPECT_EQ(win.view().canvas()->minimumSize(), QSize(320, 320));
+    EXPECT_EQ(win.view().canvas()->minimumSize(), QSize(320, 200));
     ASSERT_NE(win.centralWidget(), nullptr);
     EXPECT_NE(win.centralWidget()->findChild<QWidget*>("ContentArea"), nullptr);
 }

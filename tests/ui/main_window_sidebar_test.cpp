@@ -14,6 +14,7 @@
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/frame_texts.h"
 #include "ui/main_window/light_theme.h"
+#include "ui/main_window/screen_scale.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -211,6 +212,14 @@ TEST_F(MainWindowSidebar, MovingTheWindowMovesAShownCommandWindowOnly) {
     reset_layout(*win);
     EXPECT_FALSE(command->isVisible());  // the reset does not show it
     (void)before;
+}
+
+// The least screen a scale may leave (a 1280 x 720 one at 200 %), less a
+// title bar, holds the window's least size: the start refuses no smaller.
+TEST_F(MainWindowSidebar, TheLeastScreenAScaleMayLeaveHoldsTheWindow) {
+    const QSize least_screen(LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT - 14);
+    EXPECT_LE(win->minimumSizeHint().width(), least_screen.width());
+    EXPECT_LE(win->minimumSizeHint().height(), least_screen.height());
 }
 
 // A screen of 1280 x 720 at 150 % is 853 x 480 of Qt's pixels, less a title

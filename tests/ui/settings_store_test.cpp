@@ -21,6 +21,7 @@
 
 #include "core/base/log.h"
 #include "support/file_modes.h"
+#include "support/folder_swapper.h"
 #include "support/temp_dir.h"
 #include "ui/main_window/settings_store.h"
 
@@ -322,6 +323,50 @@ TEST(SettingsFolderSwapTest, AFolderPutAtTheNameAfterTheJudgementIsNeitherReadNo
     }
 }
 
+// The store's private copy is made in the temporary folder. Another user
+// who may rename entries there (his own folder open to all) swaps each
+// new folder for one of his, holding a link to her project at the copy's
+// name: her project is never written, and the store keeps only what she
+// pushed.
+TEST(SettingsScratchSwapTest, ACopyFolderAnotherUserSwapsIsNeitherWrittenThroughNorRead) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: needs root to make a second user";
+    constexpr uid_t HIM = 4242;
+    const kelvara::testing::TempDir dir;
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0711), 0);  // he reaches his folder through the test's
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), HIM, HIM), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path named = dir / "settings";
+    const ScopedEnv env("KELVARA_SETTINGS_DIR", named.c_str());
+    const ScopedEnv temporary("TMPDIR", shared.c_str());
+    const fs::path project = dir / "project.kelv";
+    const std::string mine = "{\"format\": 1}\n";
+    kelvara::testing::write_file(project, mine);
+    kelvara::testing::FolderSwapper him(shared.string(), HIM, "", [&](const std::string& folder) {
+        (void)::symlink(project.c_str(), (folder + "/store.ini").c_str());
+    });
+    if (!him.unavailable().empty()) GTEST_SKIP() << him.unavailable();
+    ASSERT_TRUE(him.running());
+    QStringList pushed;
+    for (int i = 1; i <= 5; ++i) {
+        const QString file = QString::fromStdString((dir / ("f" + std::to_string(i) + ".kelv")).string());
+        push_recent_file(file);
+        pushed.prepend(file);
+        EXPECT_EQ(kelvara::testing::read_file(project), mine) << i;
+    }
+    EXPECT_TRUE(him.stopped());
+    for (const QString& kept : recent_files_from(*open_settings())) EXPECT_TRUE(pushed.contains(kept)) << kept.toStdString();
+    for (const auto& entry : fs::recursive_directory_iterator(shared)) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+        if (st.st_uid != HIM) {
+            EXPECT_TRUE(S_ISDIR(st.st_mode) && fs::is_empty(entry.path())) << entry.path();
+        }
+    }
+}
+
 // The native store, moved into a temporary folder, with KELVARA_SETTINGS_DIR unset.
 class NativeSettingsTest : public ::testing::Test {
 protected:
@@ -339,6 +384,37 @@ protected:
     QTemporaryDir home;
     ScopedEnv env;
 };
+
+// Qt's own settings (the file dialog's) go to a folder of the user's alone,
+// whatever folder Qt keeps stores in: in one open to all, another user's
+// stale lock there no longer holds the window at File > Open, nor can he
+// read her last folders. The program's own store, and the former one it
+// takes over, stay where they were.
+TEST_F(NativeSettingsTest, QtsOwnSettingsAreKeptInAPrivateFolder) {
+    ASSERT_EQ(::chmod(home.path().toLocal8Bit().constData(), 01777), 0);
+    const QString stale = home.filePath("QtProject.conf.lock");
+    QFile(stale).open(QIODevice::WriteOnly);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(stale.toLocal8Bit().constData(), 4242, 4242), 0);
+    }
+    keep_in_former_store("recent_files", QStringList{"/p/a.kelv"});
+    keep_qt_settings_private();
+    const QString own = home.filePath("Dravent/qt");
+    {
+        QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+        ASSERT_EQ(qt.fileName(), own + "/QtProject.conf");
+        qt.setValue("FileDialog/lastVisited", "file:///home/anna/sites");
+        qt.sync();
+        EXPECT_EQ(qt.status(), QSettings::NoError);
+    }
+    EXPECT_EQ(kelvara::testing::permission_bits(own.toStdString()), 0700u);
+    EXPECT_EQ(kelvara::testing::permission_bits(home.filePath("Dravent").toStdString()), 0700u);
+    EXPECT_FALSE(QFile::exists(home.filePath("QtProject.conf")));
+    std::unique_ptr<QSettings> s = open_settings();
+    EXPECT_EQ(settings_file(*s), new_file());
+    EXPECT_EQ(recent_files_from(*s), QStringList{"/p/a.kelv"});
+    EXPECT_FALSE(QFile::exists(former_file()));
+}
 
 TEST_F(NativeSettingsTest, FormerSettingsAreCarriedOverOnceAndTheFormerStoreRemoved) {
     keep_in_former_store("recent_files", QStringList{"/p/a.kelv", "/p/b.kelv"});

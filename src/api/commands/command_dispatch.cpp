@@ -77,7 +77,7 @@ Reply Session::dispatch(std::string_view text) {
     const std::string typed = words.front().text;
     const std::string name(command_alias(ascii_lower(typed)));
     const CommandInfo* info = find_command(name);
-    if (!info) return Reply(false, "Unknown command '" + typed + "'. Type 'help'.");
+    if (!info) return Reply(false, "Unknown command '" + core::shown_text(typed) + "'. Type 'help'.");
 
     Words positional;
     NamedValues named;

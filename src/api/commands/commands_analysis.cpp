@@ -144,6 +144,10 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
         for (std::string& line : lrfd_lines(s.project().options.units, *stored.lrfd)) parts.push_back(std::move(line));
 
     const std::vector<FindingRecord>& findings = stored.findings;
+    // A state off the soil's curves looks like a result but is none: its
+    // node is told in full, as the notes tell it.
+    for (const FindingRecord& f : findings)
+        if (f.code == "RUN-OFF-CURVE") parts.push_back(finding_line(f));
     if (!findings.empty()) {
         std::vector<std::string> codes;
         for (std::size_t i = 0; i < findings.size() && i < NOTED_CODES; ++i) codes.push_back(findings[i].code);

@@ -133,7 +133,8 @@ std::vector<core::LRFDCase> read_combinations(std::string_view bytes) {
     if (bytes.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) bytes.remove_prefix(BYTE_ORDER_MARK.size());
     core::Value parsed;
     try {
-        parsed = core::from_json(bytes);
+        // Which of two values of one key was meant cannot be told.
+        parsed = core::from_json(bytes, core::JsonKeys::Unique);
     } catch (const core::RecursionError&) {
         throw core::ValueError(std::string(INVALID_COMBINATIONS_FILE));
     } catch (const core::JsonError& e) {
@@ -141,8 +142,10 @@ std::vector<core::LRFDCase> read_combinations(std::string_view bytes) {
         switch (e.fault) {
             case core::JsonError::Fault::NotUtf8: throw CombinationsTextFault("is not UTF-8 text (" + place + ").");
             case core::JsonError::Fault::Syntax:
-            case core::JsonError::Fault::DuplicateKey:
                 throw CombinationsTextFault("is not JSON text: " + core::json_fault_words(e) + " at " + place + ".");
+            case core::JsonError::Fault::DuplicateKey:
+                throw CombinationsTextFault("gives a key twice (" + core::json_fault_words(e) + " at " + place +
+                                            "); give each key once.");
             case core::JsonError::Fault::TooDeep: throw shape_fault("It is nested too deeply at " + place + ".");
         }
         throw;

@@ -111,6 +111,20 @@ void require_openable_size(const core::project::ProjectMapParts& project_map) {
                            ", so it could not be opened again. Nothing was written.");
 }
 
+std::optional<std::string> migrated_movements_warning(double claimed_version, const core::Project& opened) {
+    if (claimed_version >= 2.0 || opened.options.units != "SI") return std::nullopt;
+    std::size_t moved = 0;
+    const auto count = [&moved](const std::vector<core::SoilMovementPoint>& points) {
+        for (const core::SoilMovementPoint& p : points)
+            if (p.movement.value() != 0.0) ++moved;
+    };
+    count(opened.soil_movements);
+    for (const core::PileHeadLoad& load : opened.pile_head_loads) count(load.soil_move_points);
+    if (moved == 0) return std::nullopt;
+    return "The file is of format 1, which held soil movements in metres: " +
+           std::to_string(moved) + " soil movement(s) were converted to mm (times 1000); check them before a run.";
+}
+
 std::optional<std::string> unsaveable_warning(const core::Project& project) {
     const std::optional<std::string> mb = megabytes_beyond_limit(core::project::to_dict_parts(project));
     if (!mb) return std::nullopt;

@@ -38,4 +38,11 @@ void require_openable_size(const core::project::ProjectMapParts& project_map);
 // nullopt for every project that can be saved.
 std::optional<std::string> unsaveable_warning(const core::Project& project);
 
+// What opening tells of a file older than format 2 in SI units whose soil
+// movements reading took from metres to millimetres (each times 1000): the
+// numbers now shown are not those the file holds. `claimed_version` is the
+// file's format version as the front ends read it (0 when absent); nullopt
+// when nothing was converted or every movement is 0.
+std::optional<std::string> migrated_movements_warning(double claimed_version, const core::Project& opened);
+
 }  // namespace kelvara::api

@@ -22,7 +22,7 @@ bool is_tag_char(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z
 
 // A name of any target's export temporary: ".<name>.kelvara-export.<ext>"
 // (of an earlier version) or ".<name>.kelvara-export-<tag>.<ext>".
-bool is_plain_name(std::string_view name) {
+bool is_export_temporary_name(std::string_view name) {
     constexpr std::string_view MARK = ".kelvara-export";
     const std::size_t at = name.rfind(MARK);
     if (!name.starts_with('.') || at == std::string_view::npos || at < 2) return false;
@@ -44,7 +44,7 @@ bool is_plain_name(std::string_view name) {
 
 }  // namespace
 
-std::string ReportTemporary::plain_name(const std::string& target_name, const std::string& ext) {
+std::string ReportTemporary::zero_tag_name(const std::string& target_name, const std::string& ext) {
     return "." + target_name + ".kelvara-export-" + std::string(12, '0') + ext;
 }
 
@@ -62,7 +62,7 @@ ReportTemporary::ReportTemporary(const core::file_safety::TargetFile& target, co
     path_ = (folder.empty() ? "" : folder.back() == '/' ? folder : folder + "/") + name_;
     // What interrupted exports left goes first: a temporary still locked
     // is an export's that runs and stays.
-    if (holds_folder()) core::file_safety::remove_unlocked(folder_fd_, is_plain_name);
+    if (holds_folder()) core::file_safety::remove_unlocked(folder_fd_, is_export_temporary_name);
     live_.emplace(folder_fd_, name_);
 }
 

@@ -34,7 +34,7 @@ public:
 
     // A name of the shape and length of a target's temporary files, its tag
     // all zeros.
-    static std::string plain_name(const std::string& target_name, const std::string& ext);
+    static std::string zero_tag_name(const std::string& target_name, const std::string& ext);
 
 private:
     void remove() const noexcept;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -39,6 +40,10 @@ namespace {
 
 constexpr std::string_view LINE_END = core::TEXT_LINE_END;
 
+// The lock file beside the history (ProcessLock).
+constexpr std::string_view LOCK_NAME = "command_history.jsonl.lock";
+static_assert(LOCK_NAME.substr(0, FILE_NAME.size()) == FILE_NAME && LOCK_NAME.substr(FILE_NAME.size()) == ".lock");
+
 // The note after the start of a command too long to keep whole.
 constexpr std::string_view CUT_NOTE = " \u2026 [the history keeps only the first ";
 constexpr std::string_view CUT_NOTE_END = " bytes of this command]";
@@ -52,18 +57,6 @@ std::mutex& history_lock() {
 struct WriteFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// Writes all of data to fd; a short write is continued, an error throws.
-void write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw WriteFailed("write");
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 class Fd {
 public:
@@ -94,8 +87,10 @@ private:
 // could: losing the lock must not lose the record.
 class ProcessLock {
 public:
-    explicit ProcessLock(const std::string& history_file)
-        : fd_(core::file_safety::open_private_file(history_file + ".lock", O_RDWR | O_CREAT, nullptr)) {
+    explicit ProcessLock(const core::file_safety::HeldFolder& folder)
+        : fd_(core::file_safety::open_private_file_at(folder.fd(), std::string(LOCK_NAME),
+                                                      folder.file_path(std::string(LOCK_NAME)), O_RDWR | O_CREAT,
+                                                      nullptr)) {
         if (fd_ >= 0)
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -155,12 +150,29 @@ std::string settings_folder() {
     return (env != nullptr && *env != '\0') ? std::string(env) : std::string();
 }
 
-// The history's folder, made when missing: the data folder's own levels are
-// this user's alone; a folder the user named keeps what they gave it.
-core::file_safety::PrivatePlace history_folder() {
-    if (const std::string named = settings_folder(); !named.empty()) return core::file_safety::made_folder(named);
-    const config::DataFolderParts data = config::data_folder_parts();
-    return core::file_safety::private_folder(data.base, {config::MAKER_FOLDER, config::PRODUCT_FOLDER});
+// The history's folder, made when missing and then held, so that the file,
+// its lock and the cut's replacement all lie in the folder judged: the data
+// folder's own levels are this user's alone; a folder the user named keeps
+// what they gave it. The refusal when it may not be used.
+std::optional<core::file_safety::HeldFolder> history_folder(std::string& refusal) {
+    namespace safety = core::file_safety;
+    const std::string named = settings_folder();
+    const config::DataFolderParts data = named.empty() ? config::data_folder_parts() : config::DataFolderParts{};
+    const safety::PrivatePlace place =
+        !named.empty() ? safety::made_folder(named)
+                       : safety::private_folder(data.base, {config::MAKER_FOLDER, config::PRODUCT_FOLDER});
+    if (!place.usable()) {
+        refusal = place.refusal;
+        return std::nullopt;
+    }
+    safety::HeldFolder held(place.path);
+    refusal = held.refusal();
+    if (refusal.empty() && held.fd() < 0) refusal = place.path + " could not be opened: " + std::strerror(ENOENT);
+    // Judged again through the descriptor: what is at the name now may not
+    // be the folder made a moment ago.
+    if (refusal.empty() && named.empty()) refusal = held.made_private();
+    if (!refusal.empty()) return std::nullopt;
+    return held;
 }
 
 // A refusal is said once a process in the log: the records are lost, the
@@ -302,20 +314,68 @@ private:
     core::JsonWriteOptions options_;
 };
 
+// The cut of the history in the held folder, file naming it in sentences.
+void cut_in(const core::file_safety::HeldFolder& folder, const std::string& file, std::size_t max_lines,
+            std::uintmax_t keep_bytes) {
+    const std::string name = fs::path(file).filename().string();
+    std::string bytes;
+    {
+        Fd fd(core::file_safety::open_private_file_at(folder.fd(), name, file, O_RDONLY, nullptr));
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw WriteFailed("read");
+            }
+            if (n == 0) break;
+            bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    const std::string text = core::utf8_replacing(bytes);
+    // Records may hold U+2028 and the other breaks as text: only CR and LF
+    // end a line.
+    const bool ended = text.empty() || text.back() == '\n' || text.back() == '\r';
+    const std::vector<std::string_view> lines = core::split_lines(text, core::LineBreaks::cr_lf);
+    // The last lines, as many as fit in both limits.
+    std::size_t first = lines.size();
+    std::uintmax_t kept_bytes = 0;
+    while (first > 0 && lines.size() - first < max_lines) {
+        const std::uintmax_t line_bytes =
+            lines[first - 1].size() + (first < lines.size() || ended ? LINE_END.size() : 0);
+        if (kept_bytes + line_bytes > keep_bytes) break;
+        kept_bytes += line_bytes;
+        --first;
+    }
+    std::string kept;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        kept += lines[i];
+        if (i + 1 < lines.size() || ended) kept += LINE_END;
+    }
+    // Replaced as the user's other private files are: a file made afresh,
+    // forced to disk, renamed over the history only while that is still
+    // this user's own file, and the folder forced to disk after it. A
+    // failed cut leaves the history as it was and nothing beside it.
+    const core::file_safety::Replaced replaced =
+        core::file_safety::replace_private_file_at(folder.fd(), name, file, kept);
+    if (!replaced.done()) throw WriteFailed(replaced.refusal.empty() ? "replace" : replaced.refusal);
+}
+
 // Appends whole lines in one write, then cuts the file when it has grown
 // past the limit. Never throws: the lines are lost, the caller is not.
 void append_lines(std::string lines, const detail::Limits& limits) {
     if (lines.empty()) return;
     try {
-        const core::file_safety::PrivatePlace folder = history_folder();
-        if (!folder.usable()) return tell_lost(folder.refusal);
-        const std::string file = (fs::path(folder.path) / FILE_NAME).string();
-        std::error_code ec;
+        std::string refusal;
+        const std::optional<core::file_safety::HeldFolder> folder = history_folder(refusal);
+        if (!folder) return tell_lost(refusal);
+        const std::string name(FILE_NAME);
+        const std::string file = folder->file_path(name);
 
         std::lock_guard lock(history_lock());
-        ProcessLock between_processes(file);
-        std::string refusal;
-        const int raw = core::file_safety::open_private_file(file, O_RDWR | O_APPEND | O_CREAT, &refusal);
+        ProcessLock between_processes(*folder);
+        const int raw =
+            core::file_safety::open_private_file_at(folder->fd(), name, file, O_RDWR | O_APPEND | O_CREAT, &refusal);
         if (raw < 0) return tell_lost(refusal);
         Fd fd(raw);
         struct stat st {};
@@ -340,9 +400,10 @@ void append_lines(std::string lines, const detail::Limits& limits) {
             if (written > 0 && ::ftruncate(fd.get(), before) != 0) throw WriteFailed("truncate");
             throw WriteFailed("write");
         }
+        const bool past_limit =
+            ::fstat(fd.get(), &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > limits.max_bytes;
         fd.close();
-        const std::uintmax_t size = fs::file_size(file, ec);
-        if (!ec && size > limits.max_bytes) detail::cut(file, limits.max_lines, limits.keep_bytes);
+        if (past_limit) cut_in(*folder, file, limits.max_lines, limits.keep_bytes);
     } catch (const std::exception&) {
         // The records are lost; the command that asked for them is not affected.
     }
@@ -389,56 +450,10 @@ void record_all(const std::vector<HeldRecord>& records) {
 }
 
 void detail::cut(const std::string& file, std::size_t max_lines, std::uintmax_t keep_bytes) {
-    std::string bytes;
-    {
-        Fd fd(core::file_safety::open_private_file(file, O_RDONLY, nullptr));
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                throw WriteFailed("read");
-            }
-            if (n == 0) break;
-            bytes.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    const std::string text = core::utf8_replacing(bytes);
-    // Records may hold U+2028 and the other breaks as text: only CR and LF
-    // end a line.
-    const bool ended = text.empty() || text.back() == '\n' || text.back() == '\r';
-    const std::vector<std::string_view> lines = core::split_lines(text, core::LineBreaks::cr_lf);
-    // The last lines, as many as fit in both limits.
-    std::size_t first = lines.size();
-    std::uintmax_t kept_bytes = 0;
-    while (first > 0 && lines.size() - first < max_lines) {
-        const std::uintmax_t line_bytes =
-            lines[first - 1].size() + (first < lines.size() || ended ? LINE_END.size() : 0);
-        if (kept_bytes + line_bytes > keep_bytes) break;
-        kept_bytes += line_bytes;
-        --first;
-    }
-    std::string kept;
-    for (std::size_t i = first; i < lines.size(); ++i) {
-        kept += lines[i];
-        if (i + 1 < lines.size() || ended) kept += LINE_END;
-    }
-    // A temporary name of this process's own: two processes cutting at
-    // once never write the same file, and a leftover is overwritten by
-    // this process's next cut.
-    const std::string temp = file + "." + std::to_string(::getpid()) + ".tmp";
-    try {
-        // Made afresh, never through whatever is at the name already.
-        ::unlink(temp.c_str());
-        Fd fd(core::file_safety::open_private_file(temp, O_WRONLY | O_CREAT | O_EXCL, nullptr));
-        write_all(fd.get(), kept);
-        fd.close();
-        if (std::rename(temp.c_str(), file.c_str()) != 0) throw WriteFailed("rename");
-    } catch (...) {
-        // A failed cut leaves the history as it was and nothing beside it.
-        ::unlink(temp.c_str());
-        throw;
-    }
+    const fs::path parent = fs::path(file).parent_path();
+    const core::file_safety::HeldFolder folder(parent.empty() ? std::string(".") : parent.string());
+    if (folder.fd() < 0) throw WriteFailed("folder");
+    cut_in(folder, file, max_lines, keep_bytes);
 }
 
 ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
@@ -500,7 +515,7 @@ ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
 std::string label(const core::Value& record) {
     const std::string time = key_text(record, "t");
     std::string text = "[" + ascii_upper(key_text(record, "src")) + " " + std::string(core::last_chars(time, 8)) + "] " +
-                       key_text(record, "cmd");
+                       core::shown_text(key_text(record, "cmd"));
     const core::Value* ok = record.is_map() ? record.get("ok") : nullptr;
     if (ok && (ok->is_none() || (ok->is_bool() && !ok->as_bool()))) text += "  (failed)";
     return text;

@@ -43,11 +43,11 @@ inline constexpr std::size_t MAX_COMMAND_BYTES = 65536;
 inline constexpr std::string_view NOT_EXACT_OUTPUT = "could not be replayed exactly";
 // A file larger than this after a write is cut (exactly this size is not).
 inline constexpr std::uintmax_t MAX_BYTES = 4'000'000;
-// The last lines a cut keeps, at most, and at most this many bytes of them,
-// so that the cut brings the file well below MAX_BYTES whatever its lines
-// hold and the next writes do not cut it again.
+// The last lines a cut keeps: MAX_LINES of them, or, when those take more
+// than KEEP_BYTES (records of long outputs), as many of the last as fit in
+// it, so that no cut leaves a file that is past the limit itself.
 inline constexpr std::size_t MAX_LINES = 5000;
-inline constexpr std::uintmax_t KEEP_BYTES = MAX_BYTES / 2;
+inline constexpr std::uintmax_t KEEP_BYTES = MAX_BYTES;
 
 // The history file in KELVARA_SETTINGS_DIR when that is set and not empty,
 // else in the per-user data folder. Reads the environment on every call.
@@ -208,9 +208,11 @@ void record_all(const std::vector<HeldRecord>& records, const Limits& limits, st
 std::string stored_command(std::string_view command, std::size_t max_bytes = MAX_COMMAND_BYTES);
 
 // Keeps the last lines of the file, at most `max_lines` of them and at
-// most `keep_bytes` bytes, through a temporary file named after it with
-// this process's id, then one rename. Throws on a file-system failure (the
-// history stays as it was).
+// most `keep_bytes` bytes, replacing it through its folder as every private
+// file is replaced (replace_private_file_at): a temporary file named after
+// it with this process's id, forced to disk, one rename while the name
+// still holds this user's own file, then the folder forced to disk. Throws
+// on a file-system failure or a refusal (the history stays as it was).
 void cut(const std::string& path, std::size_t max_lines = MAX_LINES, std::uintmax_t keep_bytes = KEEP_BYTES);
 
 }  // namespace detail

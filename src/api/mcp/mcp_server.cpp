@@ -118,7 +118,16 @@ private:
         }
         Value message;
         try {
-            message = core::from_json(line);
+            // A key given twice ("id", a tool's "name") is refused: which of
+            // the two the client meant cannot be told.
+            message = core::from_json(line, core::JsonKeys::Unique);
+        } catch (const core::JsonError& e) {
+            if (e.fault == core::JsonError::Fault::DuplicateKey) {
+                send(error_message(nullptr, kInvalidRequest, std::string("Invalid Request: ") + e.what()));
+                return;
+            }
+            send(error_message(nullptr, kParseError, std::string("Parse error: ") + e.what()));
+            return;
         } catch (const core::Error& e) {
             send(error_message(nullptr, kParseError, std::string("Parse error: ") + e.what()));
             return;
@@ -337,7 +346,7 @@ private:
     Value run_call(const ToolInfo& tool, const std::string& arguments_json) {
         std::string failure;
         try {
-            const Value read = core::from_json(arguments_json);
+            const Value read = core::from_json(arguments_json, core::JsonKeys::Unique);
             const Map& arguments = read.as_map();
             // A reply that says it failed (a refused save, a run the model
             // check stopped, a failed text command) is a failed tool call to

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <utility>
 
+#include "api/offscreen/qt_messages.h"
 #include "core/base/platform.h"
 
 
@@ -35,10 +38,27 @@ void prepare_environment(const std::optional<std::string>& fonts) {
     if (fonts && is_folder(*fonts)) ::setenv("QT_QPA_FONTDIR", fonts->c_str(), 0);
 }
 
+std::string& runtime_folder() {
+    static std::string folder;
+    return folder;
+}
+
+void set_runtime_folder(std::string folder) { runtime_folder() = std::move(folder); }
+
 bool ensure_application() {
     // QGuiApplication::instance() answers for an application of any kind.
     if (QGuiApplication::instance() != nullptr) return false;
     prepare_environment(fonts_folder());
+    // From the application's first words on (a runtime folder not set),
+    // Qt's messages go to the log.
+    route_qt_messages_to_log();
+    // Only for an application that draws nowhere: a window's display may
+    // lie in the runtime folder.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if ((runtime == nullptr || *runtime == '\0') && !runtime_folder().empty() && platform != nullptr &&
+        std::strcmp(platform, "offscreen") == 0)
+        ::setenv("XDG_RUNTIME_DIR", runtime_folder().c_str(), 1);
     // The application keeps references to its argument count and list, and
     // is never destroyed: both live as long as the process.
     static int argc = 0;
@@ -58,5 +78,12 @@ extern "C" int kelvara_offscreen_application(char* error, std::size_t error_size
             error[error_size - 1] = '\0';
         }
         return -1;
+    }
+}
+
+extern "C" void kelvara_offscreen_runtime_folder(const char* folder) {
+    try {
+        kelvara::api::offscreen::set_runtime_folder(folder != nullptr ? folder : "");
+    } catch (...) {
     }
 }

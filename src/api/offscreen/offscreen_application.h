@@ -21,6 +21,12 @@ std::optional<std::string> fonts_folder();
 // `fonts`. Whatever is set stays set for the rest of the process.
 void prepare_environment(const std::optional<std::string>& fonts);
 
+// The folder Qt is to take as its runtime folder when XDG_RUNTIME_DIR is
+// unset or empty and this module makes the application: without one, Qt
+// makes runtime-<login> in the temporary folder, where another user may
+// have made it first (Qt then warns on standard error on every start).
+void set_runtime_folder(std::string folder);
+
 // Makes sure the process has a Qt application. An application of any kind
 // (core, GUI or widget) already there is left as it is, and nothing else is
 // done. Otherwise the environment is prepared and a widget application,
@@ -34,3 +40,6 @@ bool ensure_application();
 // there was one, -1 when making it failed (the reason, cut to error_size - 1
 // bytes, in error).
 extern "C" int kelvara_offscreen_application(char* error, std::size_t error_size);
+
+// The module's entry for set_runtime_folder, found by name.
+extern "C" void kelvara_offscreen_runtime_folder(const char* folder);

@@ -1,8 +1,12 @@
 #include "api/offscreen/offscreen_loader.h"
 
 #include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <mutex>
 
+#include "api/pipe/window_pipe.h"
 #include "api/text/command_error.h"
 #include "core/base/errors.h"
 #include "core/base/module_loader.h"
@@ -13,6 +17,7 @@ namespace {
 
 constexpr const char* MODULE_FILE = "libkelvara_offscreen.so";
 constexpr const char* ENTRY = "kelvara_offscreen_application";
+constexpr const char* RUNTIME_ENTRY = "kelvara_offscreen_runtime_folder";
 
 std::string load_failure(const std::string& why) {
     return "Cannot load the off-screen drawing module (are the Qt libraries installed?): " + why;
@@ -33,6 +38,15 @@ bool detail::ensure_offscreen_application(const std::string& module_path) {
     const core::ModuleEntry loaded = core::load_module_entry(module_path, ENTRY);
     if (loaded.entry == nullptr) throw CommandError(load_failure(loaded.error));
     auto entry = reinterpret_cast<Entry>(loaded.entry);
+    // Qt's runtime folder, when the environment names none: the window
+    // pipe's folder, this user's alone and nobody else's to rename.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') {
+        using SetFolder = void (*)(const char*);
+        static const std::optional<std::string> folder = ensure_runtime_folder().folder;
+        const core::ModuleEntry set = core::load_module_entry(module_path, RUNTIME_ENTRY);
+        if (folder && set.entry != nullptr) reinterpret_cast<SetFolder>(set.entry)(folder->c_str());
+    }
     std::array<char, 512> error{};
     const int made = entry(error.data(), error.size());
     if (made < 0) throw core::RuntimeError(error.data());

@@ -18,6 +18,7 @@
 #include "core/base/numtext.h"
 #include "core/base/utf8.h"
 #include "core/file_safety/private_files.h"
+#include "core/file_safety/renamed_folders.h"
 
 namespace kelvara::api {
 
@@ -138,62 +139,27 @@ bool own_entry(const std::string& path, mode_t type) {
     return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type && st.st_uid == ::geteuid();
 }
 
-bool trusted_owner(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
-
-std::string parent_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
-// Why someone else may rename entry out of folder: a folder is theirs (its
-// owner may always rename what it holds), or open to them for writing
-// without the sticky bit (which would keep each entry to its owner). Empty
-// when nobody but this user and the superuser may.
-std::string renamed_out_of(const std::string& folder, const std::string& entry) {
-    struct stat up {};
-    if (::stat(folder.c_str(), &up) != 0) return {};
-    if (!trusted_owner(up.st_uid)) return folder + " belongs to another user, who may rename " + entry + " in it";
-    if ((up.st_mode & 022) == 0) return {};
-    if ((up.st_mode & S_ISVTX) == 0) return folder + " may be written by other users, who may rename " + entry + " in it";
-    struct stat st {};
-    if (::lstat(entry.c_str(), &st) == 0 && !trusted_owner(st.st_uid))
-        return entry + " belongs to another user, who may rename it";
-    return {};
-}
-
 // Why the place's folder, or one on the way to it, may be renamed by
 // someone else: he could swap the folder for one of his own between any
-// check and use of it, so the window keeps its pipe out of it. The levels
-// still missing are made by this user; the way is judged as the system
-// resolves it, links followed. Empty when nobody else may.
+// check and use of it, so the window keeps its pipe out of it.
 std::string renamed_by_others(const Place& place) {
-    if (place.base.empty() || place.base.front() != '/') return {};
-    std::string existing = place.base;
-    while (existing.size() > 1 && existing.back() == '/') existing.pop_back();
-    std::string next;  // the level below existing on the way, if any
-    struct stat st {};
-    while (existing != "/" && ::stat(existing.c_str(), &st) != 0) {
-        next = existing.substr(existing.rfind('/') + 1);
-        existing = parent_of(existing);
-    }
-    if (next.empty() && !place.own.empty()) next = place.own.front();
-    char* real = ::realpath(existing.c_str(), nullptr);
-    if (real == nullptr) return {};
-    std::string folder = real;
-    std::free(real);
-    std::string entry = next.empty() ? std::string() : joined_path(folder, next);
-    for (;;) {
-        if (!entry.empty()) {
-            if (std::string why = renamed_out_of(folder, entry); !why.empty()) return why;
-        }
-        if (folder == "/") return {};
-        entry = folder;
-        folder = parent_of(folder);
-    }
+    return core::file_safety::renamed_by_others(place.base, place.own);
 }
 
 // The longest socket path the system takes.
 constexpr std::size_t kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+// Why KELVARA_MCP_PIPE cannot name the pipe: the socket, its marker and
+// its lock must be entries of the pipe's folder itself, the one folder
+// judged; a name with a slash, or one naming a folder, would put them
+// wherever it leads (with "../", in a folder of another user's). Empty
+// when it can.
+std::string pipe_name_refusal() {
+    const std::string name = env_text("KELVARA_MCP_PIPE");
+    if (name.empty() || (name != "." && name != ".." && name.find('/') == std::string::npos)) return {};
+    return "KELVARA_MCP_PIPE=" + name + " is not a name in the pipe's folder (it may hold no slash), so the pipe "
+           "would lie outside the folder judged";
+}
 
 }  // namespace
 
@@ -208,6 +174,11 @@ std::string runtime_folder() { return runtime_lookup().folder; }
 RuntimeLookup runtime_lookup() {
     const std::string name = pipe_name();
     RuntimeLookup out;
+    if (std::string why = pipe_name_refusal(); !why.empty()) {
+        out.folder = places().front().folder();
+        out.refusal = "The window's pipe cannot be reached safely: " + why + ", so nothing was sent to it.";
+        return out;
+    }
     std::optional<std::string> first_private;
     for (const Place& p : places()) {
         const std::string folder = p.folder();
@@ -248,6 +219,10 @@ RuntimeLookup runtime_lookup() {
 RuntimeFolder ensure_runtime_folder() {
     RuntimeFolder out;
     const std::string name = pipe_name();
+    if (std::string why = pipe_name_refusal(); !why.empty()) {
+        out.refusals.push_back(std::move(why));
+        return out;
+    }
     for (const Place& p : places()) {
         // A relative path names another folder with every working folder:
         // nothing is made where it leads.

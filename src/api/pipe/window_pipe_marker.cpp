@@ -50,10 +50,24 @@ std::optional<bool> holds_file_lock(std::optional<long> pid, const struct stat& 
 
 }  // namespace
 
-std::optional<long> marker_pid(const std::string& marker) {
+namespace {
+
+// The marker's folder, held so that the marker and the lock beside it are
+// judged in one folder, and the marker's name in it.
+struct MarkerPlace {
+    explicit MarkerPlace(const std::string& marker)
+        : name(marker.substr(marker.rfind('/') + 1)),
+          folder(marker.size() > name.size() ? marker.substr(0, marker.size() - name.size()) : std::string(".")) {}
+    std::string name;
+    core::file_safety::HeldFolder folder;
+};
+
+std::optional<long> pid_in(const MarkerPlace& place, const std::string& marker) {
     // Opened as every file of the user's own is: never through a link, never
     // waiting, and only the user's own ordinary file.
-    const int fd = core::file_safety::open_private_file(marker, O_RDONLY | O_NONBLOCK, nullptr);
+    if (place.folder.fd() < 0) return std::nullopt;
+    const int fd =
+        core::file_safety::open_private_file_at(place.folder.fd(), place.name, marker, O_RDONLY | O_NONBLOCK, nullptr);
     if (fd < 0) return std::nullopt;
     char text[24];
     const ssize_t n = ::read(fd, text, sizeof text);
@@ -69,16 +83,26 @@ std::optional<long> marker_pid(const std::string& marker) {
     return pid;
 }
 
+}  // namespace
+
+std::optional<long> marker_pid(const std::string& marker) { return pid_in(MarkerPlace(marker), marker); }
+
 bool marker_window_gone(const std::string& marker) {
-    const std::optional<long> pid = marker_pid(marker);
+    const MarkerPlace place(marker);
+    const std::optional<long> pid = pid_in(place, marker);
     // Another user's process is no window of ours either.
     if (pid && ::kill(static_cast<pid_t>(*pid), 0) != 0) return errno == ESRCH || errno == EPERM;
     struct stat st {};
-    // A window made its lock file before it wrote the marker.
+    // A window made its lock file, beside its marker, before it wrote the
+    // marker.
     const std::string_view suffix = ".jendela";
-    const std::string lock = marker.ends_with(suffix) ? marker.substr(0, marker.size() - suffix.size()) + ".lock"
-                                                      : lock_path();
-    if (::lstat(lock.c_str(), &st) != 0) return errno == ENOENT;
+    if (place.name.ends_with(suffix)) {
+        const std::string lock = place.name.substr(0, place.name.size() - suffix.size()) + ".lock";
+        if (place.folder.fd() < 0) return place.folder.missing();
+        if (::fstatat(place.folder.fd(), lock.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    } else if (::lstat(lock_path().c_str(), &st) != 0) {
+        return errno == ENOENT;
+    }
     // A marker that names no process may be one a window is writing this
     // moment, but that window holds the lock already: when nobody holds it,
     // the text is what a window that has gone (or another program) left.

@@ -131,6 +131,8 @@ core::Map Session::open(std::string_view given) {
     if (version > core::project::VDX_FORMAT_VERSION)
         warning = "Saved by a newer Kelvara (format " + core::format_float(version, "g") +
                   "); unknown data is dropped when saved.";
+    if (const std::optional<std::string> migrated = migrated_movements_warning(version, project()))
+        warning += (warning.empty() ? "" : " ") + *migrated;
     if (unsaveable) warning += (warning.empty() ? "" : " ") + *unsaveable;
     if (!warning.empty()) summary.set("warning", warning);
     return summary;

@@ -24,6 +24,7 @@ std::string cell_text(const core::Value& v) {
         case core::Value::Kind::Real: return core::format_float(v.as_real(), ".6g");
         case core::Value::Kind::Bool: return v.as_bool() ? "yes" : "no";
         case core::Value::Kind::None: return std::string(kEmDash);
+        case core::Value::Kind::Text: return core::shown_text(v.as_text());
         default: return core::str(v);
     }
 }

@@ -12,8 +12,9 @@ namespace kelvara::api {
 
 // The text of one cell: a real in the general format with six significant
 // digits ("nan", "inf", "-inf" for the non-finite ones), a truth value as
-// "yes" or "no", none as an em dash, a whole number in decimal, a text
-// unchanged; a list or a map in its literal form.
+// "yes" or "no", none as an em dash, a whole number in decimal, a text as
+// it stands but for its control characters, escaped as in the literal form
+// (core::shown_text); a list or a map in its literal form.
 std::string cell_text(const core::Value& v);
 
 // The rows as a table of the given columns: the title and a line feed when

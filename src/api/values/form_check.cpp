@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/text/command_error.h"
+#include "api/values/field_values.h"
 #include "api/values/vocabulary.h"
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
@@ -355,8 +356,38 @@ void check_sections(const core::Project& current, core::Project& candidate, cons
 
 }  // namespace
 
+// Every number of a record of `now` that the edit changed, or of an item it
+// added, held to the sizes a pile, its loads or its soil can have, as `set`
+// holds the one value it changes.
+template <class T>
+void check_item_sizes(const std::vector<T>& now, const std::vector<T>& before, std::string_view list,
+                      const std::string& units) {
+    const auto old = pair_items(now, before);
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const ConstRecordRef item(now[i]);
+        std::optional<std::int64_t> load_type;
+        if (const auto* type = item.info().field("load_type"))
+            if (const Value t = type->get(item); t.is_small_int()) load_type = t.as_int();
+        for (const auto& f : item.info().fields) {
+            const Value v = f.get(item);
+            if (!v.is_number() || v.is_bool()) continue;
+            if (old[i] && same_saved(v, f.get(ConstRecordRef(*old[i])), Alike::by_value)) continue;
+            require_physical_size(item.info(), f.name, v, units,
+                                  std::string(list) + "[" + std::to_string(i + 1) + "]." + f.name, load_type);
+        }
+    }
+}
+
+void check_sizes(const core::Project& current, const core::Project& candidate) {
+    const std::string& units = candidate.options.units;
+    check_item_sizes(candidate.pile_head_loads, current.pile_head_loads, "pile_head_loads", units);
+    check_item_sizes(candidate.layers, current.layers, "layers", units);
+    check_item_sizes(candidate.soils, current.soils, "soils", units);
+}
+
 void check_form(const core::Project& current, core::Project& candidate, const NamedParams& named) {
     check_ranges(current, candidate);
+    check_sizes(current, candidate);
     check_soils(current, candidate);
     check_layers(current, candidate);
     check_special(current, candidate);

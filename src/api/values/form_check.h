@@ -17,7 +17,8 @@
 namespace kelvara::api {
 
 // Holds `candidate` (the validated project an edit would publish) against
-// the dialog limits wherever it differs from `current`. The first violation
+// the dialog limits, and the numbers of its loads, layers and soils against
+// the sizes `set` holds them to, wherever it differs from `current`. The first violation
 // throws CommandError with the dialog's sentence. A section whose
 // equivalent p-y diameter option the edit switched on without giving a
 // diameter gets the default diameter of its shape filled in, as the

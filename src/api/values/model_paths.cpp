@@ -156,7 +156,7 @@ std::vector<PathStep> parse_path(std::string_view path) {
         const std::string_view piece = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
         auto segment = parse_segment(core::strip(piece));
         if (!segment)
-            throw CommandError("Bad path '" + std::string(path) + "'. Example: sections[1].params.diameter");
+            throw CommandError("Bad path '" + core::shown_text(path) + "'. Example: sections[1].params.diameter");
         steps.push_back(std::move(*segment));
         if (dot == std::string_view::npos) break;
         start = dot + 1;

@@ -353,14 +353,16 @@ const std::vector<std::pair<std::string_view, FormLimit>>& form_limits() {
     using core::model_check::ITERATION_RANGE;
     // The options are held to the ranges a run holds them to (all of
     // OPTION_RANGES).
-    static const std::vector<std::pair<std::string_view, FormLimit>> limits{
-        {"ground_slope_angle", {Value(-60.0), Value(60.0)}},
-        {"ground_slope_angle_left", {Value(-60.0), Value(60.0)}},
-        {"pile_batter_angle", {Value(-60.0), Value(60.0)}},
-        {ITERATION_RANGE.path, {Value(ITERATION_RANGE.lowest), Value(ITERATION_RANGE.highest)}},
-        {INCREMENT_RANGE.path, {Value(INCREMENT_RANGE.lowest), Value(INCREMENT_RANGE.highest)}},
-        {CYCLE_RANGE.path, {Value(CYCLE_RANGE.lowest), Value(CYCLE_RANGE.highest)}},
-    };
+    // The angles are held to the ranges the model check holds them to.
+    static const std::vector<std::pair<std::string_view, FormLimit>> limits = [] {
+        std::vector<std::pair<std::string_view, FormLimit>> out;
+        for (const core::model_check::AngleRange& a : core::model_check::ANGLE_RANGES)
+            out.push_back({a.path, {Value(a.lowest), Value(a.highest)}});
+        out.push_back({ITERATION_RANGE.path, {Value(ITERATION_RANGE.lowest), Value(ITERATION_RANGE.highest)}});
+        out.push_back({INCREMENT_RANGE.path, {Value(INCREMENT_RANGE.lowest), Value(INCREMENT_RANGE.highest)}});
+        out.push_back({CYCLE_RANGE.path, {Value(CYCLE_RANGE.lowest), Value(CYCLE_RANGE.highest)}});
+        return out;
+    }();
     return limits;
 }
 

@@ -106,6 +106,12 @@ std::string_view strip(std::string_view text);
 // \udcNN, the code point it is read as.
 std::string repr_text(std::string_view text);
 
+// A text as a console shows it: every code point the literal form escapes
+// written as there (\n, \t, \x1b, \u200b, ...), everything else, quotes and
+// backslashes included, as it stands; no quotes around it. With
+// keep_line_feeds a line feed stays one (a whole reply's lines).
+std::string shown_text(std::string_view text, bool keep_line_feeds = false);
+
 // Literal form of any Value: None, True, False, integers in decimal, reals
 // by repr_float, texts by repr_text, lists as [1, 'a'], maps as {'k': 1}.
 std::string repr(const Value& v);

@@ -62,6 +62,27 @@ void append_escape(std::string& out, const char* prefix, char32_t c, int hex_dig
     for (int shift = 4 * (hex_digits - 1); shift >= 0; shift -= 4) out.push_back(kHex[(c >> shift) & 0xF]);
 }
 
+// The literal form's escape of one code point that is not shown as it
+// stands, or false for one that is.
+bool append_unprintable(std::string& out, char32_t c) {
+    if (c == '\t') {
+        out += "\\t";
+    } else if (c == '\n') {
+        out += "\\n";
+    } else if (c == '\r') {
+        out += "\\r";
+    } else if (numtext_detail::is_printable(c)) {
+        return false;
+    } else if (c <= 0xFF) {
+        append_escape(out, "\\x", c, 2);
+    } else if (c <= 0xFFFF) {
+        append_escape(out, "\\u", c, 4);
+    } else {
+        append_escape(out, "\\U", c, 8);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string repr_text(std::string_view text) {
@@ -75,24 +96,24 @@ std::string repr_text(std::string_view text) {
         if (c == static_cast<char32_t>(quote) || c == '\\') {
             out.push_back('\\');
             out.push_back(static_cast<char>(c));
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (numtext_detail::is_printable(c)) {
+        } else if (!append_unprintable(out, c)) {
             out.append(text.substr(pos, cp.size));
-        } else if (c <= 0xFF) {
-            append_escape(out, "\\x", c, 2);
-        } else if (c <= 0xFFFF) {
-            append_escape(out, "\\u", c, 4);
-        } else {
-            append_escape(out, "\\U", c, 8);
         }
         pos += cp.size;
     }
     out.push_back(quote);
+    return out;
+}
+
+std::string shown_text(std::string_view text, bool keep_line_feeds) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto cp = decode_utf8(text, pos, TEXT_WITH_SURROGATES);
+        if ((keep_line_feeds && cp.value == '\n') || !append_unprintable(out, cp.value))
+            out.append(text.substr(pos, cp.size));
+        pos += cp.size;
+    }
     return out;
 }
 
@@ -103,45 +124,52 @@ namespace {
 // without limit.
 constexpr int kMaxReprDepth = 1000;
 
-std::string repr_at(const Value& v, int depth) {
+// Appends the literal form of v to out: one string for the whole value,
+// so that a level of nesting costs the stack only this frame.
+void repr_into(std::string& out, const Value& v, int depth) {
     if ((v.is_list() || v.is_map()) && ++depth > kMaxReprDepth)
         throw RecursionError("Too deeply nested (more than " + std::to_string(kMaxReprDepth) + " levels)");
     switch (v.kind()) {
-    case Value::Kind::None: return "None";
-    case Value::Kind::Bool: return v.as_bool() ? "True" : "False";
-    case Value::Kind::Int: return std::to_string(v.as_int());
-    case Value::Kind::BigInt: return v.as_bigint().digits;
-    case Value::Kind::Real: return repr_float(v.as_real());
-    case Value::Kind::Text: return repr_text(v.as_text());
+    case Value::Kind::None: out += "None"; return;
+    case Value::Kind::Bool: out += v.as_bool() ? "True" : "False"; return;
+    case Value::Kind::Int: out += std::to_string(v.as_int()); return;
+    case Value::Kind::BigInt: out += v.as_bigint().digits; return;
+    case Value::Kind::Real: out += repr_float(v.as_real()); return;
+    case Value::Kind::Text: out += repr_text(v.as_text()); return;
     case Value::Kind::List: {
-        std::string out = "[";
+        out += '[';
         bool first = true;
         for (const Value& item : v.as_list()) {
             if (!first) out += ", ";
             first = false;
-            out += repr_at(item, depth);
+            repr_into(out, item, depth);
         }
-        return out + "]";
+        out += ']';
+        return;
     }
     case Value::Kind::Map: {
-        std::string out = "{";
+        out += '{';
         bool first = true;
         for (const auto& [key, item] : v.as_map()) {
             if (!first) out += ", ";
             first = false;
             out += repr_text(key);
             out += ": ";
-            out += repr_at(item, depth);
+            repr_into(out, item, depth);
         }
-        return out + "}";
+        out += '}';
+        return;
     }
     }
-    return {};
 }
 
 }  // namespace
 
-std::string repr(const Value& v) { return repr_at(v, 0); }
+std::string repr(const Value& v) {
+    std::string out;
+    repr_into(out, v, 0);
+    return out;
+}
 
 std::string str(const Value& v) {
     return v.is_text() ? v.as_text() : repr(v);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "config/paths.h"
 #include "core/base/errors.h"
@@ -62,7 +63,7 @@ std::optional<double> member_real(const Map& row, std::string_view key) {
 constexpr double LARGEST_SIZE = 1e300;
 
 // The members of a row that a section's bar is made of, in row order.
-constexpr std::string_view SIZE_MEMBERS[] = {"od_in", "area_in2"};
+constexpr std::string_view SIZE_MEMBERS[] = {"od_in", "id_in", "area_in2"};
 
 // Whether the catalogue can take the member as a size: absent, null or an
 // empty text (no size, read as 0), or a number or numeric text from 0 to
@@ -92,21 +93,45 @@ bool is_row(const Value& v) {
     return name != nullptr && truthy(*name);
 }
 
-// The first size among the rows that the catalogue cannot take, named by
-// the row's number among the rows reading keeps, its name, the member and
-// the value; nothing when every size can be taken.
+// The least outer or inner diameter (in) other than 0 a row may give: about
+// a thousandth of a millimetre, the least small length any value of a pile
+// may have. A smaller one (5e-324) is a slip, and squared it is no area.
+constexpr double SMALLEST_DIAMETER = 4e-5;
+
+// Why the row's diameters make no bar: one below the least, an inner
+// diameter not below the outer; nothing when they do. (A row without an
+// area is listed and left out of the name map, where a section naming it
+// is told the bar is not found.)
+std::optional<std::string> bar_fault(const Map& m) {
+    const double od = member_real(m, "od_in").value_or(0.0);
+    const double id = member_real(m, "id_in").value_or(0.0);
+    for (const auto& [key, d] : {std::pair<const char*, double>{"od_in", od}, {"id_in", id}})
+        if (d != 0.0 && d < SMALLEST_DIAMETER)
+            return std::string(key) + ": " + repr_float(d) + " is below the least diameter of a bar, " +
+                   repr_float(SMALLEST_DIAMETER) + " in";
+    if (id > 0.0 && !(id < od))
+        return "id_in: " + repr_float(id) + " is not below the outer diameter od_in " + repr_float(od);
+    return std::nullopt;
+}
+
+// The first row the catalogue cannot take as a bar, named by the row's
+// number among the rows reading keeps, its name, the member and the value:
+// a size that is no usable number, or diameters that make no bar (bar_fault).
+// Nothing when every row can be taken.
 std::optional<std::string> size_fault(const List& rows) {
     std::size_t number = 0;
     for (const Value& row : rows) {
         if (!is_row(row)) continue;
         ++number;
         const Map& m = row.as_map();
+        const std::string named = "row " + std::to_string(number) + " (" + shown_value(*m.get("name")) + "), ";
         for (std::string_view key : SIZE_MEMBERS) {
             const Value* v = m.get(key);
             if (usable_size(v)) continue;
-            return "row " + std::to_string(number) + " (" + shown_value(*m.get("name")) + "), " + std::string(key) +
-                   ": " + shown_value(*v) + " is not a number from 0 to " + repr_float(LARGEST_SIZE);
+            return named + std::string(key) + ": " + shown_value(*v) + " is not a number from 0 to " +
+                   repr_float(LARGEST_SIZE);
         }
+        if (const std::optional<std::string> fault = bar_fault(m)) return named + *fault;
     }
     return std::nullopt;
 }
@@ -131,7 +156,8 @@ List parse_rows(const std::string& bytes) {
     // file came from elsewhere and is refused like any other damage.
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
         throw ValueError("Unexpected UTF-8 BOM (decode using utf-8-sig): line 1 column 1 (char 0)");
-    Value doc = from_json(bytes);
+    // A value given twice is damage: which of the two was meant cannot be told.
+    Value doc = from_json(bytes, JsonKeys::Unique);
     if (!doc.is_list()) throw ValueError(std::string("katalog bukan list JSON (got ") + doc.type_name() + ")");
     List rows;
     for (Value& row : doc.as_list())
@@ -184,18 +210,25 @@ ReadResult read_catalogue() {
     return result;
 }
 
-// Holds the lock file beside the catalogue exclusively for its lifetime.
-// An flock belongs to the open file, so two changers in one process wait
-// for each other as two processes do, and the lock goes with the process
-// should it die mid-change.
+// Holds the catalogue's folder and the lock file in it exclusively for its
+// lifetime, so that the catalogue is read back, moved and replaced in the
+// folder whose lock is held, whatever is put at the folder's name
+// meanwhile. An flock belongs to the open file, so two changers in one
+// process wait for each other as two processes do, and the lock goes with
+// the process should it die mid-change.
 class CatalogueLock {
 public:
-    explicit CatalogueLock(const std::string& catalogue_path) {
-        const std::string path = catalogue_path + CUSTOM_REBAR_LOCK_SUFFIX;
+    explicit CatalogueLock(const std::string& catalogue_path)
+        : path_(catalogue_path),
+          name_(std::filesystem::path(catalogue_path).filename().string()),
+          folder_(std::filesystem::path(catalogue_path).parent_path().string()) {
+        if (folder_.fd() < 0) raise_os_error(folder_.missing() ? ENOENT : EACCES, folder_.path());
+        const std::string name = name_ + CUSTOM_REBAR_LOCK_SUFFIX;
+        const std::string path = folder_.file_path(name);
         // Never through a link another user left at its name, nor on his
         // file: either would make or lock a file of his choosing.
         std::string refusal;
-        fd_ = file_safety::open_private_file(path, O_RDWR | O_CREAT, &refusal);
+        fd_ = file_safety::open_private_file_at(folder_.fd(), name, path, O_RDWR | O_CREAT, &refusal);
         if (fd_ < 0 && !refusal.empty())
             throw CustomRebarUnreadable("The custom rebar catalog was not changed: its lock " + refusal +
                                         ". Nothing was written; remove it, then try again.");
@@ -211,8 +244,15 @@ public:
     CatalogueLock(const CatalogueLock&) = delete;
     CatalogueLock& operator=(const CatalogueLock&) = delete;
 
+    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }
+    int folder() const { return folder_.fd(); }
+
 private:
-    int fd_;
+    std::string path_;
+    std::string name_;
+    file_safety::HeldFolder folder_;
+    int fd_ = -1;
 };
 
 std::string catalogue_text(const List& rows) {
@@ -248,27 +288,29 @@ std::string checked_text(const List& rows) {
 // The catalogue may lie in a folder others write in: it is replaced only
 // while its name holds this user's ordinary file or nothing, and never
 // through a link there.
-void write_text(const std::string& path, const std::string& text) {
-    const file_safety::Replaced replaced = file_safety::replace_private_file(path, text);
-    if (replaced.error != 0) raise_os_error(replaced.error, path);
+void write_text(const CatalogueLock& held, const std::string& text) {
+    const file_safety::Replaced replaced =
+        file_safety::replace_private_file_at(held.folder(), held.name(), held.path(), text);
+    if (replaced.error != 0) raise_os_error(replaced.error, held.path());
     if (!replaced.refusal.empty())
         throw CustomRebarUnreadable("The custom rebar catalog was not saved: " + replaced.refusal +
                                     ", and a catalog that is not yours alone is not replaced. Nothing was written; "
                                     "remove it, then try again.");
 }
 
-void write_rows(const std::string& path, const List& rows) { write_text(path, checked_text(rows)); }
+void write_rows(const CatalogueLock& held, const List& rows) { write_text(held, checked_text(rows)); }
 
 // Moves the damaged file to the first free backup name; renameat2 with
 // RENAME_NOREPLACE so that an earlier backup is never overwritten.
-std::string move_to_backup(const std::string& path) {
+std::string move_to_backup(const CatalogueLock& held) {
     for (int n = 1; n <= 1000; ++n) {
         const std::string backup =
-            path + CUSTOM_REBAR_BACKUP_SUFFIX + (n == 1 ? std::string() : "-" + std::to_string(n));
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) return backup;
-        if (errno != EEXIST) raise_os_error(errno, path);
+            held.name() + CUSTOM_REBAR_BACKUP_SUFFIX + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (::renameat2(held.folder(), held.name().c_str(), held.folder(), backup.c_str(), RENAME_NOREPLACE) == 0)
+            return held.path() + backup.substr(held.name().size());
+        if (errno != EEXIST) raise_os_error(errno, held.path());
     }
-    raise_os_error(EEXIST, path + CUSTOM_REBAR_BACKUP_SUFFIX);
+    raise_os_error(EEXIST, held.path() + CUSTOM_REBAR_BACKUP_SUFFIX);
 }
 
 }  // namespace
@@ -290,10 +332,19 @@ void CustomBarCatalog::set(std::string name, double area_in2, double od_in) {
 }
 
 std::string detail::custom_rebar_path() {
+    // Made as the history's folder is, 0700 at every level the program
+    // makes whatever the umask; a refusal is left to the later open or
+    // write, which reports it.
     const char* env = std::getenv("KELVARA_SETTINGS_DIR");
-    const std::string folder = (env != nullptr && *env != '\0') ? std::string(env) : config::data_folder();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // a later open or write reports trouble
+    std::string folder;
+    if (env != nullptr && *env != '\0') {
+        folder = env;
+        file_safety::made_folder(folder);
+    } else {
+        const config::DataFolderParts data = config::data_folder_parts();
+        folder = data.folder;
+        file_safety::private_folder(data.base, {config::MAKER_FOLDER, config::PRODUCT_FOLDER});
+    }
     return (std::filesystem::path(folder) / CUSTOM_REBAR_FILE).string();
 }
 
@@ -307,8 +358,7 @@ std::optional<std::string> custom_rebar_error() {
 }
 
 CatalogueReplacement update_custom_rebar_keeping_damaged(const std::function<List(List rows, bool damaged)>& change) {
-    const std::string path = detail::custom_rebar_path();
-    const CatalogueLock lock(path);
+    const CatalogueLock lock(detail::custom_rebar_path());
     ReadResult read = read_catalogue();
     const bool damaged = read.failure.has_value();
     // The change runs before the move, so that a refused change leaves the
@@ -316,8 +366,8 @@ CatalogueReplacement update_custom_rebar_keeping_damaged(const std::function<Lis
     CatalogueReplacement out{change(damaged ? List{} : std::move(read.rows), damaged), std::nullopt};
     // Refused rows leave the damaged file where it was too.
     const std::string text = checked_text(out.rows);
-    if (damaged) out.backup_path = move_to_backup(path);
-    write_text(path, text);
+    if (damaged) out.backup_path = move_to_backup(lock);
+    write_text(lock, text);
     return out;
 }
 
@@ -326,19 +376,17 @@ CustomBarCatalog custom_bar_catalog() { return read_catalogue().catalog; }
 std::optional<std::string> catalogue_size_error(const List& rows) { return size_error(rows, catalogue_text(rows)); }
 
 void save_custom_rebar(const List& rows) {
-    const std::string path = detail::custom_rebar_path();
-    const CatalogueLock lock(path);
-    write_rows(path, rows);
+    const CatalogueLock lock(detail::custom_rebar_path());
+    write_rows(lock, rows);
 }
 
 List update_custom_rebar(const std::function<List(List rows)>& change) {
-    const std::string path = detail::custom_rebar_path();
-    const CatalogueLock lock(path);
+    const CatalogueLock lock(detail::custom_rebar_path());
     ReadResult read = read_catalogue();
     if (read.failure)
         throw CustomRebarUnreadable(*read.failure + ". Nothing was changed; repair or remove the file, then try again.");
     List rows = change(std::move(read.rows));
-    write_rows(path, rows);
+    write_rows(lock, rows);
     return rows;
 }
 

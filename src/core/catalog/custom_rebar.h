@@ -56,9 +56,13 @@ std::string custom_rebar_path();
 // The rows of the file as parsed (maps with at least a truthy "name"), in
 // file order. A missing file gives an empty list; a damaged one an empty
 // list, a logged warning and a stored failure message. A file is damaged
-// too when a row's "od_in" or "area_in2" is not absent, null, or a number
-// (or numeric text) from 0 to 1e300: the message names the first such row
-// by its number and name, the member and the value.
+// too when a row's "od_in", "id_in" or "area_in2" is not absent, null, or a
+// number (or numeric text) from 0 to 1e300, when its diameters make no bar
+// (one other than 0 below about a thousandth of a millimetre, an inner
+// diameter not below the outer), or when a key is
+// given twice in one object: the message names the first such row by its
+// number and name, the member and the value (a key given twice by its line
+// and column).
 List load_custom_rebar();
 
 // Reads the file as load_custom_rebar(), then returns the failure message
@@ -88,9 +92,10 @@ public:
     using ValueError::ValueError;
 };
 
-// A change refused because a row gives a size that reading refuses (a
-// value that is no number, negative, infinite, NaN or beyond 1e300 as the
-// outer diameter or the area): written, the catalogue would read as damaged.
+// A change refused because a row gives sizes that reading refuses (a
+// value that is no number, negative, infinite, NaN or beyond 1e300 as a
+// diameter or the area, or diameters that make no bar, as load_custom_rebar
+// tells): written, the catalogue would read as damaged.
 // The message names the row, the member and the value.
 class InvalidCustomBar : public ValueError {
 public:

@@ -46,6 +46,8 @@ public:
     bool pin(std::span<const double> yrel, std::span<double> Es);
 
     bool pinned(std::size_t m) const { return pinned_[m] != 0; }
+    // Some node is pinned: a modulus may differ from its curve's.
+    bool any_pinned() const { return any_pinned_; }
 
 private:
     enum Side : std::uint8_t { NONE, INSIDE, OUTSIDE };

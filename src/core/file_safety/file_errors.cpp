@@ -185,6 +185,10 @@ std::optional<FileError> write_error(const std::string& path, const std::excepti
     if (info.errno_value == ENOSPC && elsewhere)
         message = "There is not enough free space in " + failed + " to write " + file_name +
                   ", which is prepared there first. Free some space there and try again.";
+    else if (elsewhere && (info.errno_value == EACCES || info.errno_value == EPERM || info.errno_value == EROFS) &&
+             info.strerror && !info.strerror->empty())
+        message = file_name + " could not be written in " + failed + ", where it is prepared first: " +
+                  *info.strerror + ".";
     else if (info.errno_value == ENOSPC)
         message = "There is not enough free space on the disk to write " + file_name + ". Free some space and try again.";
     else if (info.strerror && !info.strerror->empty())

@@ -62,6 +62,35 @@ void show_guard(int folder_fd, const std::string& folder, const std::string& nam
     check_confinement(where == "/" ? "/" + name : where + "/" + name);
 }
 
+// "user <login>", or "another user (uid N)" for a uid without a login.
+std::string whose(uid_t uid) {
+    const passwd* owner = ::getpwuid(uid);
+    return owner != nullptr && owner->pw_name != nullptr ? std::string("user ") + owner->pw_name
+                                                         : "another user (uid " + std::to_string(uid) + ")";
+}
+
+// The sentence of an existing target this user may not replace because it
+// is another user's, in a folder that user owns or one where only a file's
+// owner may replace it (the sticky bit); empty when it is not so, and the
+// target is only read-only or open elsewhere.
+std::string another_users_target(int folder_fd, const std::string& shown, const struct stat& st) {
+    struct stat folder {};
+    if (st.st_uid == ::geteuid() || ::fstat(folder_fd, &folder) != 0) return {};
+    const std::string where = detail::folder_of(shown);
+    const std::string file = detail::file_name_of(shown);
+    if (folder.st_uid == st.st_uid)
+        return file + " could not be replaced: it is a file of " + whose(st.st_uid) + " in " + where +
+               ", a folder of that user's. Choose another folder.";
+    if ((folder.st_mode & S_ISVTX) != 0)
+        return file + " could not be replaced: it is a file of " + whose(st.st_uid) + " in " + where +
+               ", where only a file's owner may replace it. Choose another folder.";
+    return {};
+}
+
+// Who put a file at a name of the write's: another program of this user's
+// own, or the other user by name.
+std::string replacer(uid_t uid) { return uid == ::geteuid() ? std::string("another program") : whose(uid); }
+
 // Whether a write to the existing file must be refused: this user may
 // write the folder (else the folder's own refusal is the truer message) but
 // not the file. The superuser may write any file, so for it a file with
@@ -151,10 +180,11 @@ TargetFile TargetFile::open(const std::string& path, const std::string& shown, s
             if (S_ISDIR(st.st_mode)) raise_os_error(EISDIR, shown);
             if (!S_ISREG(st.st_mode)) raise_not_a_file(shown);
             if (read_only(t.folder_fd_, t.name_, st)) {
+                const std::string theirs = another_users_target(t.folder_fd_, shown, st);
                 try {
                     raise_os_error(EACCES, shown);
                 } catch (const PermissionError&) {
-                    std::throw_with_nested(FileLocked(locked_sentence(shown)));
+                    std::throw_with_nested(FileLocked(theirs.empty() ? locked_sentence(shown) : theirs));
                 }
             }
             t.mode_ = st.st_mode & 07777;
@@ -217,13 +247,9 @@ namespace {
     struct stat st {};
     if (::fstatat(target.folder_fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid == ::geteuid())
         raise_os_error(EEXIST, target.shown());
-    const passwd* owner = ::getpwuid(st.st_uid);
-    const std::string whose = owner != nullptr && owner->pw_name != nullptr
-                                  ? std::string("user ") + owner->pw_name
-                                  : "another user (uid " + std::to_string(st.st_uid) + ")";
     throw OsErrorWith<FileExistsError>(
         target.shown() + " could not be written: the temporary file " + name + " beside it is in the way, a file of " +
-            whose + " that this user cannot remove.",
+            whose(st.st_uid) + " that this user cannot remove.",
         OsErrorInfo{EEXIST, std::nullopt, std::nullopt});
 }
 
@@ -292,16 +318,53 @@ void Temporary::put_in_place() {
     // a power loss could leave an empty file in place of the old one.
     if (fd_ >= 0)
         if (const int err = flush_to_disk(fd_); err != 0) raise_os_error(err, target_.shown());
+    // In a folder others may write in, another user may rename a file of
+    // his over the temporary name before the rename, or over the target's
+    // name after it: the file written is judged by its descriptor against
+    // what each name holds, and a file that is not it is never reported
+    // as saved.
+    const int held = fd_ >= 0 ? fd_ : lock_fd_;
+    struct stat written {};
+    const bool known = held >= 0 && ::fstat(held, &written) == 0;
+    if (known) {
+        if (const std::optional<uid_t> other = other_file_at(name_, written)) {
+            placed_ = true;  // the name holds his file now, which stays his
+            raise_replaced(replacer(*other) + " replaced its temporary file " + name_ + " in " + target_.folder() +
+                           " before it was put in place, so nothing was written");
+        }
+    }
     if (::renameat(target_.folder_fd(), name_.c_str(), target_.folder_fd(), target_.name().c_str()) != 0) {
         const int err = errno;
+        struct stat st {};
+        const std::string theirs =
+            ::fstatat(target_.folder_fd(), target_.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                ? another_users_target(target_.folder_fd(), target_.shown(), st)
+                : std::string();
         try {
             raise_os_error(err, target_.shown());
         } catch (const PermissionError&) {
-            std::throw_with_nested(FileLocked(locked_sentence(target_.shown())));
+            std::throw_with_nested(FileLocked(theirs.empty() ? locked_sentence(target_.shown()) : theirs));
         }
     }
     placed_ = true;
     target_.flush_folder();
+    if (known) {
+        if (const std::optional<uid_t> other = other_file_at(target_.name(), written))
+            raise_replaced(replacer(*other) + " put another file at its name in " + target_.folder() +
+                           " as it was put in place, so the file there is not the one written");
+    }
+}
+
+std::optional<uid_t> Temporary::other_file_at(const std::string& name, const struct stat& written) const {
+    struct stat named {};
+    if (::fstatat(target_.folder_fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return written.st_uid;
+    if (named.st_dev == written.st_dev && named.st_ino == written.st_ino) return std::nullopt;
+    return named.st_uid;
+}
+
+void Temporary::raise_replaced(const std::string& why) const {
+    const std::string& shown = target_.shown();
+    throw OsErrorWith<OSError>(why + ": " + repr_text(shown), OsErrorInfo{std::nullopt, why, shown});
 }
 
 void replace_through_temporary(const std::string& path,

@@ -5,6 +5,7 @@
 // the path while a file is written moves nothing elsewhere.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -114,6 +115,12 @@ public:
     void put_in_place();
 
 private:
+    // The owner of what stands at name in the target's folder when that is
+    // not the file written (this user's own for nothing there); none when
+    // it is.
+    std::optional<uid_t> other_file_at(const std::string& name, const struct stat& written) const;
+    [[noreturn]] void raise_replaced(const std::string& why) const;
+
     const TargetFile& target_;
     std::string name_;
     int fd_ = -1;

@@ -52,7 +52,9 @@ std::string f1_key(const SoilMaterial* mat_f1, double b_p, double a, double bnd,
                      std::string_view units, double shift_amount, bool liq_bur) {
     KeyBuilder k;
     k.text("F1").material(mat_f1).real(b_p).real(a).real(bnd).real(gamma_w).opt_real(wt).text(loading);
-    k.int64_value(n).layers(&layers).text(units).real(shift_amount).int64_value(liq_bur ? 1 : 0);
+    k.int64_value(n);
+    soil_profile::key_layers(k, &layers);
+    k.text(units).real(shift_amount).int64_value(liq_bur ? 1 : 0);
     return std::move(k).finished();
 }
 
@@ -94,6 +96,7 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
     double F0 = 0.0;
     bool rock_above = false;
     const bool use_same_type = proj.options.use_layering_same_type;
+    const soil_profile::ScopedTableMark table_mark(layers);
     SoilLayers proxy_layers(layers);
     for (LayerRow& r : proxy_layers.rows) r.material = detail::layering_proxy(r.material);
 

@@ -21,6 +21,16 @@ using input_validation::input_errors;
 
 namespace prerun {
 
+std::optional<std::vector<Map>> CheckContext::combinations() const {
+    try {
+        return specials.lrfd_combinations(proj);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 void CheckContext::flag_error(std::string_view code, std::string message, std::string advice) {
     out.emplace_back(std::string(LEVEL_ERROR), std::string(code), std::move(message), std::move(advice));
 }
@@ -163,6 +173,7 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
     collect_axial_loads(k);
 
     prerun::physical_limit_rule(k);
+    prerun::entry_range_rule(k);
     prerun::user_nonlinear_rule(k);
     prerun::section_data_rule(k);
     prerun::axial_capacity_rule(k);

@@ -3,6 +3,7 @@
 // the order check_model runs them.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct CheckContext {
     bool is_conventional() const { return mode == K::MODE_CONVENTIONAL; }
     bool lrfd() const { return mode == K::MODE_LRFD; }
 
+    // The LRFD combinations, none where they cannot be formed (the LRFD
+    // rules say why); a cancel passes through.
+    std::optional<std::vector<Map>> combinations() const;
+
     void flag_error(std::string_view code, std::string message, std::string advice);
     void flag_warning(std::string_view code, std::string message, std::string advice);
 };
@@ -38,6 +43,7 @@ std::string section_label(std::size_t ordinal);
 
 // Rule groups, in the order check_model runs them after its own rules.
 void physical_limit_rule(CheckContext& k);  // VALUE-PHYSICAL
+void entry_range_rule(CheckContext& k);     // VALUE-RANGE
 void user_nonlinear_rule(CheckContext& k);  // USERMPHI-*
 void section_data_rule(CheckContext& k);  // ELASTIC-PROPS, section findings, bars, confinement
 void axial_capacity_rule(CheckContext& k);  // LC-AXIAL-CAPACITY

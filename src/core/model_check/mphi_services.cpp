@@ -30,15 +30,15 @@ const fiber_builders::FiberModel& model_from(const MphiFiberModel& fib) {
 }
 
 MphiThrustRefusal::Kind kind_of(ss::ThrustRefusalKind k) {
-    using K = MphiThrustRefusal::Kind;
+    using Kind = MphiThrustRefusal::Kind;
     switch (k) {
-        case ss::ThrustRefusalKind::no_compressive_capacity: return K::no_compressive_capacity;
-        case ss::ThrustRefusalKind::compression: return K::compression;
-        case ss::ThrustRefusalKind::tension: return K::tension;
-        case ss::ThrustRefusalKind::no_axial_capacity: return K::no_axial_capacity;
-        case ss::ThrustRefusalKind::squash_load: return K::squash_load;
+        case ss::ThrustRefusalKind::no_compressive_capacity: return Kind::no_compressive_capacity;
+        case ss::ThrustRefusalKind::compression: return Kind::compression;
+        case ss::ThrustRefusalKind::tension: return Kind::tension;
+        case ss::ThrustRefusalKind::no_axial_capacity: return Kind::no_axial_capacity;
+        case ss::ThrustRefusalKind::squash_load: return Kind::squash_load;
     }
-    return K::compression;
+    return Kind::compression;
 }
 
 class EngineMphiService final : public MphiService {

@@ -1,4 +1,5 @@
-// The ranges of the program options that a run refuses to go outside. The
+// The ranges of the program options that a run refuses to go outside, and
+// of the project's angles. The
 // model check, every door that edits an option (the window's fields, the
 // command language and what speaks it) and the manual's test read them
 // here, so that what is refused and what is told cannot part.
@@ -48,5 +49,19 @@ inline constexpr RealOptionLimit DEFLECTION_LIMIT_RANGE{"options.deflection_limi
 inline constexpr RealOptionLimit TOLERANCE_RANGE{"options.convergence_tol", "length", std::nullopt, 0.00254, 0.1};
 
 inline constexpr std::array<RealOptionLimit, 2> REAL_OPTION_LIMITS{DEFLECTION_LIMIT_RANGE, TOLERANCE_RANGE};
+
+// An angle of the project (degrees) that must lie in [lowest, highest]: no
+// ground is steeper and no pile more battered than the curves are made for.
+struct AngleRange {
+    std::string_view path;  // the value path, as `set` names it
+    double lowest;
+    double highest;
+};
+
+inline constexpr std::array<AngleRange, 3> ANGLE_RANGES{{
+    {"ground_slope_angle", -60.0, 60.0},
+    {"ground_slope_angle_left", -60.0, 60.0},
+    {"pile_batter_angle", -60.0, 60.0},
+}};
 
 }  // namespace kelvara::core::model_check

@@ -169,15 +169,9 @@ std::vector<AnalysedCase> analysed_cases(const CheckContext& k) {
             }
         return out;
     }
-    std::vector<Map> combinations;
-    try {
-        combinations = k.specials.lrfd_combinations(k.proj);
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const Error&) {
-        // The combinations cannot be formed: the LRFD rules say why.
-        return out;
-    }
+    const std::optional<std::vector<Map>> formed = k.combinations();
+    if (!formed) return out;
+    const std::vector<Map>& combinations = *formed;
     for (std::size_t i = 0; i < combinations.size(); ++i) {
         const Value* axial = combinations[i].get("axial");
         const Value* name = combinations[i].get("name");

@@ -147,14 +147,9 @@ namespace {
 // multiplies past any a pile carries (to infinity, at the edge of the
 // floating-point range) would stop the run or leave it singular.
 void factored_value_rule(CheckContext& k) {
-    std::vector<Map> combinations;
-    try {
-        combinations = k.specials.lrfd_combinations(k.proj);
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const Error&) {
-        return;
-    }
+    const std::optional<std::vector<Map>> formed = k.combinations();
+    if (!formed) return;
+    const std::vector<Map>& combinations = *formed;
     for (std::size_t i = 0; i < combinations.size(); ++i) {
         const Map& c = combinations[i];
         std::string label = "LRFD combination " + std::to_string(i + 1);

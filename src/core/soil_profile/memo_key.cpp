@@ -86,6 +86,11 @@ KeyBuilder& KeyBuilder::layers(const SoilLayers* t) {
     return *this;
 }
 
+KeyBuilder& KeyBuilder::table_mark(std::int64_t mark) {
+    tag('g');
+    return int64_value(mark);
+}
+
 KeyBuilder& KeyBuilder::pile_section(const Section& s) {
     tag('x');
     text(s.name).text(s.type_key).real(s.top).real(s.bottom);

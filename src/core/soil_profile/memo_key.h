@@ -27,6 +27,9 @@ public:
     KeyBuilder& material(const SoilMaterial* m);
     // Rows and file values; a table's memo never enters the key.
     KeyBuilder& layers(const SoilLayers* t);
+    // A table named by a memo map's mark of it (never the same bytes as a
+    // table written row by row).
+    KeyBuilder& table_mark(std::int64_t mark);
     KeyBuilder& pile_section(const Section& s);
     std::string finished() && { return std::move(b_); }
 

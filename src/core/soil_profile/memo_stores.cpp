@@ -32,6 +32,42 @@ std::size_t EqMap::size() const {
 void EqMap::clear_entries() {
     std::lock_guard lock(mu_);
     contents_.clear();
+    tables_.clear();
+}
+
+std::int64_t EqMap::table_mark(std::string table_bytes) {
+    std::lock_guard lock(mu_);
+    auto [it, added] = tables_.try_emplace(std::move(table_bytes), next_mark_);
+    if (added) ++next_mark_;
+    return it->second;
+}
+
+namespace {
+ScopedTableMark::Marked& marked_table() {
+    thread_local ScopedTableMark::Marked m;
+    return m;
+}
+}  // namespace
+
+ScopedTableMark::ScopedTableMark(const SoilLayers& layers) : previous_(marked_table()) {
+    const EqMapPtr& mapping = eq_memo().mapping;
+    if (!mapping) {
+        marked_table() = Marked{};
+        return;
+    }
+    KeyBuilder bytes;
+    bytes.layers(&layers);
+    const std::int64_t mark = mapping->table_mark(std::move(bytes).finished());
+    marked_table() = Marked{&layers, mapping, mark};
+}
+ScopedTableMark::~ScopedTableMark() { marked_table() = std::move(previous_); }
+
+void key_layers(KeyBuilder& k, const SoilLayers* layers) {
+    const ScopedTableMark::Marked& m = marked_table();
+    if (layers && layers == m.layers && m.mapping && eq_memo().mapping == m.mapping)
+        k.table_mark(m.mark);
+    else
+        k.layers(layers);
 }
 
 SlotEqMemo& eq_memo() {
@@ -60,7 +96,9 @@ std::optional<double> eq_memo_compute(const std::string& key, const std::functio
 std::string eq_depth_key(const SoilMaterial* mat, double b, double target, double gamma_w, std::optional<double> wt,
                            std::string_view loading, const SoilLayers* layers, std::string_view units) {
     KeyBuilder k;
-    k.text("EQ").material(mat).real(b).real(target).real(gamma_w).opt_real(wt).text(loading).layers(layers).text(units);
+    k.text("EQ").material(mat).real(b).real(target).real(gamma_w).opt_real(wt).text(loading);
+    key_layers(k, layers);
+    k.text(units);
     return std::move(k).finished();
 }
 

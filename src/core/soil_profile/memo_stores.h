@@ -20,6 +20,7 @@
 
 #include "core/project/records.h"
 #include "core/soil_profile/layer_table.h"
+#include "core/soil_profile/memo_key.h"
 
 namespace kelvara::core::soil_profile {
 
@@ -35,10 +36,17 @@ public:
     void store_entry(const std::string& key, std::optional<double> value);
     std::size_t size() const;
     void clear_entries();
+    // The mark of a layer table, given as its key bytes (KeyBuilder::layers):
+    // the same mark for the same bytes while the map holds them, and never
+    // a mark once handed out for other bytes, also after the map is emptied
+    // (a thread still holding an old mark stores entries no one else finds).
+    std::int64_t table_mark(std::string table_bytes);
 
 private:
     mutable std::mutex mu_;
     std::unordered_map<std::string, std::optional<double>> contents_;
+    std::unordered_map<std::string, std::int64_t> tables_;
+    std::int64_t next_mark_ = 0;
 };
 using EqMapPtr = std::shared_ptr<EqMap>;
 
@@ -79,6 +87,34 @@ public:
 private:
     EqMapPtr previous_;
 };
+
+// While alive, the keys built on the calling thread for the map installed
+// on it at construction name the table by that map's mark of it instead of
+// holding all its rows: a computation that builds one key per row would
+// otherwise keep a copy of the whole table per entry, memory growing with
+// the square of the row count. The table must not change meanwhile. Put
+// back what was there before on destruction.
+class ScopedTableMark {
+public:
+    explicit ScopedTableMark(const SoilLayers& layers);
+    ~ScopedTableMark();
+    ScopedTableMark(const ScopedTableMark&) = delete;
+    ScopedTableMark& operator=(const ScopedTableMark&) = delete;
+
+    struct Marked {
+        const SoilLayers* layers = nullptr;
+        // Held, so that no other map can come to stand at its address.
+        EqMapPtr mapping;
+        std::int64_t mark = 0;
+    };
+
+private:
+    Marked previous_;
+};
+
+// Writes the table into a key: by its mark while a ScopedTableMark of this
+// very table for the installed map is alive, else row by row.
+void key_layers(KeyBuilder& k, const SoilLayers* layers);
 
 // The value under key in the calling thread's map, computing and storing
 // it on a miss; without an installed map it just computes. A failed

@@ -28,15 +28,17 @@ double band_edge_within(double band, double lo, double hi) {
 
 }  // namespace
 
-std::optional<OffCurveNode> node_off_curve(Evaluation& ev, const CurveCheckInput& in) {
+std::optional<OffCurveNode> node_off_curve(Evaluation& ev, const CurveCheckInput& in, CurveCheckBuffers& b) {
     const std::size_t n = in.y_shown.size();
-    const std::vector<double> y(in.y_shown.begin(), in.y_shown.end()), yq(in.y_taken.begin(), in.y_taken.end());
-    // Every buffer is made up front, whatever the state: a solve allocates
-    // the same whatever its passes did.
-    std::vector<double> p_here(n), p_taken(n), t(n, 0.0), lo = y, hi = y, edge_in = y, edge_out = y;
-    std::vector<double> p_lo(n), p_hi(n), p_in(n), p_out(n);
-    std::vector<std::size_t> doubtful;
-    doubtful.reserve(n);
+    b.y.assign(in.y_shown.begin(), in.y_shown.end());
+    b.yq.assign(in.y_taken.begin(), in.y_taken.end());
+    const std::vector<double>&y = b.y, &yq = b.yq;
+    std::vector<double>&p_here = b.p_here, &p_taken = b.p_taken, &t = b.t, &lo = b.lo, &hi = b.hi,
+    &edge_in = b.edge_in, &edge_out = b.edge_out, &p_lo = b.p_lo, &p_hi = b.p_hi, &p_in = b.p_in, &p_out = b.p_out;
+    for (std::vector<double>* v : {&p_here, &p_taken, &t, &p_lo, &p_hi, &p_in, &p_out}) v->assign(n, 0.0);
+    for (std::vector<double>* v : {&lo, &hi, &edge_in, &edge_out}) *v = y;
+    std::vector<std::size_t>& doubtful = b.doubtful;
+    doubtful.clear();
     reactions(ev, y, p_here);
     reactions(ev, yq, p_taken);
 
@@ -90,10 +92,10 @@ std::optional<OffCurveNode> node_off_curve(Evaluation& ev, const CurveCheckInput
     return worst;
 }
 
-void judge_on_curves(Evaluation& ev, const CurveCheckInput& in, bool& converged, std::string& abort_reason,
-                     std::optional<OffCurveNode>& off_curve) {
+void judge_on_curves(Evaluation& ev, const CurveCheckInput& in, CurveCheckBuffers& b, bool& converged,
+                     std::string& abort_reason, std::optional<OffCurveNode>& off_curve) {
     if (!abort_reason.empty() || in.y_shown.empty()) return;
-    off_curve = node_off_curve(ev, in);
+    off_curve = node_off_curve(ev, in, b);
     if (off_curve && converged) {
         converged = false;
         abort_reason = "off_curve";

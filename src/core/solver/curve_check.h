@@ -20,6 +20,12 @@
 // held at a modulus its curve does not give there (the hold-band guard's
 // pinned node past its band, for one) fails it, and so the state is no
 // solution of the user's model.
+//
+// Where every modulus of the state is its curve's own secant at the
+// deflection its pass started from, the bound holds by the inequality
+// above, node by node; the check is then known to pass without evaluating
+// a curve, and a solve asks for it only where something else may have set
+// a modulus (a pinned node, the given starting moduli of a first pass).
 #pragma once
 
 #include <cstdint>
@@ -42,16 +48,23 @@ struct CurveCheckInput {
     double tol = 0.0;  // the solver's deflection tolerance
 };
 
+// The check's scratch, kept by a caller between its solves so that a solve
+// that checks its state allocates no more than one that does not.
+struct CurveCheckBuffers {
+    std::vector<double> y, yq, p_here, p_taken, t, lo, hi, edge_in, edge_out, p_lo, p_hi, p_in, p_out, shown;
+    std::vector<std::size_t> doubtful;
+};
+
 // The node that misses its curve by the most reaction, or none when every
 // node lies on its curve. Evaluates the curves through `ev` without the
 // hold-band guard.
-std::optional<OffCurveNode> node_off_curve(Evaluation& ev, const CurveCheckInput& in);
+std::optional<OffCurveNode> node_off_curve(Evaluation& ev, const CurveCheckInput& in, CurveCheckBuffers& b);
 
 // A converged state off its curves is no solution: converged is cleared and
 // the reason "off_curve" set. A state that ended without converging and
 // without another reason keeps its verdict and the node is only recorded, so
 // that a later acceptance of its limit cycle can refuse it.
-void judge_on_curves(Evaluation& ev, const CurveCheckInput& in, bool& converged, std::string& abort_reason,
-                     std::optional<OffCurveNode>& off_curve);
+void judge_on_curves(Evaluation& ev, const CurveCheckInput& in, CurveCheckBuffers& b, bool& converged,
+                     std::string& abort_reason, std::optional<OffCurveNode>& off_curve);
 
 }  // namespace kelvara::core::solver::detail

@@ -63,6 +63,8 @@ public:
         }
     }
 
+    bool moduli_from_curves() const override { return !band_guard_.any_pinned(); }
+
     double hold_band(std::size_t m) const override {
         const SoilModulusEvaluator& v = *vrx_;
         return m < v.es_hold.size() && v.es_hold[m] > 0.0 ? v.es_hold[m] : 0.0;

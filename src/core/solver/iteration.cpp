@@ -169,7 +169,8 @@ bool assemble_and_solve(SolveContext& s) {
     const std::int64_t N = s.N;
     s.R_matrix = s.R;
     s.Es_matrix = s.Es;
-    s.yrel_matrix = s.yrel;
+    s.matrix_not_from_curves = !s.ev->moduli_from_curves() || (s.has_es_start && st.it == 1);
+    if (s.matrix_not_from_curves) s.yrel_matrix = s.yrel;
     pass_loads(s);
     const AssemblyArgs r = assembly_args(s);
 

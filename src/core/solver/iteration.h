@@ -33,6 +33,8 @@ public:
     virtual void curve_es(std::span<const double> yrel, std::vector<double>& Es) = 0;
     // The half-width of node m's small-deflection band (0 without one).
     virtual double hold_band(std::size_t m) const = 0;
+    // Every modulus es_all gave came from the curves: the guard pinned none.
+    virtual bool moduli_from_curves() const = 0;
     virtual bool has_ei() const = 0;
     // Some node takes its EI from a section with a moment capacity.
     virtual bool has_mcap() const = 0;
@@ -84,8 +86,10 @@ struct SolveContext {
     Evaluation* ev = nullptr;
 
     std::vector<double> R, R_matrix, Es, Es_matrix, Es_curve0;
-    // The relative deflections the moduli of the last assembled system
-    // were taken at.
+    // Some modulus of the last assembled system may not be its curve's (a
+    // pinned node, the given starting moduli of a first pass): then the
+    // relative deflections its moduli were taken at, for the final check.
+    bool matrix_not_from_curves = false;
     std::vector<double> yrel_matrix;
     std::vector<double> y_real, u, u_prev;
     std::vector<double> trib, w_dist, soil_move, sm_force;

@@ -140,6 +140,7 @@ constexpr DoubleBuffer SPARE_BUFFERS[] = {
 struct SpareBuffers {
     std::array<std::vector<double>, std::size(SPARE_BUFFERS)> doubles;
     std::vector<int> ipiv;
+    detail::CurveCheckBuffers curve_check;
     void swap_with(detail::SolveContext& s) noexcept {
         for (std::size_t k = 0; k < doubles.size(); ++k) (s.*SPARE_BUFFERS[k]).swap(doubles[k]);
         s.ipiv.swap(ipiv);
@@ -242,13 +243,14 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
         v->assign(nn, 0.0);
 
     detail::iterate(s);
-    if (s.st.it >= 1) {
+    if (s.st.it >= 1 && s.matrix_not_from_curves) {
         // The deflections the result shows, relative to the soil, against
         // those its moduli were taken at.
-        std::vector<double> shown(nn);
-        for (std::size_t m = 0; m < nn; ++m) shown[m] = s.u[m + 2] - s.soil_move[m];
-        detail::judge_on_curves(*s.ev, {shown, s.yrel_matrix, s.Es_matrix, s.h, a.tol}, s.st.converged, s.st.abort_reason,
-                                s.st.off_curve);
+        detail::CurveCheckBuffers& b = spare_buffers().curve_check;
+        b.shown.resize(nn);
+        for (std::size_t m = 0; m < nn; ++m) b.shown[m] = s.u[m + 2] - s.soil_move[m];
+        detail::judge_on_curves(*s.ev, {b.shown, s.yrel_matrix, s.Es_matrix, s.h, a.tol}, b, s.st.converged,
+                                s.st.abort_reason, s.st.off_curve);
     }
     SolveResult r = detail::recover(s);
     spare_buffers().swap_with(s);

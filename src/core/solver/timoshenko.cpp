@@ -297,13 +297,14 @@ std::optional<SolveResult> detail::solve_fem_timoshenko(const SolveArgs& a) {
     const std::unique_ptr<Evaluation> ev = detail::make_evaluation(a, s.Ni, false);
     FemState st = start(a, s, *ev);
     detail::iterate_passes(a, s, st, *ev);
-    if (st.last_it >= 1) {
+    if (st.last_it >= 1 && st.matrix_not_from_curves) {
         // The deflections the result shows, relative to the soil, against
         // those its moduli were taken at.
-        std::vector<double> shown(s.n);
-        for (std::size_t k = 0; k < s.n; ++k) shown[k] = st.u[2 * k] - s.sm[k];
-        detail::judge_on_curves(*ev, {shown, st.yrel_matrix, st.Es_matrix, s.h, a.tol}, st.converged, st.abort_reason,
-                                st.off_curve);
+        detail::CurveCheckBuffers b;
+        b.shown.resize(s.n);
+        for (std::size_t k = 0; k < s.n; ++k) b.shown[k] = st.u[2 * k] - s.sm[k];
+        detail::judge_on_curves(*ev, {b.shown, st.yrel_matrix, st.Es_matrix, s.h, a.tol}, b, st.converged,
+                                st.abort_reason, st.off_curve);
     }
     return fem_result(a, s, st, recover_forces(a, s, st));
 }

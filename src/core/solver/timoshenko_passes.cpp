@@ -24,7 +24,6 @@ void assemble_pass(const SolveArgs& a, const FemSetup& s, FemState& st, std::int
     const double h = s.h;
     const std::vector<double>& trib = s.trib;
     st.Es_matrix = st.Es;
-    st.yrel_matrix = st.yrel;
     for (std::size_t k = 0; k < n; ++k) {
         st.ks[k] = (st.Es_matrix[k] * trib[k]) * h;
         ab(3, 2 * k) += st.ks[k];
@@ -156,6 +155,8 @@ void iterate_passes(const SolveArgs& a, const FemSetup& s, FemState& st, Evaluat
         st.last_it = it;
         ab = s.ab0;
         std::vector<double> F(2 * n, 0.0);
+        st.matrix_not_from_curves = !ev.moduli_from_curves() || (it == 1 && a.es_start.has_value());
+        if (st.matrix_not_from_curves) st.yrel_matrix = st.yrel;
         assemble_pass(a, s, st, it, ab, F);
         if (!solve_pass(ab, F, st)) break;
         const double ymax_abs = take_step(a, st, it);

@@ -42,7 +42,9 @@ struct FemSetup {
 // What the passes carry from one to the next and leave for the recovery.
 struct FemState {
     std::vector<double> y, yrel, Es, Es_curve0, Es_matrix, u;
-    // Where the moduli of the last assembled system were taken.
+    // Some modulus of the last assembled system may not be its curve's: then
+    // where its moduli were taken, for the final check.
+    bool matrix_not_from_curves = false;
     std::vector<double> yrel_matrix;
     std::optional<OffCurveNode> off_curve;
     std::optional<std::vector<double>> side_f;

@@ -1,5 +1,6 @@
 #include "reports/export/pdf_export.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -48,8 +49,10 @@ constexpr const char* OWN_EXECUTABLE = "/proc/self/exe";
 constexpr const char* NOT_WRITTEN = "The PDF report was not written.";
 constexpr std::size_t STDERR_TAIL = 600;
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(100);
-// The descriptor by which the child reaches the PDF's temporary file.
+// The descriptor by which the child reaches the PDF's temporary file, and
+// the one by which it reaches the export's scratch folder.
 constexpr int CHILD_OUTPUT_FD = 3;
+constexpr int CHILD_FOLDER_FD = 4;
 
 std::mutex g_settings;
 std::string g_module_path;      // empty: the default
@@ -130,6 +133,12 @@ pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const 
 // The export's own folder in the temporary folder, removed with what it
 // holds on every way out, also when the snapshot or the child's start
 // failed. Failures to remove are ignored: the export has its result.
+//
+// The folder is reached only through the descriptor held from when it was
+// made and judged this user's alone (its path() is that descriptor's
+// /proc name): a temporary folder may let another user rename entries,
+// who could then put a folder of his own, or links to the user's files,
+// at its name after mkdtemp made it.
 class ScratchFolder {
 public:
     ScratchFolder() {
@@ -137,60 +146,102 @@ public:
         // Locked for this export's life, so that the next export knows the
         // folders of exports ended outright (SIGKILL, a crash) and removes
         // them with the report's text they hold.
-        const int temp_fd = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (temp_fd >= 0) core::file_safety::remove_unlocked_folders(temp_fd, is_scratch_name);
+        temp_.fd = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (temp_.fd >= 0) core::file_safety::remove_unlocked_folders(temp_.fd, is_scratch_name);
+        int replaced = 0;
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
             std::string name = (temp / "kelvara-pdf-XXXXXX").string();
             // Gone with its files when the process is interrupted; only the
-            // three names below are ever made in it.
+            // names below are ever made in it.
             const core::file_safety::SignalsHeld held;
-            if (::mkdtemp(name.data()) == nullptr) {
-                const int err = errno;
-                if (temp_fd >= 0) ::close(temp_fd);
-                core::raise_os_error(err, name);
-            }
+            if (::mkdtemp(name.data()) == nullptr) core::raise_os_error(errno, name);
+            base_ = std::filesystem::path(name).filename().string();
             lock_fd_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (lock_fd_ < 0) {
                 const int err = errno;
+                // Gone, or something else at its name, since mkdtemp made it:
+                // another user renamed it aside.
+                if (err == ENOENT || err == ELOOP || err == ENOTDIR) {
+                    ++replaced;
+                    continue;
+                }
                 ::rmdir(name.c_str());
-                if (temp_fd >= 0) ::close(temp_fd);
                 core::raise_os_error(err, name);
             }
-            const std::string base = std::filesystem::path(name).filename().string();
-            if (temp_fd < 0) {
+            // What the name leads to now must be the folder mkdtemp made:
+            // this user's and closed to others.
+            struct stat st {};
+            if (::fstat(lock_fd_, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+                ::close(lock_fd_);
+                lock_fd_ = -1;
+                ++replaced;
+                continue;
+            }
+            if (temp_.fd < 0) {
                 // A temporary folder this user cannot list: no remover
                 // lists it either.
                 (void)::flock(lock_fd_, LOCK_EX);
-            } else if (!core::file_safety::lock_new_temporary(temp_fd, base, lock_fd_)) {
-                // A remover took the new folder before its lock: not ours.
+            } else if (!core::file_safety::lock_new_temporary(temp_.fd, base_, lock_fd_)) {
+                // A remover took the new folder before its lock, or another
+                // user put his own at its name: not ours.
                 ::close(lock_fd_);
                 lock_fd_ = -1;
                 continue;
             }
-            path_ = name;
-            live_folder_.emplace(AT_FDCWD, path_, true);
-            live_snapshot_.emplace(AT_FDCWD, file(SNAPSHOT));
-            live_errors_.emplace(AT_FDCWD, file(SNAPSHOT) + ".err");
-            live_characters_.emplace(AT_FDCWD, file(SNAPSHOT) + ".chars");
-            // Pieces of the report's text, as the snapshot is.
-            live_search_.emplace(AT_FDCWD, file(SNAPSHOT) + ".search");
+            path_ = "/proc/self/fd/" + std::to_string(lock_fd_);
+            named_ = name;
+            live_folder_.emplace(temp_.fd >= 0 ? temp_.fd : AT_FDCWD, temp_.fd >= 0 ? base_ : name, true);
+            live_snapshot_.emplace(lock_fd_, SNAPSHOT);
+            for (std::size_t i = 0; i < SIDE_FILES.size(); ++i)
+                live_side_[i].emplace(lock_fd_, std::string(SNAPSHOT) + SIDE_FILES[i]);
         }
-        if (temp_fd >= 0) ::close(temp_fd);
-        if (path_.empty()) core::raise_os_error(EEXIST, (temp / "kelvara-pdf-XXXXXX").string());
+        if (path_.empty()) {
+            const std::string pattern = (temp / "kelvara-pdf-XXXXXX").string();
+            if (replaced > 0) raise_taken(pattern, "was replaced by another user's", temp.string());
+            core::raise_os_error(EEXIST, pattern);
+        }
+    }
+    // Raises the refusal of a scratch folder removed since it was made: in
+    // a temporary folder of another user's, he may remove it while empty.
+    void raise_if_removed() const {
+        struct stat st {};
+        if (::fstat(lock_fd_, &st) == 0 && st.st_nlink == 0)
+            raise_taken(named_, "was removed by another user", std::filesystem::path(named_).parent_path().string());
     }
     ~ScratchFolder() {
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ignored;
-            std::filesystem::remove(it->path(), ignored);
+        if (lock_fd_ >= 0) {
+            ::unlinkat(lock_fd_, SNAPSHOT, 0);
+            for (const char* side : SIDE_FILES) ::unlinkat(lock_fd_, (std::string(SNAPSHOT) + side).c_str(), 0);
+            // Dropped before the descriptors they name are closed, which
+            // another thread may be given again at once.
+            live_snapshot_.reset();
+            for (std::optional<core::file_safety::LiveTemporary>& side : live_side_) side.reset();
+            // By the name that holds this folder now: another user's put at
+            // its name meanwhile stays his, and this one, renamed aside in
+            // the temporary folder, goes all the same.
+            struct stat held {};
+            if (temp_.fd >= 0 && ::fstat(lock_fd_, &held) == 0) {
+                if (holds(base_, held)) {
+                    ::unlinkat(temp_.fd, base_.c_str(), AT_REMOVEDIR);
+                } else if (const std::optional<std::string> aside = name_holding(held)) {
+                    ::unlinkat(temp_.fd, aside->c_str(), AT_REMOVEDIR);
+                }
+            }
+            ::close(lock_fd_);
         }
-        ::rmdir(path_.c_str());
-        if (lock_fd_ >= 0) ::close(lock_fd_);
+        live_folder_.reset();
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     std::string file(const char* name) const { return path_ + "/" + name; }
+    // The file's path by the folder's name, for messages.
+    std::string shown(const char* name) const { return named_ + "/" + name; }
+    // The folder's descriptor, for a child that reaches it by its own
+    // /proc name.
+    int fd() const { return lock_fd_; }
     static constexpr const char* SNAPSHOT = "report.json";
+    // What the child may write beside the snapshot.
+    static constexpr std::array<const char*, 4> SIDE_FILES = {".err", ".chars", ".layer", ".search"};
 
 private:
     // "kelvara-pdf-" and the six letters or digits mkdtemp puts there.
@@ -202,10 +253,53 @@ private:
         return true;
     }
 
+    [[noreturn]] static void raise_taken(const std::string& folder, const char* what, const std::string& temp) {
+        throw core::OSError("The PDF's scratch folder " + folder + " " + what + " in " + temp +
+                            ", a temporary folder others may rename in; set TMPDIR to a folder of your own.");
+    }
+    // Whether `name` in the temporary folder is the folder `held`.
+    bool holds(const std::string& name, const struct stat& held) const {
+        struct stat named {};
+        return ::fstatat(temp_.fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+               named.st_ino == held.st_ino;
+    }
+    // The name in the temporary folder that holds `held`, when it was renamed
+    // aside there.
+    std::optional<std::string> name_holding(const struct stat& held) const {
+        const int listed = ::openat(temp_.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (listed < 0) return std::nullopt;
+        DIR* dir = ::fdopendir(listed);
+        if (dir == nullptr) {
+            ::close(listed);
+            return std::nullopt;
+        }
+        std::optional<std::string> found;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (holds(entry->d_name, held)) {
+                found = entry->d_name;
+                break;
+            }
+        }
+        ::closedir(dir);
+        return found;
+    }
+
     std::string path_;
+    std::string named_;
+    std::string base_;
+    // The temporary folder, closed also when the constructor fails.
+    struct OwnedFd {
+        int fd = -1;
+        OwnedFd() = default;
+        OwnedFd(const OwnedFd&) = delete;
+        OwnedFd& operator=(const OwnedFd&) = delete;
+        ~OwnedFd() {
+            if (fd >= 0) ::close(fd);
+        }
+    } temp_;
     int lock_fd_ = -1;
-    std::optional<core::file_safety::LiveTemporary> live_folder_, live_snapshot_, live_errors_, live_characters_,
-        live_search_;
+    std::optional<core::file_safety::LiveTemporary> live_folder_, live_snapshot_;
+    std::array<std::optional<core::file_safety::LiveTemporary>, 4> live_side_;
 };
 
 // The error of a child that cannot be started, of the kind its error
@@ -228,7 +322,7 @@ private:
 // errno telling why).
 class HandedOn {
 public:
-    explicit HandedOn(int fd) : fd_(fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, CHILD_OUTPUT_FD + 1)) {}
+    explicit HandedOn(int fd) : fd_(fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, CHILD_FOLDER_FD + 1)) {}
     ~HandedOn() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -244,9 +338,9 @@ private:
 // running when this ends (an error while waiting) is killed and reaped.
 class Child {
 public:
-    // `output`, when not negative, reaches the child as its descriptor
-    // CHILD_OUTPUT_FD.
-    Child(const std::string& program, std::vector<std::string> args, int output = -1) {
+    // `output` and `folder`, when not negative, reach the child as its
+    // descriptors CHILD_OUTPUT_FD and CHILD_FOLDER_FD.
+    Child(const std::string& program, std::vector<std::string> args, int output = -1, int folder = -1) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) core::raise_os_error(errno);
         // A process started with its standard descriptors closed has its
@@ -255,9 +349,11 @@ public:
         // them. Copies above CHILD_OUTPUT_FD are handed on instead.
         const HandedOn error_end(fds[1]);
         const HandedOn output_copy(output);
-        const int copy_err = errno;
+        int copy_err = errno;
+        const HandedOn folder_copy(folder);
+        if (folder >= 0 && folder_copy.fd() < 0) copy_err = errno;
         ::close(fds[1]);
-        if (error_end.fd() < 0 || (output >= 0 && output_copy.fd() < 0)) {
+        if (error_end.fd() < 0 || (output >= 0 && output_copy.fd() < 0) || (folder >= 0 && folder_copy.fd() < 0)) {
             ::close(fds[0]);
             core::raise_os_error(copy_err);
         }
@@ -269,6 +365,7 @@ public:
         ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         ::posix_spawn_file_actions_adddup2(&actions, error_end.fd(), STDERR_FILENO);
         if (output >= 0) ::posix_spawn_file_actions_adddup2(&actions, output_copy.fd(), CHILD_OUTPUT_FD);
+        if (folder >= 0) ::posix_spawn_file_actions_adddup2(&actions, folder_copy.fd(), CHILD_FOLDER_FD);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -603,15 +700,30 @@ std::vector<std::string> pdf_warnings(const pdf::PdfShortfalls& shortfalls) {
 namespace {
 
 // Lays the report out in a child process of this executable, which writes
-// the PDF into the file open at `temp_fd` (shown as `temp_path`).
+// the PDF into the file open at `temp_fd` (shown as `temp_path`), for the
+// user's file `shown`.
 pdf::PdfShortfalls write_through_child(const Report& report, const std::string& title, int temp_fd,
-                                       const std::string& temp_path) {
+                                       const std::string& temp_path, const std::string& shown) {
     const ScratchFolder scratch;
     const std::string snapshot = scratch.file(ScratchFolder::SNAPSHOT);
-    write_snapshot(snapshot, report, title);
+    try {
+        write_snapshot(snapshot, report, title);
+    } catch (const std::exception& e) {
+        // Told by the folder's name in the temporary folder, not by the
+        // descriptor it is reached through: a full temporary folder is
+        // named so.
+        const std::optional<core::OsErrorInfo> info = core::os_error_info(e);
+        if (!info || !info->errno_value) throw;
+        scratch.raise_if_removed();
+        core::raise_os_error(*info->errno_value, scratch.shown(ScratchFolder::SNAPSHOT));
+    }
     const auto [program, name] = worker_program();
     const std::string output = "/proc/self/fd/" + std::to_string(CHILD_OUTPUT_FD);
-    Child child(program, {name, "--export-worker", snapshot, output}, temp_fd);
+    // The child reaches the scratch folder through the descriptor held, as
+    // this process does, never by its name in the temporary folder.
+    const std::string child_snapshot =
+        "/proc/self/fd/" + std::to_string(CHILD_FOLDER_FD) + "/" + ScratchFolder::SNAPSHOT;
+    Child child(program, {name, "--export-worker", child_snapshot, output}, temp_fd, scratch.fd());
     const int code = child.wait();
     if (code == 0 && is_written(temp_path))
         return shortfalls_of(read_whole_file(snapshot + ".chars"), read_whole_file(snapshot + ".layer"),
@@ -621,7 +733,12 @@ pdf::PdfShortfalls write_through_child(const Report& report, const std::string& 
     // target's, in the words of every other writer.
     if (const std::optional<int> err = detail::output_write_errno(message, output))
         core::raise_os_error(*err, temp_path);
-    throw core::OSError(message);
+    // The child knows the file by its descriptor alone: the user is told of
+    // the file they asked for.
+    std::string named = message;
+    for (std::size_t at = named.find(output); at != std::string::npos; at = named.find(output, at + shown.size()))
+        named.replace(at, output.size(), shown);
+    throw core::OSError(named);
 }
 
 }  // namespace
@@ -633,7 +750,7 @@ pdf::PdfShortfalls export_pdf_process(const Report& report, const std::string& p
     // target's place, so a failed or cancelled export leaves an older file
     // whole.
     write_replacing_through(path, [&](int temp_fd, const std::string& temp_path) {
-        shortfalls = write_through_child(report, title, temp_fd, temp_path);
+        shortfalls = write_through_child(report, title, temp_fd, temp_path, path);
     });
     return shortfalls;
 }
@@ -645,7 +762,7 @@ pdf::PdfShortfalls write_pdf_file_apart(const Report& report, const std::string&
         int fd;
         ~Closed() { ::close(fd); }
     } closed{fd};
-    return write_through_child(report, title, fd, file);
+    return write_through_child(report, title, fd, file, file);
 }
 
 }  // namespace kelvara::reports

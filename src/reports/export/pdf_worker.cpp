@@ -69,18 +69,24 @@ bool detail::in_export_scratch_folder(const std::string& snapshot_path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path folder = fs::absolute(snapshot_path, ec).parent_path();
-    if (ec || !folder.filename().string().starts_with("kelvara-pdf-")) return false;
+    if (ec) return false;
+    // The export hands its folder on as a descriptor, named by its /proc
+    // entry, which leads to the folder it made whatever stands at the
+    // folder's name by now; a folder given by any other path must not be
+    // a link.
+    struct stat st;
+    if (folder.parent_path() != "/proc/self/fd" && (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        return false;
+    // The folder itself: this user's and closed to others, as the export
+    // makes it.
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) return false;
+    const fs::path real = fs::canonical(folder, ec);
+    if (ec || !real.filename().string().starts_with("kelvara-pdf-")) return false;
     const fs::path temp = fs::temp_directory_path(ec);
     if (ec) return false;
     const fs::path temp_real = fs::canonical(temp, ec);
-    if (ec) return false;
-    const fs::path parent_real = fs::canonical(folder.parent_path(), ec);
-    if (ec || parent_real != temp_real) return false;
-    // The folder itself, not a link to one: this user's and closed to
-    // others, as the export makes it.
-    struct stat st;
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    return !ec && real.parent_path() == temp_real;
 }
 
 int run_export_worker(std::span<const std::string> args) {

@@ -23,6 +23,7 @@
 #include "drawing/canvas/section_drawing/section_tables.h"
 #include "drawing/canvas/three_d/model_3d.h"
 #include "drawing/common/boxed_text.h"
+#include "drawing/common/drawing_threads.h"
 #include "drawing/common/qt_text.h"
 #include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
@@ -203,6 +204,16 @@ QImage figure_image(const FigureSource& source, const std::string& key) {
 }
 
 
+namespace {
+
+// Refused before anything is drawn: the drawing would wait for ever on a
+// thread that the system would not start.
+void require_drawing_threads() {
+    if (!drawing::common::drawing_threads_ready()) throw core::OSError(drawing::common::NO_THREADS_TO_DRAW);
+}
+
+}  // namespace
+
 Picture render_model_view(const FigureSource& source, bool three_d) { return png_of(model_image(source, three_d)); }
 
 Picture render_section_view(const core::Section& section, std::string_view units) {
@@ -271,6 +282,7 @@ FigureOffer figure_offer(const FigureSource& source) {
 Picture view_picture(const FigureSource& source, const std::optional<std::string>& view, std::u32string* boxed,
                      std::vector<std::string>* removed) {
     if (!drawing::common::fonts_installed()) throw core::OSError(drawing::common::NO_FONT_FOR_PICTURES);
+    require_drawing_threads();
     const BoxedCharacters drawn_boxes;
     std::string v(core::strip(view && !view->empty() ? *view : std::string("model2d")));
     for (char& c : v)
@@ -296,6 +308,7 @@ Picture view_picture(const FigureSource& source, const std::optional<std::string
 
 void add_word_figures(Report& report, const FigureSource& source, const std::vector<std::string>& words,
                       const api::ProgressSteps& steps) {
+    require_drawing_threads();
     const FigureOffer offer = figure_offer(source);
     const FigureChoice choice = choice_from_words(words, offer);
     // Every figure is drawn first, so that their pictures are encoded

@@ -1,15 +1,15 @@
 // A long report laid out and drawn on several threads at once. Its pieces
-// (see pdf_pages.h) are cut into runs of about equal weight, each laid out
+// (see pdf_pages.h) are cut into parts of about equal weight, each laid out
 // by a thread of its own into the file of its part, and broken into pages
 // together; each thread then draws the pages that begin with an item of
-// its run, with the items it made (and those of the pieces of other runs
+// its part, with the items it made (and those of the pieces of other parts
 // that its pages reach, made again), and the parts' files are joined into
 // one. A thread uses only the fonts and layouts it made itself, as Qt's
 // text layouts and font engines are not for two threads at once.
 //
-// How many runs a report is cut into depends on the report alone, not on
+// How many parts a report is cut into depends on the report alone, not on
 // the machine, so that the same report gives the same file everywhere; a
-// short one is one run, laid out and drawn on the caller's thread as it
+// short one is one part, laid out and drawn on the caller's thread as it
 // always was.
 #pragma once
 
@@ -24,20 +24,26 @@
 #include <vector>
 
 #include "reports/content/report_plan.h"
+#include "reports/pdf/file/pdf_join.h"
 #include "reports/pdf/fonts/pdf_font_files.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
 #include "reports/pdf/layout/pdf_pages.h"
 
 namespace kelvara::reports::pdf::detail {
 
-// How reports are cut: into at most `most` runs, each of at least
-// `run_weight` table cells. Tests cut short reports so; `most` 1 lays out
-// and draws every report on one thread.
-struct Cutting {
-    std::size_t most = 16;
-    std::size_t run_weight = 10000;
+// How reports are cut: into at most `max_parts` parts, each of at least
+// `min_cells` table cells. Tests cut short reports so; `max_parts` 1 lays
+// out and draws every report on one thread.
+struct PartLimits {
+    std::size_t max_parts = 16;
+    std::size_t min_cells = 10000;
 };
-void set_cutting(Cutting cutting);
+void set_part_limits(PartLimits limits);
+
+// What joins the parts' files: the joiner of pdf_join.h, unless a test
+// sets another (nullptr sets it back).
+using PartJoiner = file::JoinedPdf (*)(const std::vector<std::string>& parts);
+void set_part_joiner(PartJoiner joiner);
 
 // The page of every writer of a report: A4, its margins, its resolution.
 void set_page(QPdfWriter& writer);
@@ -62,44 +68,56 @@ struct PartsDrawn {
     std::vector<QString> unnamed, split, overreaching;
     std::size_t unmarked_runs = 0;
     std::size_t unmended_maps = 0;
+    // Whether the parts' files were joined into bytes: where they could not
+    // be (a file of the engine's not in the shape the joiner reads), that
+    // is logged, and the caller draws the report on one thread instead.
+    bool joined = true;
 };
 
 class PartCrew {
 public:
     // Lays the report out: on this thread with `device` when it is one
-    // run, else each run on a thread of its own. ExportCancelled, or what
-    // else stopped a run, is raised once all have stopped.
-    PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& device, double width,
-             std::shared_ptr<const std::vector<int>> entry_pages);
+    // part, else each part on a thread of its own. ExportCancelled, or what
+    // else stopped a part, is raised once all have stopped.
+    PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& device, double width);
     // Stops the threads that have not drawn yet.
     ~PartCrew();
     PartCrew(const PartCrew&) = delete;
     PartCrew& operator=(const PartCrew&) = delete;
 
     // The report's items, drawable on the caller's thread when it is one
-    // run, else their measures alone.
+    // part, else their measures alone.
     const std::vector<layout::Item>& items() const { return items_; }
-    bool one_run() const { return runs_.empty(); }
+    bool one_part() const { return parts_.empty(); }
+
+    // The page of each contents entry, once the report is broken into
+    // pages: the contents rows draw them. Given before anything is drawn.
+    void number_contents(std::vector<int> entry_pages) { *entry_pages_ = std::move(entry_pages); }
 
     // Has each thread draw its pages of `paged`, and joins their files;
     // raises the first failure once all have stopped.
     PartsDrawn draw(const layout::Paginated& paged);
+    // The report's items, drawable on `device` on the caller's thread, each
+    // as the run that made its measures made it: for drawing the report on
+    // one thread when its parts cannot be joined.
+    std::vector<layout::Item> items_on(QPaintDevice& device) const;
 
 private:
-    struct Run;
-    void work(Run& run);
+    struct Part;
+    void work(Part& part);
     void release(const layout::Paginated* paged);
 
     const ReportPlan& plan_;
     PartSetting setting_;
     double width_;
-    std::shared_ptr<const std::vector<int>> entry_pages_;
+    // Read by the contents rows' items when drawn, on whichever thread.
+    std::shared_ptr<std::vector<int>> entry_pages_ = std::make_shared<std::vector<int>>();
     std::vector<layout::Item> items_;
     std::vector<std::size_t> first_item_;  // of each piece, then the number of items
-    std::vector<std::size_t> bounds_;      // the first piece of each run, then the number of pieces
-    std::vector<std::unique_ptr<Run>> runs_;
-    struct Gate;
-    std::unique_ptr<Gate> gate_;
+    std::vector<std::size_t> bounds_;      // the first piece of each part, then the number of pieces
+    std::vector<std::unique_ptr<Part>> parts_;
+    struct Phase;
+    std::unique_ptr<Phase> phase_;
     std::vector<std::jthread> threads_;
 };
 

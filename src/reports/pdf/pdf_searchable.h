@@ -5,7 +5,8 @@
 // spans the writer gives them:
 // - a number or a punctuation mark among or beside right-to-left words is
 //   read where it stands on the page, which puts the words around it out
-//   of their order;
+//   of their order (a mark between them and a left-to-right word is read
+//   before them);
 // - a combining mark that ends a right-to-left stretch is read before its
 //   letters;
 // - the right-to-left scripts encoded after Thaana (N'Ko, Samaritan,

@@ -286,6 +286,83 @@ PageCount count_pages(const Report& original, const std::string& original_title)
 
 }  // namespace detail
 
+namespace {
+
+// The report's fonts made ready: a character that no font draws gets a box
+// of its own, which the text layer maps to it; the reply still names it.
+fonts::Coverage fonts_for(const Report& report, const std::string& title) {
+    fonts::require_a_font(layout::detail::report_font(9));
+    fonts::begin_boxes();
+    fonts::Coverage covered = fonts::coverage(report, title, layout::detail::report_font(9));
+    fonts::give_boxes(covered.missing);
+    return covered;
+}
+
+// Opens the file the sink writes: a full disk is told as such, every other
+// refusal as a report not written.
+void open_output(file::PdfFileSink& sink, const std::string& path) {
+    if (const int err = sink.open_file(); err != 0) {
+        if (err == ENOSPC || err == EDQUOT) core::raise_os_error(err, path);
+        detail::raise_not_written(path);
+    }
+}
+
+// Draws the pages: on this thread when the report is one part or its parts
+// cannot be joined, else on the crew's threads into parts joined in the
+// sink, whose maps and runs were each mended in a sink of its own. What the
+// text layer lacks, without the bytes.
+detail::PartsDrawn draw_report(detail::PartCrew& crew, QPdfWriter& writer, const layout::Paginated& paged,
+                               file::PdfFileSink& sink, const std::string& path) {
+    if (!crew.one_part()) {
+        detail::PartsDrawn drawn = crew.draw(paged);
+        if (drawn.joined) {
+            sink.write_whole(drawn.bytes);
+            drawn.bytes = std::string();
+            return drawn;
+        }
+    }
+    // One part, or parts that could not be joined: the pages are drawn
+    // here, with the writer's own items.
+    const std::vector<layout::Item> own = crew.one_part() ? std::vector<layout::Item>{} : crew.items_on(writer);
+    const std::vector<layout::Item>& items = crew.one_part() ? crew.items() : own;
+    detail::draw_pages(writer, paged, 0, paged.pages.size(),
+                       [&](std::size_t i) -> const layout::Item& { return items[i]; }, path);
+    detail::PartsDrawn drawn;
+    if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(&writer)) {
+        drawn.unnamed = reading->unnamed();
+        drawn.split = reading->split();
+        drawn.overreaching = reading->overreaching();
+    }
+    return drawn;
+}
+
+// Adds each word as a piece for `why`, unless it is named already for that
+// or for `named_for` (a reason that says more of it).
+void name_once(std::vector<detail::Unsearchable>& named, const std::vector<QString>& words,
+               detail::Unsearchable::Why why, std::optional<detail::Unsearchable::Why> named_for = std::nullopt) {
+    for (const QString& word : words) {
+        detail::Unsearchable piece{why, word.toStdString()};
+        const auto known = [&](detail::Unsearchable::Why reason) {
+            return std::find(named.begin(), named.end(), detail::Unsearchable{reason, piece.text}) != named.end();
+        };
+        if (!known(why) && !(named_for && known(*named_for))) named.push_back(std::move(piece));
+    }
+}
+
+// The texts a search finds otherwise than typed: those of the report, then
+// those the drawing found, each named once. A word a box splits is named
+// for the box.
+std::vector<detail::Unsearchable> unsearchable_words(std::vector<detail::Unsearchable> searched,
+                                                     const detail::PartsDrawn& drawn) {
+    using Why = detail::Unsearchable::Why;
+    name_once(searched, drawn.unnamed, Why::unnamed_glyphs);
+    name_once(searched, drawn.split, Why::split_by_fonts, Why::split_by_box);
+    name_once(searched, drawn.overreaching, Why::letters_overreach);
+    return searched;
+}
+
+}  // namespace
+
 PdfShortfalls write_pdf(const Report& original, const std::string& path, const std::string& original_title,
                          const api::ProgressSteps& steps) {
     detail::check_output_folder(path);
@@ -294,19 +371,14 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     const CleanReport clean(original, original_title);
     const Report& report = *clean.shown;
     const std::string& title = clean.shown_title;
-    // Every byte goes through a device that sees the system's answers, so
-    // that a full disk fails the export instead of leaving a cut-off file.
-    // A character that no font draws gets a box of its own, which the
-    // text layer maps to it; the reply still names it.
-    fonts::require_a_font(layout::detail::report_font(9));
-    fonts::begin_boxes();
-    fonts::Coverage covered = fonts::coverage(report, title, layout::detail::report_font(9));
-    fonts::give_boxes(covered.missing);
+    fonts::Coverage covered = fonts_for(report, title);
     // Of the text as typed: cleaning it for the page takes out format
     // characters a search would look for. Read from the report alone, while
     // the pages are laid out and drawn.
     std::future<std::vector<detail::Unsearchable>> searched = std::async(
         std::launch::async, [&] { return detail::unsearchable_texts(original, original_title, covered.missing); });
+    // Every byte goes through a device that sees the system's answers, so
+    // that a full disk fails the export instead of leaving a cut-off file.
     file::PdfFileSink sink(path);
     sink.set_stand_ins(fonts::box_stand_ins());
     // And one that a font draws above U+FFFF is named by its glyph's outline.
@@ -316,43 +388,18 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     writer->setCreator(QString::fromUtf8(kelvara::app_name));
     check_cancel();
     if (steps) steps("layout 1");
-    // Measured and broken into pages once; the contents rows read the
-    // pages their headings landed on when they are drawn.
-    auto entry_pages = std::make_shared<std::vector<int>>();
+    // Measured and broken into pages once; the contents rows draw the pages
+    // their headings landed on.
     const ReportPlan plan = plan_report(report);
     detail::PartCrew crew(plan, {path, title, fonts::box_stand_ins(), sink.drawn_outlines()}, *writer,
-                          writer->width(), entry_pages);
+                          writer->width());
     layout::Paginated paged =
         layout::paginate(crew.items(), writer->height(), contents_entries(plan.body).size());
-    *entry_pages = std::move(paged.entry_pages);
+    crew.number_contents(std::move(paged.entry_pages));
     check_cancel();
     if (steps) steps("printing " + std::to_string(paged.pages.size()) + " pages");
-    if (const int err = sink.open_file(); err != 0) {
-        // A full disk is told as such; every other refusal as a report not
-        // written.
-        if (err == ENOSPC || err == EDQUOT) core::raise_os_error(err, path);
-        detail::raise_not_written(path);
-    }
-    std::vector<QString> unnamed, split, overreaching;
-    std::size_t unmarked_runs = 0, unmended_maps = 0;
-    if (crew.one_run()) {
-        detail::draw_pages(*writer, paged, 0, paged.pages.size(),
-                           [&](std::size_t i) -> const layout::Item& { return crew.items()[i]; }, path);
-        if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get())) {
-            unnamed = reading->unnamed();
-            split = reading->split();
-            overreaching = reading->overreaching();
-        }
-    } else {
-        detail::PartsDrawn drawn = crew.draw(paged);
-        // Each part's maps and runs were mended in its own sink.
-        sink.write_whole(drawn.bytes);
-        unnamed = std::move(drawn.unnamed);
-        split = std::move(drawn.split);
-        overreaching = std::move(drawn.overreaching);
-        unmarked_runs = drawn.unmarked_runs;
-        unmended_maps = drawn.unmended_maps;
-    }
+    open_output(sink, path);
+    const detail::PartsDrawn drawn = draw_report(crew, *writer, paged, sink, path);
     // The file is complete only once the writer is gone.
     writer.reset();
     sink.finish();
@@ -360,27 +407,8 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     std::u32string missing;
     for (const char32_t c : covered.missing)
         if (covered.colour_only.find(c) == std::u32string::npos) missing += c;
-    std::vector<detail::Unsearchable> unsearchable = searched.get();
-    for (const QString& word : unnamed) {
-        detail::Unsearchable piece{detail::Unsearchable::Why::unnamed_glyphs, word.toStdString()};
-        if (std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())
-            unsearchable.push_back(std::move(piece));
-    }
-    // A word a box splits is named for the box.
-    for (const QString& word : split) {
-        const detail::Unsearchable boxed{detail::Unsearchable::Why::split_by_box, word.toStdString()};
-        detail::Unsearchable piece{detail::Unsearchable::Why::split_by_fonts, word.toStdString()};
-        if (std::find(unsearchable.begin(), unsearchable.end(), boxed) == unsearchable.end() &&
-            std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())
-            unsearchable.push_back(std::move(piece));
-    }
-    for (const QString& word : overreaching) {
-        detail::Unsearchable piece{detail::Unsearchable::Why::letters_overreach, word.toStdString()};
-        if (std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())
-            unsearchable.push_back(std::move(piece));
-    }
-    return {std::move(missing), std::move(covered.colour_only), sink.unmarked_runs() + unmarked_runs,
-            sink.unmended_maps() + unmended_maps, std::move(unsearchable)};
+    return {std::move(missing), std::move(covered.colour_only), sink.unmarked_runs() + drawn.unmarked_runs,
+            sink.unmended_maps() + drawn.unmended_maps, unsearchable_words(searched.get(), drawn)};
 }
 
 }  // namespace kelvara::reports::pdf

@@ -24,6 +24,14 @@ class ProjectDocument;
 
 namespace kelvara::ui::command_line {
 
+// Why the window's last new project or open did not happen.
+enum class Refusal {
+    told,       // a box of the window's said why (a file it could not read)
+    cancelled,  // the user cancelled: the unsaved-changes question, a dialog or the progress
+    unsaved,    // the save the unsaved-changes question asked for was not made
+    asking,     // the window was already asking about unsaved changes
+};
+
 class WindowLink {
 public:
     virtual ~WindowLink() = default;
@@ -37,6 +45,9 @@ public:
     // content: the file's content as the caller already read it, so that a
     // large file is read and checked once; none: the window reads it.
     virtual bool open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) = 0;
+    // Why the last new_project or open_project that returned false did not
+    // do it.
+    virtual Refusal refusal() const = 0;
     // Runs work behind the window on behalf of its caller and returns when
     // it has ended, throwing what it threw; title names it to the user.
     using BehindWork = std::function<void(std::string_view title, const std::function<void()>& work)>;

@@ -121,7 +121,12 @@ core::Map GuiSession::new_project(std::string_view units) {
     refuse_beside_a_run("New project");
     // False when the user cancelled the question about unsaved changes (or
     // the save it asked for failed).
-    if (!window_.new_project(qtext(word))) throw CommandError("New project was cancelled.");
+    if (!window_.new_project(qtext(word))) {
+        if (window_.refusal() == Refusal::asking)
+            throw CommandError("No new project was begun: the window is already asking about unsaved changes; "
+                               "answer that question first.");
+        throw CommandError("New project was cancelled.");
+    }
     return status();
 }
 
@@ -139,6 +144,19 @@ core::Map GuiSession::open(std::string_view given) {
     // The window's own answer counts first: a failed reopen of the file
     // already open leaves the window's file name equal to the one asked for.
     const bool opened = window_.open_project(qtext(path), std::move(content));
+    if (!opened) {
+        switch (window_.refusal()) {
+        case Refusal::asking:
+            throw CommandError("The project was not opened: the window is already asking about unsaved changes; "
+                               "answer that question first.");
+        case Refusal::cancelled:
+            throw CommandError("Open project was cancelled.");
+        case Refusal::unsaved:
+            throw CommandError("The project was not opened: the unsaved changes were not saved.");
+        case Refusal::told:
+            break;
+        }
+    }
     if (!opened || !doc().file() || !same_file_name(QFileInfo(*doc().file()).absoluteFilePath(), qtext(path)))
         throw CommandError("The project was not opened (see the message box).");
     return status();

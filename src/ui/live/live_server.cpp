@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -197,6 +198,13 @@ bool LiveServer::listening_allowed() {
     return !env_text("KELVARA_MCP_PIPE").empty();
 }
 
+namespace {
+
+// The last part of a path in the runtime folder.
+std::string name_in_folder(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
 bool LiveServer::start_listening() {
     // Told once, in the log and by the window's status bar.
     const auto cannot_serve = [this](std::string text) {
@@ -211,11 +219,20 @@ bool LiveServer::start_listening() {
         for (const std::string& r : place.refusals) why += (why.empty() ? "" : "; ") + r;
         return cannot_serve(cannot + "no folder of yours alone could hold its pipe (" + why + ").");
     }
+    core::file_safety::HeldFolder folder(*place.folder);
+    if (folder.fd() < 0) {
+        return cannot_serve(cannot +
+                            (folder.refusal().empty() ? *place.folder + " could not be opened: " + std::strerror(ENOENT)
+                                                      : folder.refusal()) +
+                            ".");
+    }
     socket_ = api::socket_path_in(*place.folder);
     marker_ = api::marker_path_in(*place.folder);
     const std::string lock_path = api::lock_path_in(*place.folder);
     std::string refusal;
-    const int fd = core::file_safety::open_private_file(lock_path, O_RDWR | O_CREAT, &refusal);
+    const int fd =
+        core::file_safety::open_private_file_at(folder.fd(), name_in_folder(lock_path), lock_path, O_RDWR | O_CREAT,
+                                                &refusal);
     if (fd < 0) {
         return cannot_serve(cannot +
                             (refusal.empty() ? lock_path + " could not be opened: " + std::strerror(errno) : refusal) +
@@ -237,19 +254,22 @@ bool LiveServer::start_listening() {
                             " could not be opened: " + server_->errorString().toStdString() + ".");
     }
     lock_fd_ = fd;
-    const std::string pid = std::to_string(::getpid());
-    const int marker = core::file_safety::open_private_file(marker_, O_WRONLY | O_CREAT | O_TRUNC, nullptr);
-    if (marker >= 0) {
-        [[maybe_unused]] const ssize_t written = ::write(marker, pid.data(), pid.size());
-        ::close(marker);
-    }
+    // Qt gives the socket the user's read, write and execute bits; read and
+    // write are all a socket's bits mean, 0600 as its marker and lock.
+    ::fchmodat(folder.fd(), name_in_folder(socket_).c_str(), 0600, 0);
+    // Replaced whole, so that a client never reads a marker half written;
+    // a client that finds none waits for the pipe as it did before.
+    core::file_safety::replace_private_file_at(folder.fd(), name_in_folder(marker_), marker_,
+                                               std::to_string(::getpid()));
+    folder_.emplace(std::move(folder));
     return true;
 }
 
 void LiveServer::close() {
     if (server_ == nullptr || !server_->isListening()) return;
     server_->close();
-    ::unlink(marker_.c_str());
+    if (folder_) ::unlinkat(folder_->fd(), name_in_folder(marker_).c_str(), 0);
+    folder_.reset();
     if (lock_fd_ >= 0) {
         ::close(lock_fd_);
         lock_fd_ = -1;

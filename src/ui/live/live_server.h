@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -35,6 +36,7 @@
 
 #include "api/mcp/mcp_tools.h"
 #include "core/base/value.h"
+#include "core/file_safety/private_files.h"
 #include "ui/live/reply_writer.h"
 
 class QByteArray;
@@ -151,6 +153,9 @@ private:
     bool busy_ = false;
     bool held_ = false;
     int lock_fd_ = -1;
+    // The folder of the lock and the marker, held while the window serves:
+    // both are made and removed in the folder that was judged.
+    std::optional<core::file_safety::HeldFolder> folder_;
     std::string marker_;
     std::string socket_;
     std::string notice_;

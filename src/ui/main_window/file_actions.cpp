@@ -157,20 +157,41 @@ bool FileActions::may_overwrite(const QString& target) {
 
 bool FileActions::maybe_save_changes() {
     if (!win_.document().modified()) return true;
-    const auto answer = common::question(
-        &win_, QStringLiteral("Unsaved changes"),
-        QStringLiteral("The current project has unsaved changes. Save before continuing?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel) return false;
+    // The window serves its pipe while the question stands: a second
+    // question on top would be answered first, and the one below would
+    // then speak of changes already saved, or save them again.
+    if (asking_) {
+        refusal_ = command_line::Refusal::asking;
+        return false;
+    }
+    asking_ = true;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    try {
+        answer = common::question(&win_, QStringLiteral("Unsaved changes"),
+                                  QStringLiteral("The current project has unsaved changes. Save before continuing?"),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    } catch (...) {
+        asking_ = false;
+        throw;
+    }
+    asking_ = false;
+    if (answer == QMessageBox::Cancel) {
+        refusal_ = command_line::Refusal::cancelled;
+        return false;
+    }
     if (answer == QMessageBox::Save) {
         // The user's own save, also when a command's open or new asked.
         save_project(false, {}, {}, true);
-        return !win_.document().modified();
+        if (win_.document().modified()) {
+            refusal_ = command_line::Refusal::unsaved;
+            return false;
+        }
     }
     return true;
 }
 
 bool FileActions::new_project(const QString& units_system) {
+    refusal_ = command_line::Refusal::told;
     if (!maybe_save_changes()) return false;
     win_.step_popups().close_all(true);
     core::Project fresh = core::new_project::new_project(units_system.toStdString());
@@ -195,6 +216,7 @@ bool FileActions::new_project(const QString& units_system) {
 // the worker, asking again about a change made meanwhile, putting the
 // project in place, recording it, and what follows the project's arrival.
 bool FileActions::open(const QString& path, std::optional<core::input_validation::ProjectFileData> content) {
+    refusal_ = command_line::Refusal::told;
     const std::uint64_t saves_before = saves_;
     const std::optional<QString> chosen = ask_open_target(path);
     if (!chosen) return false;
@@ -236,7 +258,10 @@ std::optional<QString> FileActions::ask_open_target(const QString& path) {
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setOption(QFileDialog::HideNameFilterDetails);
         chosen = run_file_dialog(dialog);
-        if (chosen.isEmpty()) return std::nullopt;
+        if (chosen.isEmpty()) {
+            refusal_ = command_line::Refusal::cancelled;
+            return std::nullopt;
+        }
     }
     if (!has_open_extension(chosen)) {
         common::warning(&win_, QStringLiteral("Open failed"),
@@ -264,7 +289,8 @@ std::optional<core::Project> FileActions::read_opened(const QString& chosen,
                                 QStringLiteral("). It will be opened, but unknown data will be dropped if you "
                                                "re-save it."));
         }
-        return runs::run_in_background(&win_, QStringLiteral("Open project"), [&data] {
+        const double claimed_version = api::claimed_format_version(data.map);
+        core::Project opened = runs::run_in_background(&win_, QStringLiteral("Open project"), [&data] {
             core::Project read = core::input_validation::from_dict(std::move(data), true);
             // Read in step, as the console reads it and every edit keeps them:
             // a run then changes nothing of the project.
@@ -274,8 +300,12 @@ std::optional<core::Project> FileActions::read_opened(const QString& chosen,
             data = {};
             return read;
         });
+        if (const std::optional<std::string> migrated = api::migrated_movements_warning(claimed_version, opened))
+            common::warning(&win_, QStringLiteral("Soil movements converted"), QString::fromStdString(*migrated));
+        return opened;
     } catch (const runs::Cancelled&) {
         win_.status_bar().set_message(QStringLiteral("Open cancelled"));
+        refusal_ = command_line::Refusal::cancelled;
         return std::nullopt;
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.main_window")->error("Open gagal: {}\n{}", chosen.toStdString(), e.what());

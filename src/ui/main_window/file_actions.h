@@ -41,8 +41,12 @@ public:
     // Asks for the name to save under, proposing path or the open file's.
     bool save_as(const QString& path = {});
     // False when the user cancelled at the unsaved-changes question (after
-    // a save that was cancelled or failed too).
+    // a save that was cancelled or failed too), and when that question
+    // already stands: one is asked at a time, and a caller served while it
+    // stands (an assistant's open) is refused rather than asked on top.
     bool maybe_save_changes();
+    // Why the last new_project or open that returned false did not happen.
+    command_line::Refusal refusal() const { return refusal_; }
     // File ▸ Open Recent, rebuilt before each showing.
     void fill_recent_menu();
 
@@ -81,6 +85,8 @@ private:
     void tell_if_unsaveable();
 
     MainWindow& win_;
+    bool asking_ = false;  // the unsaved-changes question stands
+    command_line::Refusal refusal_ = command_line::Refusal::told;
     // Counts the projects opened or begun, so that a late warning about one
     // that is no longer open is dropped.
     std::uint64_t openings_ = 0;

@@ -1,5 +1,6 @@
 #include "ui/main_window/settings_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,11 +15,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include "config/constants.h"
@@ -122,6 +123,72 @@ std::optional<QByteArray> store_bytes(const core::file_safety::HeldFolder& folde
     }
 }
 
+// A folder of this user's alone made afresh in the temporary folder, and
+// reached only through the descriptor held from when it was judged (its
+// /proc name): the temporary folder may let another user rename entries,
+// who could put a folder of his own, or links to the user's files, at its
+// name once it is made. Removed with its files when it ends.
+class PrivateScratch {
+public:
+    PrivateScratch() {
+        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/Kelvara-XXXXXX"));
+        if (::mkdtemp(name.data()) == nullptr) return;
+        name_ = name.toStdString();
+        const std::string parent = QFile::encodeName(QDir::tempPath()).toStdString();
+        parent_fd_ = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::open(name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat held {};
+        struct stat through {};
+        if (fd < 0) return;
+        // Still the folder mkdtemp made: this user's and closed to others.
+        if (::fstat(fd, &held) != 0 || held.st_uid != ::geteuid() || (held.st_mode & 077) != 0) {
+            ::close(fd);
+            return;
+        }
+        fd_ = fd;
+        // Reached as held through /proc, which Qt then opens by name.
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        if (::stat(path.c_str(), &through) == 0 && through.st_ino == held.st_ino && through.st_dev == held.st_dev)
+            path_ = QString::fromStdString(path);
+    }
+    ~PrivateScratch() {
+        if (fd_ >= 0) {
+            const int listed = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr) {
+                std::vector<std::string> names;
+                while (const dirent* entry = ::readdir(dir))
+                    if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+                        names.emplace_back(entry->d_name);
+                ::closedir(dir);
+                for (const std::string& n : names) ::unlinkat(fd_, n.c_str(), 0);
+            } else if (listed >= 0) {
+                ::close(listed);
+            }
+            // Only while its name still holds this folder: another user's
+            // put there stays his.
+            struct stat held {};
+            struct stat named {};
+            const std::string base = name_.substr(name_.rfind('/') + 1);
+            if (parent_fd_ >= 0 && ::fstat(fd_, &held) == 0 &&
+                ::fstatat(parent_fd_, base.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+                ::unlinkat(parent_fd_, base.c_str(), AT_REMOVEDIR);
+            ::close(fd_);
+        }
+        if (parent_fd_ >= 0) ::close(parent_fd_);
+    }
+    PrivateScratch(const PrivateScratch&) = delete;
+    PrivateScratch& operator=(const PrivateScratch&) = delete;
+    bool isValid() const { return !path_.isEmpty(); }
+    QString filePath(const QString& name) const { return path_ + QLatin1Char('/') + name; }
+
+private:
+    int fd_ = -1;
+    int parent_fd_ = -1;
+    std::string name_;
+    QString path_;
+};
+
 // The store, kept in a copy of its file in a private folder of its own:
 // Qt reads and writes a store's file by name, which would reach whatever
 // folder stands at the store folder's name by then, waits on a pipe put
@@ -132,7 +199,7 @@ std::optional<QByteArray> store_bytes(const core::file_safety::HeldFolder& folde
 // ordinary file.
 class CopiedStore : public QSettings {
 public:
-    CopiedStore(std::unique_ptr<QTemporaryDir> scratch, StorePlace place, QByteArray bytes)
+    CopiedStore(std::unique_ptr<PrivateScratch> scratch, StorePlace place, QByteArray bytes)
         : QSettings(scratch->filePath(QStringLiteral("store.ini")), QSettings::IniFormat),
           scratch_(std::move(scratch)),
           place_(std::move(place)),
@@ -168,7 +235,7 @@ public:
     const StorePlace& place() const { return place_; }
 
 private:
-    std::unique_ptr<QTemporaryDir> scratch_;
+    std::unique_ptr<PrivateScratch> scratch_;
     StorePlace place_;
     QByteArray written_;
 };
@@ -181,7 +248,7 @@ std::unique_ptr<QSettings> store_in_memory() { return std::make_unique<QSettings
 std::unique_ptr<QSettings> store_in(const core::file_safety::HeldFolder& folder, const StorePlace& place) {
     const std::optional<QByteArray> bytes = store_bytes(folder, place);
     if (!bytes) return store_in_memory();
-    auto scratch = std::make_unique<QTemporaryDir>();
+    auto scratch = std::make_unique<PrivateScratch>();
     QFile copy(scratch->filePath(QStringLiteral("store.ini")));
     if (!scratch->isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(*bytes) != bytes->size()) {
         tell_not_kept(place.file() + " could not be copied to a private folder");
@@ -191,20 +258,61 @@ std::unique_ptr<QSettings> store_in(const core::file_safety::HeldFolder& folder,
     return std::make_unique<CopiedStore>(std::move(scratch), place, *bytes);
 }
 
+// Where keep_qt_settings_private moved Qt's user stores, and the folder
+// they lay in before, where the program's own stores stay.
+struct QtStoresMoved {
+    QString to;
+    QString from;
+};
+std::mutex& moved_guard() {
+    static std::mutex guard;
+    return guard;
+}
+QtStoresMoved& qt_stores_moved() {
+    static QtStoresMoved moved;
+    return moved;
+}
+
+// Qt's folder of native user stores now (QSettings::setPath may change it),
+// read off a store of a name of its own, whose file is not there, and the
+// stores' suffix.
+std::pair<QString, QString> native_store_folder() {
+    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kelvara-probe"),
+                          QStringLiteral("probe"));
+    const QFileInfo info(probe.fileName());
+    return {QDir::cleanPath(info.dir().absoluteFilePath(QStringLiteral(".."))), info.suffix()};
+}
+
+// The folder of the program's own native stores: Qt's, unless Qt's were
+// moved into a private folder, then the one they lay in before.
+std::pair<QString, QString> own_store_folder() {
+    auto [folder, suffix] = native_store_folder();
+    const std::lock_guard<std::mutex> hold(moved_guard());
+    if (!qt_stores_moved().to.isEmpty() && folder == qt_stores_moved().to) folder = qt_stores_moved().from;
+    return {folder, suffix};
+}
+
 // The file of the native store, as Qt names it, without opening the store:
 // Qt reads a store's file as soon as the store is made.
 QString native_store_file() {
 #ifdef Q_OS_WIN
     return {};
 #else
-    // Qt's own rule (QSettings::setPath may change it), read off a store of
-    // a name of its own beside the program's folder, whose file is not there.
-    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kelvara-probe"),
-                          QStringLiteral("probe"));
-    const QFileInfo info(probe.fileName());
-    return QDir::cleanPath(info.dir().absoluteFilePath(QStringLiteral("../") + text_of(config::ORG) +
-                                                       QStringLiteral("/") + text_of(config::APP) +
-                                                       QStringLiteral(".") + info.suffix()));
+    const auto [folder, suffix] = own_store_folder();
+    return folder + QStringLiteral("/") + text_of(config::ORG) + QStringLiteral("/") + text_of(config::APP) +
+           QStringLiteral(".") + suffix;
+#endif
+}
+
+// The store the program kept under its former names, beside its own.
+std::unique_ptr<QSettings> former_store() {
+#ifndef Q_OS_WIN
+    const auto [folder, suffix] = own_store_folder();
+    return std::make_unique<QSettings>(folder + QStringLiteral("/Taverlinden/Fenmark.") + suffix,
+                                       QSettings::NativeFormat);
+#else
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taverlinden"),
+                                       QStringLiteral("Fenmark"));
 #endif
 }
 
@@ -238,9 +346,7 @@ std::unique_ptr<QSettings> opened_store(const std::optional<StorePlace>& place,
         settings = held ? store_in(*held, *place) : store_in_memory();
     }
     if ((!place || !place->named_by_user) && settings->allKeys().isEmpty()) {
-        QSettings former(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taverlinden"),
-                         QStringLiteral("Fenmark"));
-        carry_over_settings(*settings, former);
+        carry_over_settings(*settings, *former_store());
     }
     return settings;
 }
@@ -248,6 +354,29 @@ std::unique_ptr<QSettings> opened_store(const std::optional<StorePlace>& place,
 }  // namespace
 
 std::unique_ptr<QSettings> open_settings() { return opened_store(store_place(), nullptr); }
+
+void keep_qt_settings_private() {
+#ifndef Q_OS_WIN
+    namespace fs = core::file_safety;
+    const QString from = native_store_folder().first;
+    const QString named = qEnvironmentVariable("KELVARA_SETTINGS_DIR");
+    const fs::PrivatePlace place =
+        named.isEmpty() ? fs::private_folder(from.toStdString(), {std::string(config::ORG), "qt"})
+                        : fs::private_folder(QDir(named).absolutePath().toStdString(), {"qt"});
+    if (!place.usable()) {
+        core::log::get("kelvara.ui.main_window")
+            ->warn("Qt's own settings (those of the file dialog) stay in {}: {}", from.toStdString(), place.refusal);
+        return;
+    }
+    const QString to = QString::fromStdString(place.path);
+    {
+        const std::lock_guard<std::mutex> hold(moved_guard());
+        qt_stores_moved() = {to, from};
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, to);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, to);
+#endif
+}
 
 QString settings_file(const QSettings& settings) {
     if (const auto* copied = dynamic_cast<const CopiedStore*>(&settings))

@@ -54,6 +54,16 @@ void change_settings(const std::function<void(QSettings&)>& change);
 // entries.
 void push_recent_file(const QString& path);
 
+// Moves Qt's own settings (QtProject.conf of the file dialog, and its lock)
+// into a folder of this user's alone: "qt" in KELVARA_SETTINGS_DIR when set,
+// else in the program's own level of Qt's folder of native stores, each
+// level made 0700. Qt keeps them beside every other program's, where a
+// folder others may write in would let another user read them, or hold the
+// window at File > Open with a stale lock of his. The program's own store
+// stays where it was. Called once, before any dialog; a folder that cannot
+// be made private leaves them where they are, said in the log.
+void keep_qt_settings_private();
+
 namespace detail {
 // Runs hook, while one is set, each time the store's folder has been opened
 // and judged and before anything in it is read or written: where a test

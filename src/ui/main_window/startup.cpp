@@ -24,6 +24,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/icons.h"
 #include "drawing/common/palette.h"
+#include "drawing/common/drawing_threads.h"
 #include "ui/common/select_all.h"
 #include "ui/common/stylesheet.h"
 #include "ui/window_keeper/window_keeper.h"
@@ -31,6 +32,7 @@
 #include "ui/main_window/light_theme.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/screen_scale.h"
+#include "ui/main_window/settings_store.h"
 
 namespace kelvara::ui::main_window {
 
@@ -90,7 +92,9 @@ QApplication& application() {
         }
         ProcessArguments& args = process_arguments();
         // Never destroyed: the process ends with it.
-        return *new ReportingApplication(args.count, args.pointers.data());
+        auto* app = new ReportingApplication(args.count, args.pointers.data());
+        keep_qt_settings_private();
+        return *app;
     }
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app == nullptr) throw std::runtime_error("the process has a non-widget application");
@@ -139,6 +143,11 @@ QPixmap splash_pixmap(QPixmap pm, int width) {
 
 void prepare_application(QApplication& app) {
     install_exception_reporter();
+    // Before the first paint, while the system still starts threads: once
+    // the process is at its limit, a paint that had to start one would
+    // wait for it for ever. A figure tries again, and is refused in words.
+    if (!drawing::common::drawing_threads_ready())
+        main_log()->warn("The drawing threads could not be started: the process is at its limit of threads.");
     QCoreApplication::setApplicationName(QStringLiteral("Kelvara"));
     QCoreApplication::setOrganizationName(QStringLiteral("Dravent"));
     force_light_palette(app, drawing::common::light_palette());
@@ -175,7 +184,7 @@ int run(const QString& project_path, const StartupHooks& hooks) {
     QApplication& app = application();
     // Before anything is shown: on a scale its screen cannot use the window
     // paints nothing, or lies far past the screen.
-    if (const std::optional<std::string> refused = unusable_scale()) {
+    if (const std::optional<std::string> refused = unusable_scale(application_screens(), process_scale_settings())) {
         std::fprintf(stderr, "%s\n", refused->c_str());
         return 1;
     }
@@ -215,8 +224,15 @@ extern "C" const char* kelvara_gui_refusal() {
     using namespace kelvara::ui::main_window;
     static std::string line;
     (void)application();
-    const std::optional<std::string> refused = unusable_scale();
-    if (!refused) return nullptr;
+    const std::vector<ScaledScreen> screens = application_screens();
+    const ScaleSettings settings = process_scale_settings();
+    const std::optional<std::string> refused = unusable_scale(screens, settings);
+    if (!refused) {
+        // A setting Qt does not read opens the window as if it were not
+        // there; the user who wrote it learns so here, before the logging.
+        for (const std::string& unread : unread_scales(screens, settings)) std::fprintf(stderr, "%s\n", unread.c_str());
+        return nullptr;
+    }
     line = *refused;
     return line.c_str();
 }

@@ -63,7 +63,8 @@ QPixmap splash_pixmap_at(QPixmap pm, double screen_ratio, int width);
 }  // namespace kelvara::ui::main_window
 
 // The entry the program asks first: makes the application, and gives the
-// line refusing the window (a scale its screens cannot use), else null.
+// line refusing the window (a scale its screens cannot use), else null,
+// having said on standard error which scale settings Qt does not read.
 extern "C" const char* kelvara_gui_refusal();
 // The entry the program loads: the windowed start with the main window.
 // project_path may be null.

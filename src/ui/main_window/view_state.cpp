@@ -42,7 +42,7 @@ void ViewState::build(FrameWidgets& frame) {
     scene_ = std::make_unique<QGraphicsScene>();
     canvas_ = new CanvasView(scene_.get());
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    canvas_->setMinimumSize(320, 320);
+    canvas_->setMinimumSize(320, 200);
     showing_3d_ = false;
     camera_ = Camera3d{CAMERA_YAW0, CAMERA_PITCH0};
     build_switch(frame);

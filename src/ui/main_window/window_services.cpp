@@ -85,6 +85,7 @@ bool WindowServices::new_project(const QString& units) { return win_.file_action
 bool WindowServices::open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) {
     return win_.file_actions().open(path, std::move(content));
 }
+command_line::Refusal WindowServices::refusal() const { return win_.file_actions().refusal(); }
 bool WindowServices::save_project(const QString& path, const BehindWork& behind) {
     return win_.file_actions().save(path, behind);
 }

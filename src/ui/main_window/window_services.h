@@ -48,6 +48,7 @@ public:
     QWidget* window() override;
     bool new_project(const QString& units) override;
     bool open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) override;
+    command_line::Refusal refusal() const override;
     bool save_project(const QString& path, const BehindWork& behind) override;
     void run_analysis() override;
     void undo() override;

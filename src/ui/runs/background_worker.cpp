@@ -1,5 +1,7 @@
 #include "ui/runs/background_worker.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -258,17 +260,9 @@ RunWatch& RunWatch::instance() {
 }
 
 InputLock::InputLock() : typing_at_(QApplication::focusWidget()) {
-    // Held by address: a window gone during the run (an earlier run's
-    // progress dialog, deleted late) leaves its address to the next object
-    // of its size, which may be this run's progress dialog, and is let go
-    // as it goes.
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        frozen_widgets_.insert(w);
-        connect(w, &QObject::destroyed, this, [this, w] { frozen_widgets_.remove(w); });
-        if (QWindow* handle = w->windowHandle()) {
-            frozen_windows_.insert(handle);
-            connect(handle, &QObject::destroyed, this, [this, handle] { frozen_windows_.remove(handle); });
-        }
+        frozen_widgets_.emplace_back(w);
+        if (QWindow* handle = w->windowHandle()) frozen_windows_.emplace_back(handle);
     }
 }
 
@@ -279,8 +273,11 @@ bool InputLock::typed_past_dialog(const QWidget* widget) const {
 bool InputLock::is_frozen(const QObject* obj) const {
     while (obj != nullptr && !obj->isWidgetType() && qobject_cast<const QWindow*>(obj) == nullptr) obj = obj->parent();
     if (obj == nullptr) return true;
-    if (obj->isWidgetType()) return frozen_widgets_.contains(static_cast<const QWidget*>(obj)->window());
-    return frozen_windows_.contains(static_cast<const QWindow*>(obj));
+    const auto held = [](const auto& frozen, const QObject* window) {
+        return std::any_of(frozen.begin(), frozen.end(), [window](const auto& w) { return w.data() == window; });
+    };
+    if (obj->isWidgetType()) return held(frozen_widgets_, static_cast<const QWidget*>(obj)->window());
+    return held(frozen_windows_, obj);
 }
 
 bool InputLock::eventFilter(QObject* obj, QEvent* ev) {

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include "core/base/errors.h"
@@ -95,8 +95,12 @@ private:
     // not turned to; false when it may go there.
     bool typed_past_dialog(const QWidget* widget) const;
 
-    QSet<const QWidget*> frozen_widgets_;
-    QSet<const QWindow*> frozen_windows_;
+    // The windows locked, each let go (null) as it goes: a window made
+    // later where a locked one was (an allocator hands a freed block to the
+    // next object of its size) is never taken for it. A list, as a pointer
+    // that turns null would change its place in a hashed set.
+    std::vector<QPointer<QWidget>> frozen_widgets_;
+    std::vector<QPointer<QWindow>> frozen_windows_;
     // The widget the user types at: the focus when the run began, then
     // the widget of each key of a locked window.
     QPointer<QWidget> typing_at_;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include <QMargins>
 #include <QPoint>
@@ -53,6 +54,11 @@ bool manager_runs(const QWidget& window);
 // no window manager runs there, so none will frame window: also before
 // window is made.
 bool unmanaged_x_server(const QWidget& window);
+
+// The X resources of the server's first screen as its root window holds
+// them (RESOURCE_MANAGER), where the desktop's settings write Xft.dpi; none
+// where the server cannot be asked or holds none.
+std::optional<std::string> x_resources();
 
 // Asks the window manager to put window's client area with its top left at
 // client_top_left, in the server's pixels (_NET_MOVERESIZE_WINDOW, by the

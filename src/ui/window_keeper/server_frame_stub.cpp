@@ -13,6 +13,8 @@ bool manager_runs(const QWidget&) { return false; }
 
 bool unmanaged_x_server(const QWidget&) { return false; }
 
+std::optional<std::string> x_resources() { return std::nullopt; }
+
 void ask_manager_to_move(const QWidget&, QPoint) {}
 
 void ask_server_to_resize(const QWidget&, QSize) {}

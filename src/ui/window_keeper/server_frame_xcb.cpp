@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -164,6 +165,25 @@ bool manager_runs(const QWidget& window) {
     xcb_connection_t* c = x_connection(window);
     if (c == nullptr) return false;
     return names_manager(c, window).value_or(false);
+}
+
+std::optional<std::string> x_resources() {
+    xcb_connection_t* c = app_connection();
+    if (c == nullptr) return std::nullopt;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    if (screens.rem < 1) return std::nullopt;
+    std::string text;
+    // In pieces of 32 KiB, as long as the server says there is more.
+    constexpr std::uint32_t PIECE = 8192;
+    for (std::uint32_t offset = 0;; offset += PIECE) {
+        const auto piece = held(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, offset, PIECE),
+            nullptr));
+        if (piece == nullptr || piece->format != 8) return text.empty() ? std::nullopt : std::optional(text);
+        text.append(static_cast<const char*>(xcb_get_property_value(piece.get())),
+                    static_cast<std::size_t>(xcb_get_property_value_length(piece.get())));
+        if (piece->bytes_after == 0) return text;
+    }
 }
 
 void ask_manager_to_move(const QWidget& window, QPoint client_top_left) {

@@ -46,6 +46,25 @@ TEST(ReprText, UndecodableBytesShowAsTheCodePointsTheyReadAs) {
     EXPECT_EQ(repr_text("\xe0\x80\x80"), "'\\udce0\\udc80\\udc80'");  // overlong form
 }
 
+TEST(ShownText, ControlsEscapedAsInTheLiteralFormTheRestAsItStands) {
+    struct ShownCase {
+        std::string_view text;
+        const char* want;
+        const char* want_keeping_line_feeds;
+    };
+    const std::vector<ShownCase> cases = {
+        {"\x1b]0;TITLE\x07\x1b[2J"sv, "\\x1b]0;TITLE\\x07\\x1b[2J", "\\x1b]0;TITLE\\x07\\x1b[2J"},
+        {"a\nb\tc\rd"sv, "a\\nb\\tc\\rd", "a\nb\\tc\\rd"},
+        {"\000\177 \302\233[2J \342\200\256"sv, "\\x00\\x7f \\x9b[2J \\u202e", "\\x00\\x7f \\x9b[2J \\u202e"},
+        {"it's \"back\\slash\" é 中"sv, "it's \"back\\slash\" é 中", "it's \"back\\slash\" é 中"},
+        {"a\xff"sv, "a\\udcff", "a\\udcff"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown_text(c.text), c.want);
+        EXPECT_EQ(shown_text(c.text, true), c.want_keeping_line_feeds);
+    }
+}
+
 TEST(Repr, NestedValuesInLiteralForm) {
     Map inner;
     inner.set("k", 1);

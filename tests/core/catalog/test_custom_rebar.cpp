@@ -8,6 +8,7 @@
 #include "core/base/json.h"
 #include "core/base/log.h"
 #include "core/catalog/settings_dir.h"
+#include "support/file_modes.h"
 
 namespace kelvara::core::catalog {
 namespace {
@@ -49,6 +50,36 @@ TEST_F(CustomRebar, PathFollowsTheSettingsFolder) {
     EXPECT_EQ(catalog::detail::custom_rebar_path(), data + "/Dravent/Kelvara/custom_rebar.json");
     if (old) ::setenv("APPDATA", saved.c_str(), 1);
     else ::unsetenv("APPDATA");
+}
+
+// Every folder the catalogue's path makes is the user's alone, whatever
+// the umask: a folder open to all would let another user delete the
+// catalogue and the history beside it.
+TEST_F(CustomRebar, TheFoldersItMakesAre0700UnderAnyUmask) {
+    const std::string home = dir_ + "/home";
+    struct Case {
+        const char* what;
+        const char* settings;  // KELVARA_SETTINGS_DIR, nullptr for none
+        std::vector<std::string> made;
+    };
+    const Case cases[] = {
+        {"a settings folder whose parents are missing", "/named/a/b", {"/named", "/named/a", "/named/a/b"}},
+        {"the data folder of a fresh home", nullptr,
+         {"/home/.local", "/home/.local/share", "/home/.local/share/Dravent", "/home/.local/share/Dravent/Kelvara"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string named = c.settings ? dir_ + c.settings : std::string();
+        const kelvara::testing::ScopedEnv settings("KELVARA_SETTINGS_DIR", c.settings ? named.c_str() : nullptr);
+        const kelvara::testing::ScopedEnv h("HOME", home.c_str());
+        const kelvara::testing::ScopedEnv a("APPDATA", nullptr);
+        const kelvara::testing::ScopedEnv x("XDG_DATA_HOME", nullptr);
+        {
+            const kelvara::testing::ScopedUmask mask(0);
+            catalog::detail::custom_rebar_path();
+        }
+        for (const std::string& level : c.made) EXPECT_EQ(kelvara::testing::permission_bits(dir_ + level), 0700u) << level;
+    }
 }
 
 TEST_F(CustomRebar, NoFileIsAnEmptyCatalogue) {
@@ -240,6 +271,45 @@ TEST_F(CustomRebar, SizesThatAreNoBarSizeAreRefusedReadingAndWriting) {
         EXPECT_EQ(read_file(), before) << text;
         EXPECT_EQ(custom_bar_catalog().size(), 1u) << text;
     }
+}
+
+// Diameters that make no bar (an inner one not below the outer, one too
+// small to be a slip of anything but the keyboard) and a value given twice
+// make the file damaged as a size that is no number does, naming the row
+// or the place; a save of such rows is refused.
+TEST_F(CustomRebar, RowsThatMakeNoBarAreRefusedReadingAndWriting) {
+    struct Case {
+        const char* row;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {R"({"name": "T32", "od_in": 0.75, "id_in": 0.9, "area_in2": 0.44})",
+         "row 2 ('T32'), id_in: 0.9 is not below the outer diameter od_in 0.75"},
+        {R"({"name": "T32", "od_in": 0.75, "id_in": 0.75, "area_in2": 0.44})",
+         "row 2 ('T32'), id_in: 0.75 is not below the outer diameter od_in 0.75"},
+        {R"({"name": "T32", "id_in": 0.5, "area_in2": 0.44})",
+         "row 2 ('T32'), id_in: 0.5 is not below the outer diameter od_in 0.0"},
+        {R"({"name": "T32", "od_in": 5e-324, "area_in2": 0.44})",
+         "row 2 ('T32'), od_in: 5e-324 is below the least diameter of a bar, 4e-05 in"},
+        {R"({"name": "T32", "od_in": 0.75, "id_in": 1e-300, "area_in2": 0.44})",
+         "row 2 ('T32'), id_in: 1e-300 is below the least diameter of a bar, 4e-05 in"},
+        {R"({"name": "T32", "od_in": 0.75, "id_in": NaN, "area_in2": 0.44})",
+         "row 2 ('T32'), id_in: nan is not a number from 0 to 1e+300"},
+    };
+    const std::string good = R"({"name": "A", "od_in": 1.0, "id_in": 0.5, "area_in2": 0.79})";
+    for (const Case& c : cases) {
+        const std::string text = "[" + good + ", " + c.row + "]";
+        write_file(text);
+        EXPECT_TRUE(load_custom_rebar().empty()) << text;
+        EXPECT_EQ(custom_rebar_error().value_or(""), prefix() + c.fault) << text;
+        save_custom_rebar(from_json("[" + good + "]").as_list());
+        EXPECT_THROW(save_custom_rebar(from_json(text).as_list()), InvalidCustomBar) << text;
+        EXPECT_EQ(custom_bar_catalog().size(), 1u) << text;
+    }
+    // A bar given its outer diameter twice is not taken at the second.
+    write_file("[\n " + good + ",\n {\"name\": \"T32\", \"od_in\": 0.75, \"od_in\": 7.5, \"area_in2\": 0.44}\n]");
+    EXPECT_TRUE(load_custom_rebar().empty());
+    EXPECT_EQ(custom_rebar_error().value_or(""), prefix() + "Duplicate key 'od_in': line 3 column 33 (char 96)");
 }
 
 }  // namespace

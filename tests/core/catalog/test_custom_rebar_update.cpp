@@ -143,6 +143,25 @@ TEST_F(CustomRebarUpdate, WaitsForTheLockHolder) {
     EXPECT_EQ(load_custom_rebar(), (List{named("B"), named("C")}));
 }
 
+// Another folder may be put at the settings folder's name while a change
+// runs: the rows go to the folder whose lock the change holds and whose
+// catalogue it read, never into the one at the name now.
+TEST_F(CustomRebarUpdate, AChangeWritesInTheFolderWhoseLockItHolds) {
+    namespace fs = std::filesystem;
+    const std::string settings = dir_ + "/settings", moved = dir_ + "/moved";
+    fs::create_directory(settings);
+    const kelvara::testing::ScopedEnv env("KELVARA_SETTINGS_DIR", settings.c_str());
+    save_custom_rebar({named("A")});
+    update_custom_rebar([&](List rows) {
+        fs::rename(settings, moved);
+        fs::create_directory(settings);
+        return appending(std::move(rows), "B");
+    });
+    EXPECT_FALSE(fs::exists(settings + "/custom_rebar.json")) << "written in the folder put at the name";
+    const kelvara::testing::ScopedEnv before_the_move("KELVARA_SETTINGS_DIR", moved.c_str());
+    EXPECT_EQ(load_custom_rebar(), (List{named("A"), named("B")}));
+}
+
 TEST_F(CustomRebarUpdate, ProcessesChangingAtOnceLoseNoRows) {
     constexpr int processes = 2;
     constexpr int rows_each = 40;

@@ -96,6 +96,15 @@ TEST(FileErrors, WriteFailures) {
         EXPECT_EQ(got->message(), f.message) << *f.failed;
     }
 
+    // Another folder, where the file is prepared first, refuses it: that
+    // folder is named, not the target's.
+    const auto refused = write_error("/x/w.pdf", os_error(EACCES, "Permission denied", "/ro/kelvara-pdf-XXXXXX"));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->message(), "w.pdf could not be written in /ro, where it is prepared first: Permission denied.");
+    const auto own = write_error("/x/w.pdf", os_error(EACCES, "Permission denied", "/x/.w.pdf.tmp"));
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->message(), "w.pdf could not be written: Permission denied.");
+
     const auto io = write_error("/x/a.kelv", os_error(EIO, "Input/output error"));
     ASSERT_TRUE(io.has_value());
     EXPECT_EQ(io->message(), "a.kelv could not be written: Input/output error.");

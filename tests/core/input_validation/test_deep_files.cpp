@@ -11,6 +11,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/input_validation/validated_read.h"
+#include "support/sanitizer.h"
 
 namespace kelvara::core::input_validation {
 namespace {
@@ -18,7 +19,8 @@ namespace {
 // The file's own nesting, the root map being level 1.
 constexpr int kDepth = 999;
 
-// Runs `work` on a thread whose stack is 1 MiB.
+// Runs `work` on a thread whose stack is 1 MiB; four under a sanitizer,
+// whose instrumentation (coverage hooks included) makes every frame larger.
 template <class F>
 void on_small_stack(F work) {
     struct Job {
@@ -27,7 +29,7 @@ void on_small_stack(F work) {
     } job{&work, nullptr};
     pthread_attr_t attr;
     ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 1 << 20), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, kelvara::testing::UNDER_SANITIZER ? 4 << 20 : 1 << 20), 0);
     pthread_t thread;
     auto run = [](void* p) -> void* {
         Job* j = static_cast<Job*>(p);

@@ -169,6 +169,39 @@ TEST(EquivalentTops, MemoNeverChangesTheResult) {
     }
 }
 
+// Many rows of alternating laws: the one map of a run holds entries of two
+// tables that differ in one deep row, each table's tops to the bit as
+// without any memo, however the runs interleave.
+TEST(EquivalentTops, TablesSharingAMapEachKeepTheirOwnTops) {
+    for (const std::size_t n : {2u, 7u, 40u}) {
+        std::vector<std::pair<double, MatRef>> rows, changed;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double bottom = 0.5 * static_cast<double>(i + 1);
+            rows.emplace_back(bottom, i % 3 == 0 ? testkit::sand(30.0 + static_cast<double>(i % 5))
+                                      : i % 3 == 1 ? testkit::clay(20.0 + static_cast<double>(i)) : testkit::sand(36.0));
+        }
+        changed = rows;
+        changed.back().second = testkit::clay(55.0);
+        const SoilLayers a = testkit::layers_from(rows), b = testkit::layers_from(changed);
+        Project proj;
+        proj.sections.push_back(Section{});
+        proj.pile_head_above_ground = 0.25 + static_cast<double>(n);  // a shared map of its own
+        for (const char* loading : {"static", "cyclic"}) {
+            const std::vector<double> plain_a = eq(a, proj, 1.2, std::nullopt, loading);
+            const std::vector<double> plain_b = eq(b, proj, 1.2, std::nullopt, loading);
+            ProjectEqMap install_guard(proj);
+            for (const SoilLayers* t : {&a, &b, &a, &b}) {
+                const std::vector<double> got = eq(*t, proj, 1.2, std::nullopt, loading);
+                const std::vector<double>& want = t == &a ? plain_a : plain_b;
+                ASSERT_EQ(got.size(), want.size());
+                for (std::size_t i = 0; i < n; ++i)
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want[i]))
+                        << n << " rows, row " << i << " " << loading << (t == &a ? " a" : " b");
+            }
+        }
+    }
+}
+
 TEST(EquivalentTops, ArrayAndPointSandEvaluationGiveTheSameTops) {
     const MatRef s1 = testkit::sand(30.0, 18.0), s2 = testkit::sand(37.0, 20.0), c1 = testkit::clay(20.0, 16.0),
                  c2 = mat("stiff_clay_nfw", Map{{"cu", Value(70.0)}}, 19.0, 20.5);

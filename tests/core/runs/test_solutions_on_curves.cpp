@@ -160,8 +160,9 @@ TEST(SolutionsOnCurves, TheHPilePastItsCriticalLoadIsNoSolutionAndNamesTheNodeOf
     EXPECT_NEAR(k.reaction, -734.9, 0.05);
     EXPECT_NEAR(k.curve_reaction, soil_reaction(*m.curves[static_cast<std::size_t>(k.node)], k.deflection), 1e-9);
     EXPECT_GT(std::fabs(k.deflection), 500.0 * k.band);
-    const Value* ultimate = m.curves[static_cast<std::size_t>(k.node)]->info.get("pu");
-    if (ultimate != nullptr && ultimate->is_number()) EXPECT_GT(std::fabs(k.reaction), ultimate->to_double());
+    // Past the curve's ultimate resistance, about twice over.
+    const double ultimate = m.curves[static_cast<std::size_t>(k.node)]->pu;
+    EXPECT_GT(std::fabs(k.reaction), 1.9 * ultimate);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ inline MatRef soil_material(std::string model, Map params, double g_unsat, doubl
 }
 
 // Rows from consecutive (bottom, material) pairs, starting at depth 0.
-inline SoilLayers layers_from(std::initializer_list<std::pair<double, MatRef>> soil_layer) {
+template <class Pairs>
+SoilLayers layers_from_pairs(const Pairs& soil_layer) {
     std::vector<LayerRow> rows;
     double z = 0.0;
     for (const auto& [zb, m] : soil_layer) {
@@ -31,6 +32,12 @@ inline SoilLayers layers_from(std::initializer_list<std::pair<double, MatRef>> s
         z = zb;
     }
     return SoilLayers(std::move(rows));
+}
+inline SoilLayers layers_from(std::initializer_list<std::pair<double, MatRef>> soil_layer) {
+    return layers_from_pairs(soil_layer);
+}
+inline SoilLayers layers_from(const std::vector<std::pair<double, MatRef>>& soil_layer) {
+    return layers_from_pairs(soil_layer);
 }
 
 }  // namespace kelvara::core::soil_profile::testkit

@@ -257,6 +257,50 @@ TEST(EqMemo, KeysTellEveryArgumentApart) {
     EXPECT_EQ(eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"), k);
 }
 
+TEST(EqMemo, ATableMarkNamesOneTableOnlyAndIsNeverHandedOutAgain) {
+    EqMap m;
+    const std::int64_t a = m.table_mark("table a");
+    EXPECT_EQ(m.table_mark("table a"), a);
+    const std::int64_t b = m.table_mark("table b");
+    EXPECT_NE(b, a);
+    // Emptied while a thread may still hold a and b: other bytes, or the
+    // same bytes again, get a mark of their own.
+    m.clear_entries();
+    std::set<std::int64_t> after{m.table_mark("table c"), m.table_mark("table a")};
+    EXPECT_EQ(after.size(), 2u);
+    EXPECT_FALSE(after.count(a) || after.count(b));
+}
+
+TEST(EqMemo, AMarkedTableStandsForItsRowsOnlyInItsMap) {
+    auto m = mat("sand_reese", {{"phi", 30}}, 18.0, 20.0);
+    const SoilLayers t = layers_from({{5.0, m}, {9.0, m}});
+    const SoilLayers u = layers_from({{5.0, m}, {9.5, m}});
+    auto key = [&](const SoilLayers* table) { return eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", table, "SI"); };
+    const std::string whole = key(&t);
+    auto mapping = std::make_shared<EqMap>();
+    ScopedEqMap install_guard(mapping);
+    std::string marked;
+    {
+        ScopedTableMark mark(t);
+        marked = key(&t);
+        EXPECT_LT(marked.size(), whole.size());
+        EXPECT_EQ(key(&u), eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &u, "SI"));
+        {
+            ScopedTableMark inner(u);
+            EXPECT_NE(key(&u), marked);
+            EXPECT_EQ(key(&t), whole);  // the inner mark is u's
+        }
+        EXPECT_EQ(key(&t), marked);
+        {
+            ScopedEqMap other(std::make_shared<EqMap>());
+            EXPECT_EQ(key(&t), whole);  // the mark belongs to the first map
+        }
+    }
+    EXPECT_EQ(key(&t), whole);
+    ScopedTableMark again(t);
+    EXPECT_EQ(key(&t), marked);
+}
+
 SvBreakpoints sv_points(const SoilLayers& t, std::optional<double> wt) {
     SvBreakpoints b;
     for (const auto& r : t) {

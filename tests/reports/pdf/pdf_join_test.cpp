@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <optional>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -169,6 +171,27 @@ TEST(PdfJoin, EveryOtherObjectIsRenumberedWithoutGapsAndEveryReferenceNamesOne) 
         EXPECT_NE(page.find("/Parent 3 0 R"), std::string::npos) << page;
     }
     EXPECT_EQ(kid_count, pages);
+}
+
+// The engine tags each part's subsets as it tags any other part's: in the
+// joined file each subset has a tag of its own, the first part's as they
+// were, and each name is one font program's.
+TEST(PdfJoin, EachFontSubsetHasItsOwnTag) {
+    const auto programs = font_programs_by_name(joined_engine_parts());
+    std::set<std::string> tags;
+    for (const auto& [name, objects] : programs) {
+        EXPECT_EQ(objects.size(), 1u) << name << " names " << objects.size() << " font programs";
+        ASSERT_GT(name.size(), 8u) << name;
+        EXPECT_EQ(name[7], '+') << name;
+        tags.insert(name.substr(1, 6));
+    }
+    EXPECT_EQ(tags.size(), programs.size());
+    // Every part's programs, each under a name of its own.
+    std::size_t own = 0;
+    for (const std::string& part : engine_parts()) own += font_programs_by_name(part).size();
+    EXPECT_EQ(programs.size(), own);
+    for (const auto& [name, objects] : font_programs_by_name(engine_parts().front()))
+        EXPECT_EQ(programs.count(name), 1u) << name;
 }
 
 TEST(PdfJoin, TheHeaderAndInfoAreTheFirstPartsAsItWroteThem) {

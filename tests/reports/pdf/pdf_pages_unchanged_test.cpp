@@ -128,7 +128,7 @@ protected:
         if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
         testing::ensure_gui_application();
     }
-    void TearDown() override { detail::set_cutting({}); }
+    void TearDown() override { detail::set_part_limits({}); }
     // The digests of `report` written to `file`, headed by its page count.
     std::vector<std::string> digests_of(const std::string& name, const std::string& file, const Report& report,
                                         PdfShortfalls* reply = nullptr) {
@@ -185,9 +185,9 @@ TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsDrawnInOnePart) {
         const std::string whole_file = std::string(made.name) + "_whole";
         const std::string parts_file = std::string(made.name) + "_parts";
         PdfShortfalls whole_reply, parts_reply;
-        detail::set_cutting({1, 1});
+        detail::set_part_limits({1, 1});
         const std::vector<std::string> whole = digests_of(made.name, whole_file, made.report, &whole_reply);
-        detail::set_cutting({4, 40});
+        detail::set_part_limits({4, 40});
         const std::vector<std::string> parts = digests_of(made.name, parts_file, made.report, &parts_reply);
         ASSERT_GT(whole.size(), 2u) << "no page read";
         ASSERT_EQ(parts.size(), whole.size()) << "pages";

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QPdfWriter>
-#include <QTextLayout>
-#include <QTextLine>
-#include <QTextOption>
 
 #include <memory>
 #include <optional>
@@ -16,31 +13,11 @@
 #include "layout_fixture.h"
 #include "reports/pdf/layout/pdf_items_detail.h"
 #include "reports/pdf/layout/pdf_plain_shapes.h"
+#include "reports/pdf/layout/pdf_shaped_text.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf::layout::detail {
 namespace {
-
-// The text on one line of a layout, from the left end of its baseline.
-ShapedText plain_shapes_layout(const QString& text, const QFont& font) {
-    ShapedText shaped;
-    QTextLayout layout(text, font);
-    QTextOption option(Qt::AlignLeft);
-    option.setTextDirection(Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) line.setPosition(QPointF(0.0, 0.0));
-    layout.endLayout();
-    if (line.isValid()) {
-        shaped.width = line.horizontalAdvance();
-        line.setPosition(QPointF(0.0, -line.ascent()));
-        shaped.runs = line.glyphRuns();
-    }
-    return shaped;
-}
 
 struct PlainShapesWriter {
     kelvara::testing::TempDir dir;
@@ -65,7 +42,9 @@ TEST(PlainShapes, SameGlyphsPlacesAndWidthAsTheLayoutOrLeftToIt) {
     PlainShapesWriter w;
     for (const QFont& base : {report_font(7.5), report_font(7.5, QFont::DemiBold), report_font(5.3)}) {
         const QFont font(base, w.writer.get());
-        const auto layout = [&font](const QString& t) { return plain_shapes_layout(t, font); };
+        // The layout every text the plain shapes leave goes to.
+        const ShapedTexts texts(base, w.writer.get());
+        const auto layout = [&texts](const QString& t) { return texts.laid_out(t); };
         const std::shared_ptr<PlainShapes> plain = PlainShapes::of(font, w.writer.get());
         for (const auto& c : cases) {
             const QString text = QString::fromUtf8(c.text);
@@ -86,9 +65,9 @@ TEST(PlainShapes, SameGlyphsPlacesAndWidthAsTheLayoutOrLeftToIt) {
 // kerning pair would: every text that holds the pair is left to it.
 TEST(PlainShapes, APairTheLayoutMovesIsLeftToTheLayout) {
     PlainShapesWriter w;
-    const QFont font(report_font(7.5), w.writer.get());
-    const auto kerned = [&font](const QString& t) {
-        ShapedText shaped = plain_shapes_layout(t, font);
+    const ShapedTexts texts(report_font(7.5), w.writer.get());
+    const auto kerned = [&texts](const QString& t) {
+        ShapedText shaped = texts.laid_out(t);
         const qsizetype at = t.indexOf(QStringLiteral("12"));
         if (at >= 0 && !shaped.runs.isEmpty()) {
             QList<QPointF> places = shaped.runs.front().positions();

@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -64,6 +66,26 @@ inline int pdf_page_count(const std::string& path) {
     std::smatch m;
     const std::string info = run("pdfinfo '" + path + "'").value_or("");
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : 0;
+}
+
+// The font programs of `pdf` by the names its font descriptors give them
+// (a subset's name begins with its tag): for each name, the objects of
+// the programs of that name.
+inline std::map<std::string, std::set<std::size_t>> font_programs_by_name(const std::string& pdf) {
+    std::map<std::string, std::set<std::size_t>> out;
+    const file::XrefReading xref = file::read_xref(pdf);
+    if (!xref.table) return out;
+    for (std::size_t n = 1; n < xref.table->offsets.size(); ++n) {
+        const std::optional<file::PdfObject> object = file::object_at(pdf, 0, xref.table->offsets, n);
+        if (!object || object->text.find("/FontDescriptor") == std::string_view::npos) continue;
+        const std::size_t name = file::value_of(object->text, "/FontName");
+        const std::size_t program = file::value_of(object->text, "/FontFile2");
+        if (name == std::string_view::npos || program == std::string_view::npos) continue;
+        const std::size_t end = object->text.find_first_of(" \t\r\n/>", name + 1);
+        const auto reference = file::reference_at(object->text, program);
+        out[std::string(object->text.substr(name, end - name))].insert(reference ? reference->first : 0);
+    }
+    return out;
 }
 
 inline bool have_poppler() {

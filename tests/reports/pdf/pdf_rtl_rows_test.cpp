@@ -107,6 +107,23 @@ TEST_F(PdfRightToLeftRows, EachNumberBesideANameInAnotherScriptReadsAsAWordOfIts
     }
 }
 
+// A combination named in a right-to-left script heads its profile as
+// "<name> — response profile": poppler reads the dash before the name and
+// loses the blank after it, and the export's reply names the name with
+// its dash, as a mark beside right-to-left words read out of their order.
+TEST_F(PdfRightToLeftRows, TheReplyNamesTheDashBetweenARightToLeftNameAndTheHeadingsWords) {
+    for (const char* name : {"\u0623\u0648\u0644\u0649", "\u05E8\u05D0\u05E9\u05D5\u05DF"}) {
+        SCOPED_TRACE(name);
+        command(std::string("edit lrfdcases 1 name=\"") + name + "\"");
+        command("run");
+        const api::Reply reply = command("export " + path("dash.pdf"));
+        EXPECT_NE(reply.text.find(std::string("\"") + name + " \u2014\" (a number or a punctuation mark among "
+                                  "right-to-left words is read where it stands"),
+                  std::string::npos)
+            << reply.text;
+    }
+}
+
 // The text shown, without the marks of direction and with each run of
 // blanks one blank.
 std::string shown_text(const std::string& text) {

@@ -71,6 +71,11 @@ TEST(UnicodeMapMending, TargetsAreMendedAtTheSameLength) {
         {"an Arabic letter's shaped forms become the letter, a ligature its letters",
          "2 beginbfrange\n<0001> <0005> [<FEA7> <fe8e> <FEFB> <0627> <FEFF> ]\n" + more + "endbfrange\n",
          with_ten({"062E", "0627", "06440627", "0627", "FEFF"})},
+        // A CJK font draws a radical with its ideograph's glyph, which the
+        // engine names by the radical (its code comes first): 一 二 文 日.
+        {"a CJK radical becomes its ideograph, a radical without one stays",
+         "1 beginbfrange\n<0001> <0006> [<2F00> <2f06> <2F42> <2F47> <4E09> <2E80> ]\nendbfrange\n",
+         {"4E00", "4E8C", "6587", "65E5", "4E09", "2E80"}},
         {"a source code 0009 is a glyph, not a target", "2 beginbfrange\n<0009> <000B> [<0041> <FB00> <FB03> ]\n" + more + "endbfrange\n",
          with_ten({"0041", "00660066", "006600660069"})},
     };

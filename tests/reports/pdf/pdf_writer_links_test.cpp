@@ -34,7 +34,7 @@ TEST(PdfWriterLinks, NothingIsWrittenThroughALinkAtTheTemporaryName) {
         const TempDir dir;
         const fs::path elsewhere = dir / "notes.txt";
         if (existing) std::ofstream(elsewhere) << "the user's work";
-        const fs::path temporary = dir / api::ReportTemporary::plain_name("pile.pdf", ".pdf");
+        const fs::path temporary = dir / api::ReportTemporary::zero_tag_name("pile.pdf", ".pdf");
         fs::create_symlink(elsewhere, temporary);
         EXPECT_THROW(write_pdf(report, temporary.string(), "T", {}), core::OSError);
         EXPECT_TRUE(fs::is_symlink(temporary));

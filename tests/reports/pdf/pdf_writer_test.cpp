@@ -3,6 +3,7 @@
 // numbers against the pages the headings are printed on, no heading left at
 // a page foot, a page that renders), and the writer's own failures.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -14,12 +15,14 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "api/session/session.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
+#include "core/base/log.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
@@ -204,14 +207,40 @@ TEST(PdfWriterFailures, MissingFolderCancelAndUnwrittenFile) {
     }
 }
 
+// Eight tables of sixty rows: a report that parts of forty cells cut.
+Report eight_tables() {
+    Report report;
+    Section tables{"tables", "Tables", {}};
+    for (int t = 0; t < 8; ++t) {
+        Table table{"Table " + std::to_string(t), {"Depth", "Value"}, {}};
+        for (int row = 0; row < 60; ++row)
+            table.rows.push_back({Cell{std::int64_t{row}}, Cell{std::string("v") + std::to_string(row * t)}});
+        tables.blocks.emplace_back(std::move(table));
+    }
+    report.push_back(std::move(tables));
+    return report;
+}
+
+// Cuts every report into parts so for its life, and gives exports their
+// own limits back however the test leaves: a write that throws, a failed
+// assertion.
+class PartLimitsForTest {
+public:
+    explicit PartLimitsForTest(detail::PartLimits limits) { detail::set_part_limits(limits); }
+    ~PartLimitsForTest() { detail::set_part_limits({}); }
+    PartLimitsForTest(const PartLimitsForTest&) = delete;
+    PartLimitsForTest& operator=(const PartLimitsForTest&) = delete;
+};
+
 // The example cut into parts drawn on several threads: the one file they
 // make has the whole report's title, creator and pages, every picture,
 // and a structure that reads without repair.
 TEST_F(PdfWriterOnExample, ItsPartsMakeOneSoundFile) {
     const std::string parts = (dir_->path() / "parts.pdf").string();
-    detail::set_cutting({4, 40});
-    kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
-    detail::set_cutting({});
+    {
+        const PartLimitsForTest in_parts({4, 40});
+        kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
+    }
     const std::string info = run("pdfinfo '" + parts + "'").value_or("");
     EXPECT_NE(info.find("Title:           Soft Clay <Pile> & Co\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Creator:         Kelvara\n"), std::string::npos) << info;
@@ -228,21 +257,69 @@ TEST_F(PdfWriterOnExample, ItsPartsMakeOneSoundFile) {
     EXPECT_EQ(rendered->find("rror"), std::string::npos) << *rendered;
 }
 
+// A long report of like tables drawn in parts, whose every part writes
+// its fonts as the others do: each font program has a name of its own, as
+// each of the report drawn on one thread has, and the same fonts are
+// embedded.
+TEST(PdfWriterInParts, EachFontProgramHasANameOfItsOwn) {
+    testing::ensure_gui_application();
+    TempDir dir;
+    const Report report = eight_tables();
+    const std::string whole = (dir.path() / "whole.pdf").string();
+    write_pdf(report, whole, "T");
+    const std::string parts = (dir.path() / "parts.pdf").string();
+    {
+        const PartLimitsForTest limits({4, 40});
+        write_pdf(report, parts, "T");
+    }
+    const auto untagged = [](const std::string& name) { return name.size() > 8 && name[7] == '+' ? name.substr(8) : name; };
+    const auto fonts_of = [&](const std::string& pdf) {
+        std::multiset<std::string> fonts;
+        for (const auto& [name, objects] : font_programs_by_name(kelvara::testing::read_file(pdf))) {
+            EXPECT_EQ(objects.size(), 1u) << name << " names " << objects.size() << " font programs";
+            fonts.insert(untagged(name));
+        }
+        return fonts;
+    };
+    const std::multiset<std::string> joined = fonts_of(parts);
+    const std::multiset<std::string> drawn_whole = fonts_of(whole);
+    EXPECT_GT(joined.size(), drawn_whole.size());
+    EXPECT_EQ(std::set<std::string>(joined.begin(), joined.end()),
+              std::set<std::string>(drawn_whole.begin(), drawn_whole.end()));
+}
+
+// Parts that cannot be joined leave the report drawn on one thread, the
+// same pages, and a warning in the log naming why and the file.
+TEST_F(PdfWriterOnExample, PartsThatCannotBeJoinedAreDrawnOnOneThreadAndLogged) {
+    const std::string parts = (dir_->path() / "unjoined.pdf").string();
+    std::ostringstream log;
+    core::log::configure_root({std::make_shared<spdlog::sinks::ostream_sink_mt>(log)}, spdlog::level::warn);
+    {
+        const PartLimitsForTest limits({4, 40});
+        detail::set_part_joiner([](const std::vector<std::string>&) {
+            return file::JoinedPdf{{}, file::PdfDamage{17, "part 1: a page tree root without its /Kids"}};
+        });
+        kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
+        detail::set_part_joiner(nullptr);
+    }
+    core::log::configure_root({}, spdlog::level::warn);
+    EXPECT_NE(log.str().find("the PDF's parts could not be joined (part 1: a page tree root without its /Kids, at "
+                             "its byte 17): the report is drawn on one thread instead into " + parts),
+              std::string::npos)
+        << log.str();
+    ASSERT_EQ(pdf_page_count(parts), page_count());
+    for (int page = 1; page <= page_count(); ++page)
+        EXPECT_EQ(pdf_page_text(parts, page), page_text(page)) << "page " << page;
+    EXPECT_TRUE(pdf_is_whole(kelvara::testing::read_file(parts)));
+}
+
 // A cancel while the runs are measured or the parts drawn, each on threads
 // of their own, ends the export as a cancel.
 TEST(PdfWriterFailures, CancelWhileLaidOutOrDrawnInParts) {
     testing::ensure_gui_application();
     TempDir dir;
-    Report report;
-    Section tables{"tables", "Tables", {}};
-    for (int t = 0; t < 8; ++t) {
-        Table table{"Table " + std::to_string(t), {"Depth", "Value"}, {}};
-        for (int row = 0; row < 60; ++row)
-            table.rows.push_back({Cell{std::int64_t{row}}, Cell{std::string("v") + std::to_string(row * t)}});
-        tables.blocks.emplace_back(std::move(table));
-    }
-    report.push_back(std::move(tables));
-    detail::set_cutting({4, 40});
+    const Report report = eight_tables();
+    const PartLimitsForTest in_parts({4, 40});
     for (const std::string step : {"layout 1", "printing"}) {
         SCOPED_TRACE(step);
         const std::string path = (dir.path() / "cancelled.pdf").string();
@@ -255,7 +332,6 @@ TEST(PdfWriterFailures, CancelWhileLaidOutOrDrawnInParts) {
     // Not cancelled, the same report is written whole.
     const std::string path = (dir.path() / "written.pdf").string();
     write_pdf(report, path, "T");
-    detail::set_cutting({});
     EXPECT_GT(pdf_page_count(path), 3);
 }
 

@@ -1,6 +1,7 @@
 // A stand-in for the PDF module: what it does is chosen by the report's
 // title, so that one module plays every outcome the export must handle.
 //   "fail"    raises an OSError as the writer does for a missing folder
+//   "unwritable" raises the OSError of a PDF not written, naming its path
 //   "silent"  returns without writing anything
 //   "noisy"   writes 100000 characters to standard error and ends with 3
 //   "sleep"   sleeps for a minute (to be cancelled)
@@ -25,6 +26,7 @@ namespace {
 kelvara::reports::pdf::PdfShortfalls fake_write(const kelvara::reports::Report& report, const std::string& path, const std::string& title,
                           const kelvara::api::ProgressSteps&) {
     if (title == "fail") throw kelvara::core::OSError("The folder of the PDF does not exist.");
+    if (title == "unwritable") throw kelvara::core::OSError("PDF was not written:\n" + path);
     if (title == "silent") return {};
     if (title == "noisy") {
         for (int i = 0; i < 100000; ++i) std::fputc(i % 10 == 9 ? 'x' : '0' + i % 10, stderr);

@@ -210,8 +210,11 @@ void mark_page(std::string_view rest, std::size_t rest_at, const std::vector<std
     const std::string_view data = rest.substr(stream->data - rest_at, stream->length);
     std::optional<std::string> content = compressed ? inflated(data) : std::optional<std::string>(std::string(data));
     if (!content) return;
+    const std::size_t before = content->size();
     const std::size_t marked = mark_runs(*content, runs);
-    if (marked == 0) return;
+    // A run found but left without its text may still have had its unseen
+    // glyphs made invisible.
+    if (marked == 0 && content->size() == before) return;
     const std::optional<std::string> written = compressed ? deflated(*content) : std::move(content);
     if (!written) return;
     out.edits.push_back({stream->data, stream->length, *written});
@@ -249,6 +252,9 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
             const TypedRun& run = *runs[r];
             if (run.text.empty() || !is_run(shown, run)) continue;
             next = r + 1;
+            // The mode is set inside the text object, and set back before
+            // its end, so that it reaches no other text.
+            if (run.unseen) inserts.push_back({at + 2, "\n3 Tr"});
             const auto after = [&](std::size_t g) {
                 const std::size_t stop = shown[g].to;
                 return stop < content.size() && content[stop] == '\n' ? stop + 1 : stop;
@@ -262,6 +268,7 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
             if (!run.right_to_left) {
                 inserts.push_back({shown.front().from, actual_text_begin(run.text)});
                 inserts.push_back(end_span(shown.size() - 1));
+                if (run.unseen) inserts.push_back({end + 1, "0 Tr\n"});
                 ++marked;
                 break;
             }
@@ -279,7 +286,10 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
                 else ++groups.back().second;
             }
             const std::vector<std::u16string_view> words = words_of(run.text);
-            if (groups.empty() || groups.size() != words.size()) break;
+            if (groups.empty() || groups.size() != words.size()) {
+                if (run.unseen) inserts.push_back({end + 1, "0 Tr\n"});
+                break;
+            }
             inserts.push_back({shown.front().from, actual_text_begin(run.text)});
             for (std::size_t k = 0; k < groups.size(); ++k) {
                 const std::u16string_view word = words[words.size() - 1 - k];
@@ -295,6 +305,7 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
                 inserts.push_back(end_span(groups[k].second - 1));
             }
             inserts.push_back(end_span(shown.size() - 1));
+            if (run.unseen) inserts.push_back({end + 1, "0 Tr\n"});
             ++marked;
             break;
         }

@@ -41,6 +41,13 @@ struct TypedRun {
     // laid out from its left end on (else in the order they stand on the
     // page, from left to right).
     bool in_typed_order = false;
+    // Whether the glyphs are the unseen text layer under a run drawn as
+    // outlines (see pdf_read_layer.h). The engine draws them at a fill
+    // opacity of 0, which a renderer without transparency (Ghostscript for
+    // a PostScript printer) paints opaque over the outlines: they are given
+    // the invisible rendering mode, which every reader reads and none
+    // paints.
+    bool unseen = false;
 };
 
 // The operator that begins a span read as `text`: UTF-16BE with its byte
@@ -65,6 +72,8 @@ std::string actual_text_begin(std::u16string_view text);
 // order drawn but turns round each piece of right-to-left letters that it
 // finds standing together, is given each letter apart: each is a marked
 // content of its own, where pdf.js ends a piece.
+//
+// The glyphs of an unseen run are drawn in the invisible rendering mode.
 std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& runs);
 
 // A zlib stream's data, or nothing when it is not one whole.

@@ -1,4 +1,5 @@
 #include "reports/pdf/file/pdf_join.h"
+#include "reports/pdf/file/pdf_subset_tags.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +10,11 @@
 namespace kelvara::reports::pdf::file {
 namespace {
 
+// An object that has no number in the joined file, or no offset in its
+// part's table.
 constexpr std::size_t UNNUMBERED = std::string_view::npos;
+// A key that a dictionary does not hold (value_of).
+constexpr std::size_t NOT_FOUND = std::string_view::npos;
 // What each part holds of its own and the joined file once: its Info, its
 // Catalog and its page tree's root, numbered so in every part.
 constexpr std::size_t INFO = 1, CATALOG = 2, PAGE_TREE = 3;
@@ -73,15 +78,24 @@ std::optional<Reference> reference_from(std::string_view text, std::size_t from,
 }
 
 // Appends `text`, which begins at the part's offset `at`, each reference in
-// it renumbered by `numbers` (the joined file's number by the part's own).
-// Strings and comments go as they are: what reads as a reference there is
-// none (the engine writes a title in UTF-16, whose NULs are white space).
+// it renumbered by `numbers` (the joined file's number by the part's own)
+// and each subset font's name given its tag by `tags`. Strings and
+// comments go as they are: what reads as a reference there is none (the
+// engine writes a title in UTF-16, whose NULs are white space).
 std::optional<PdfDamage> append_renumbered(std::string& out, std::string_view text, std::size_t at,
-                                           const std::vector<std::size_t>& numbers) {
+                                           const std::vector<std::size_t>& numbers, const SubsetTags& tags) {
     std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
-        if (c == '(' || (c == '<' && text.compare(i, 2, "<<") != 0)) {
+        if (c == '/' && is_subset_name(text, i)) {
+            const auto tag = tags.find(text.substr(i + 1, SUBSET_TAG));
+            if (tag != tags.end() && tag->second != tag->first) {
+                out.append(text, copied, i + 1 - copied);
+                out += tag->second;
+                copied = i + 1 + SUBSET_TAG;
+            }
+            i += SUBSET_TAG + 2;
+        } else if (c == '(' || (c == '<' && text.compare(i, 2, "<<") != 0)) {
             const std::size_t end = c == '(' ? past_literal(text, i) : text.find('>', i);
             if (end == std::string_view::npos) return PdfDamage{at + i, "a string that does not end"};
             i = c == '(' ? end : end + 1;
@@ -119,6 +133,7 @@ std::optional<PdfDamage> append_renumbered(std::string& out, std::string_view te
 // each, its page tree's root and in it the places of /Kids and /Count.
 struct JoinedPart {
     std::string_view text;
+    SubsetTags tags;
     std::vector<std::size_t> offsets;
     std::vector<std::size_t> numbers;
     std::vector<std::size_t> pages;  // in the root's order, the part's numbers
@@ -137,21 +152,21 @@ PartReading read_part(std::string_view text, std::size_t& next) {
     };
     XrefReading xref = read_xref(text);
     if (!xref.table) return {std::nullopt, std::move(xref.damage)};
-    JoinedPart part{text, std::move(xref.table->offsets)};
+    JoinedPart part{text, {}, std::move(xref.table->offsets)};
     const std::optional<PdfObject> catalog = object_at(text, 0, part.offsets, CATALOG);
     const std::optional<PdfObject> root = object_at(text, 0, part.offsets, PAGE_TREE);
     if (!object_at(text, 0, part.offsets, INFO) || !catalog || !root)
         return bad(0, "no Info, Catalog and page tree root as objects 1, 2 and 3");
     const std::size_t pages_at = value_of(catalog->text, "/Pages");
-    const auto pages = pages_at == UNNUMBERED ? std::nullopt : reference_at(catalog->text, pages_at);
+    const auto pages = pages_at == NOT_FOUND ? std::nullopt : reference_at(catalog->text, pages_at);
     if (!pages || pages->first != PAGE_TREE) return bad(catalog->at, "a Catalog whose /Pages is not object 3");
     part.root = *root;
     const std::string_view tree = root->text;
     const std::size_t type = value_of(tree, "/Type");
-    if (type == UNNUMBERED || tree.compare(type, 6, "/Pages") != 0)
+    if (type == NOT_FOUND || tree.compare(type, 6, "/Pages") != 0)
         return bad(root->at, "an object 3 that is no page tree");
     part.kids_from = value_of(tree, "/Kids");
-    if (part.kids_from == UNNUMBERED || tree[part.kids_from] != '[')
+    if (part.kids_from == NOT_FOUND || tree[part.kids_from] != '[')
         return bad(root->at, "a page tree root without its /Kids");
     std::size_t k = spaces_end(tree, part.kids_from + 1);
     for (; k >= tree.size() || tree[k] != ']'; k = spaces_end(tree, k)) {
@@ -162,7 +177,7 @@ PartReading read_part(std::string_view text, std::size_t& next) {
     }
     part.kids_to = k + 1;
     part.count_from = value_of(tree, "/Count");
-    const auto count = part.count_from == UNNUMBERED ? std::nullopt : integer_at(tree, part.count_from);
+    const auto count = part.count_from == NOT_FOUND ? std::nullopt : integer_at(tree, part.count_from);
     // A count other than the kids' is a tree of more levels than one.
     if (!count || count->first != part.pages.size())
         return bad(root->at, "a page tree root whose /Count is not the number of its /Kids");
@@ -193,7 +208,7 @@ std::optional<PdfDamage> append_object(std::string& out, const JoinedPart& part,
     const std::size_t at = object->at;
     append_number(out, part.numbers[number]);
     out += " 0 obj";
-    if (auto damage = append_renumbered(out, text, at, part.numbers)) return damage;
+    if (auto damage = append_renumbered(out, text, at, part.numbers, part.tags)) return damage;
     if (stream.stream) {
         // Its "stream" and line end, then the data, never read.
         const std::size_t from = at + text.size();
@@ -220,7 +235,8 @@ std::optional<PdfDamage> append_page_tree(std::string& out, const std::vector<Jo
     std::size_t copied = 0;
     for (const Replaced& edit : edits) {
         const std::string_view kept = tree.substr(copied, edit.from - copied);
-        if (auto damage = append_renumbered(out, kept, first.root.at + copied, first.numbers)) return damage;
+        if (auto damage = append_renumbered(out, kept, first.root.at + copied, first.numbers, first.tags))
+            return damage;
         if (edit.kids) {
             out += "[\n";
             for (const JoinedPart& part : parts)
@@ -234,7 +250,7 @@ std::optional<PdfDamage> append_page_tree(std::string& out, const std::vector<Jo
         }
         copied = edit.to;
     }
-    if (auto damage = append_renumbered(out, tree.substr(copied), first.root.at + copied, first.numbers))
+    if (auto damage = append_renumbered(out, tree.substr(copied), first.root.at + copied, first.numbers, first.tags))
         return damage;
     out += "endobj\n";
     return std::nullopt;
@@ -264,9 +280,11 @@ JoinedPdf join_pdf_parts(const std::vector<std::string>& parts) {
     std::vector<JoinedPart> read;
     read.reserve(parts.size());
     std::size_t next = PAGE_TREE + 1, pages = 0, size = 0;
+    std::vector<SubsetTags> tags = joined_tags(parts);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         PartReading part = read_part(parts[i], next);
         if (!part.part) return failed(i, std::move(*part.damage));
+        part.part->tags = std::move(tags[i]);
         pages += part.part->pages.size();
         size += parts[i].size();
         read.push_back(std::move(*part.part));

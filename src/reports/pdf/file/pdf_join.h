@@ -3,7 +3,9 @@
 // the first part's header, Info and Catalog, one page tree whose kids are
 // every part's pages in order, and every other object of every part,
 // renumbered after each other with each reference to it; stream data is
-// copied as it came, byte for byte, never read for references.
+// copied as it came, byte for byte, never read for references. Each font
+// subset keeps a tag of its own (the six letters before its name's "+"):
+// the engine tags the subsets of each part as it tags those of any other.
 //
 // Each part must be of the engine's shape: the Info as object 1, the
 // Catalog as 2 naming the page tree's root as 3, and that root's /Kids the

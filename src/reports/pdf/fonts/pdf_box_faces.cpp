@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QString>
 #include <QStringList>
 
@@ -98,8 +99,17 @@ void give_boxes(const std::u32string& characters) {
         return;
     }
     all.font_ids.push_back(id);
-    QFont::insertSubstitution(QString::fromUtf8(palette::FONT.data(), static_cast<qsizetype>(palette::FONT.size())),
-                              QString::fromStdString(family));
+    const QString report_family = QString::fromUtf8(palette::FONT.data(), static_cast<qsizetype>(palette::FONT.size()));
+    // Qt draws a family it lacks with the first of its substitutes that the
+    // machine has. Where it has neither stand-in (a machine of Noto fonts
+    // alone), that would be the box font: its one regular face would draw
+    // every text, the bold ones too, with the machine's fonts behind it. So
+    // the family the machine gives the report font stands before the boxes.
+    const QString drawn_with = QFontInfo(QFont(report_family)).family();
+    if (!drawn_with.isEmpty() && !drawn_with.startsWith(QString::fromUtf8(BOX_FAMILY.data(), BOX_FAMILY.size())) &&
+        !QFont::substitutes(report_family).contains(drawn_with))
+        QFont::insertSubstitution(report_family, drawn_with);
+    QFont::insertSubstitution(report_family, QString::fromStdString(family));
 }
 
 bool is_faceless(const QRawFont& font) {

@@ -1,6 +1,7 @@
 #include "reports/pdf/fonts/pdf_text_map.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -91,6 +92,7 @@ std::optional<std::string> mended_target(std::string_view hex, const StandIns& s
         if (const auto it = stand_ins.find(static_cast<char16_t>(*code)); it != stand_ins.end())
             return utf16_hex(it->second);
     if (auto letters = arabic_letters(*code)) return letters;
+    if (const char32_t ideograph = ideograph_of_radical(*code); ideograph != 0) return utf16_hex(ideograph);
     return std::nullopt;
 }
 
@@ -208,6 +210,13 @@ bool for_each_mapping_line(std::string_view cmap, Visit visit) {
 }
 
 }  // namespace
+
+char32_t ideograph_of_radical(char32_t code) {
+    if (code < 0x2E80 || code > 0x2FDF || QChar::decompositionTag(code) != QChar::Compat) return 0;
+    const QString ideograph = QChar::decomposition(code);
+    const QList<uint> one = ideograph.toUcs4();
+    return one.size() == 1 ? static_cast<char32_t>(one.front()) : 0;
+}
 
 bool is_unicode_map(std::string_view bytes) {
     return bytes.starts_with(UNICODE_MAP_START) && bytes.find(UNICODE_MAP_END) != std::string_view::npos;

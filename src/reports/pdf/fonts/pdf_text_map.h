@@ -36,17 +36,26 @@ inline constexpr std::string_view UNICODE_MAP_END = "endcmap";
 // above U+FFFF that it stands for.
 using StandIns = std::map<char16_t, char32_t>;
 
+// The ideograph a CJK radical (of the Kangxi radicals or the radicals
+// supplement) stands for, or 0. A CJK font draws such a radical with the
+// glyph of its ideograph (日 and ⽇ share an outline), and the engine names
+// the glyph by the radical, whose code comes first: the glyph of 一, 二, 日
+// or 文 would read back as the radical, and a search for the ideograph
+// would not find it. The map names such a glyph by the ideograph.
+char32_t ideograph_of_radical(char32_t code);
+
 // Whether `bytes` is one of the engine's glyph-to-character maps (a
 // ToUnicode CMap, whole).
 bool is_unicode_map(std::string_view bytes);
 
 // Whether the map has a target that the mending rewrites (a tab, a Latin
-// ligature, one of `stand_ins`): a map that still has one after
+// ligature, a CJK radical, one of `stand_ins`): a map that still has one after
 // mend_unicode_map was left unmended.
 bool unicode_map_needs_mending(std::string_view cmap, const StandIns& stand_ins = {});
 
 // Rewrites the map's targets in place: the tab as a space, each Latin
-// ligature as its letters, each stand-in as its character (in UTF-16, a
+// ligature as its letters, each CJK radical as its ideograph, each
+// stand-in as its character (in UTF-16, a
 // surrogate pair). The result has exactly the length of the input; the map
 // stays as it was (and false is answered) where the mended form cannot be
 // made to fit.

@@ -41,7 +41,7 @@ ReadingOrderPdfWriter* ReadingOrderPdfWriter::of(const QPainter& painter) {
     return dynamic_cast<ReadingOrderPdfWriter*>(painter.device());
 }
 
-void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QString& typed, bool in_typed_order) {
+void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QString& typed, bool read_layer) {
     file::TypedRun out;
     out.page = page_;
     const QList<quint32> glyphs = run.glyphIndexes();
@@ -53,7 +53,8 @@ void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QStr
         out.blank = blank.front();
     out.text = typed.toStdU16String();
     out.right_to_left = run.isRightToLeft();
-    out.in_typed_order = in_typed_order;
+    out.in_typed_order = read_layer;
+    out.unseen = read_layer;
     sink_->add_typed_run(std::move(out));
 }
 

@@ -30,8 +30,9 @@ public:
     // The writer `painter` draws on, if it is one.
     static ReadingOrderPdfWriter* of(const QPainter& painter);
     // The glyphs of `run` as drawn with the line's origin at `origin`,
-    // read as `typed`.
-    void add(const QGlyphRun& run, QPointF origin, const QString& typed, bool in_typed_order = false);
+    // read as `typed`; with `read_layer`, those of a run's unseen text
+    // layer, in the order typed (see pdf_read_layer.h).
+    void add(const QGlyphRun& run, QPointF origin, const QString& typed, bool read_layer = false);
     // A word drawn whose glyphs do not name it through their fonts' maps
     // (see Reshaped::unnamed_words); and those added, each once, in the
     // order first added.

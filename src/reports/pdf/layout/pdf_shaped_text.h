@@ -60,11 +60,12 @@ public:
     const ShapedText& operator()(const QString& text);
     // The text shaped, not kept.
     ShapedText shape(const QString& text) const;
+    // The text shaped by a layout of its own: what the plain shapes must
+    // give a text they do not leave to it.
+    ShapedText laid_out(const QString& text) const;
 
 private:
     friend class ShapedCells;
-    // The text shaped by a layout of its own.
-    ShapedText laid_out(const QString& text) const;
     // Whether a run's font draws boxes, asked of each font once: the
     // question copies a table out of the font.
     bool is_box_font(const QRawFont& font) const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reports/pdf/fonts/pdf_box_faces.h"
+#include "reports/pdf/fonts/pdf_text_map.h"
 
 namespace kelvara::reports::pdf::layout::detail {
 
@@ -129,6 +130,8 @@ QString read_back(char32_t code) {
             default:
                 break;
         }
+    if (const char32_t ideograph = pdf::fonts::ideograph_of_radical(code); ideograph != 0)
+        return QString::fromUcs4(&ideograph, 1);
     return QString::fromUcs4(&code, 1);
 }
 

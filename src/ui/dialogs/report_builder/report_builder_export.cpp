@@ -139,7 +139,7 @@ void ReportBuilderDialog::export_report(const QString& ext, const QString& filte
         host_.complete_save_name(this, chosen, QStringLiteral(".") + ext, QStringLiteral("Export"));
     if (!completed || completed->isEmpty()) return;
     const std::string path = api::absolute_path(completed->toStdString());
-    const std::string temp_suffix = api::ReportTemporary::plain_name("", "." + ext.toStdString());
+    const std::string temp_suffix = api::ReportTemporary::zero_tag_name("", "." + ext.toStdString());
     if (const std::optional<fs::FileError> too_long = fs::path_error(path, static_cast<int>(temp_suffix.size()))) {
         common::warning(this, QStringLiteral("Export"), qtext(too_long->message()));
         return;

@@ -1,0 +1,64 @@
+#include "core/file_safety/renamed_folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace kelvara::core::file_safety {
+
+namespace {
+
+bool trusted_owner(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
+
+std::string folder_above(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::string entry_in(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// Why someone else may rename entry out of folder, or empty.
+std::string renamed_out_of(const std::string& folder, const std::string& entry) {
+    struct stat up {};
+    if (::stat(folder.c_str(), &up) != 0) return {};
+    if (!trusted_owner(up.st_uid)) return folder + " belongs to another user, who may rename " + entry + " in it";
+    if ((up.st_mode & 022) == 0) return {};
+    if ((up.st_mode & S_ISVTX) == 0) return folder + " may be written by other users, who may rename " + entry + " in it";
+    struct stat st {};
+    if (::lstat(entry.c_str(), &st) == 0 && !trusted_owner(st.st_uid))
+        return entry + " belongs to another user, who may rename it";
+    return {};
+}
+
+}  // namespace
+
+std::string renamed_by_others(const std::string& base, const std::vector<std::string>& own) {
+    if (base.empty() || base.front() != '/') return {};
+    std::string existing = base;
+    while (existing.size() > 1 && existing.back() == '/') existing.pop_back();
+    std::string next;  // the level below existing on the way, if any
+    struct stat st {};
+    while (existing != "/" && ::stat(existing.c_str(), &st) != 0) {
+        next = existing.substr(existing.rfind('/') + 1);
+        existing = folder_above(existing);
+    }
+    if (next.empty() && !own.empty()) next = own.front();
+    char* real = ::realpath(existing.c_str(), nullptr);
+    if (real == nullptr) return {};
+    std::string folder = real;
+    std::free(real);
+    std::string entry = next.empty() ? std::string() : entry_in(folder, next);
+    for (;;) {
+        if (!entry.empty()) {
+            if (std::string why = renamed_out_of(folder, entry); !why.empty()) return why;
+        }
+        if (folder == "/") return {};
+        entry = folder;
+        folder = folder_above(folder);
+    }
+}
+
+}  // namespace kelvara::core::file_safety

@@ -1,0 +1,28 @@
+// The threads Qt's raster engine draws on. A large fill, image conversion
+// or scaling is split among the threads of Qt's global pool while the
+// drawing thread waits for every share; a pool thread that the system
+// refuses to start (at a thread or process limit) never runs its share, and
+// that wait never ends. So the pool is made the program's own before
+// anything is drawn: a fixed number of threads, all started at once and
+// never let go, so that a drawing later needs no thread that is not there.
+// Only the pool's waitForDone lets them go, which the program calls
+// nowhere (tests that wait for the window's pooled jobs do).
+#pragma once
+
+namespace kelvara::drawing::common {
+
+// The number of threads the pool keeps.
+inline constexpr int DRAWING_THREADS = 4;
+
+// Whether every thread of the pool runs: starts those not running yet and
+// waits until they do. False when the system would start no more (the
+// process at its thread limit): nothing may be drawn then, as the drawing
+// would wait for them for ever; a later call tries again.
+bool drawing_threads_ready();
+
+// What a drawing refused for want of threads says.
+inline constexpr const char* NO_THREADS_TO_DRAW =
+    "The figures were not drawn: the system would start no thread to draw them "
+    "(Resource temporarily unavailable; the process is at its limit of threads).";
+
+}  // namespace kelvara::drawing::common

@@ -1,0 +1,117 @@
+// Folders of the user's that another user holds or may rename: the command
+// history and the custom rebar catalogue in a folder he may rename
+// (XDG_DATA_HOME or KELVARA_SETTINGS_DIR in his folder open to all), which
+// every start names, and Qt's runtime folder in the temporary folder, which
+// he made first.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/program_runner.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using kelvara::testing::ScopedEnv;
+using kelvara::testing::TempDir;
+
+namespace {
+
+// Standard error of `kelvara-cli exec <commands>` started in dir with the
+// environment as it is (run_cli sets APPDATA, which comes before
+// XDG_DATA_HOME), and its exit status.
+std::pair<int, std::string> started_with_this_environment(const fs::path& dir,
+                                                          std::vector<std::string> commands = {"help"}) {
+    const fs::path err = dir / "err";
+    const std::string exe = std::string(KELVARA_BIN_DIR) + "/kelvara-cli";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int f = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (f < 0 || none < 0 || ::dup2(f, STDERR_FILENO) < 0 || ::dup2(none, STDOUT_FILENO) < 0 ||
+            ::dup2(none, STDIN_FILENO) < 0 || ::chdir(dir.c_str()) != 0)
+            ::_exit(127);
+        std::vector<char*> argv{const_cast<char*>(exe.c_str()), const_cast<char*>("exec")};
+        for (std::string& c : commands) argv.push_back(c.data());
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, kelvara::testing::read_file(err)};
+}
+
+TEST(SharedSettingsFolder, AStartSaysWhenAnotherUserMayMoveTheHistoryAside) {
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: a folder of another user can only be made as root";
+    const TempDir dir;
+    const fs::path his = dir / "his";
+    fs::create_directory(his);
+    ASSERT_EQ(::chown(his.c_str(), 4242, 4242), 0);
+    ASSERT_EQ(::chmod(his.c_str(), 01777), 0);
+    const fs::path own = dir / "own";
+    fs::create_directory(own);
+    struct Case {
+        const char* what;
+        std::string data_home;  // XDG_DATA_HOME
+        std::string settings;   // KELVARA_SETTINGS_DIR, empty for none
+        std::string warning;    // empty for none
+    };
+    const std::string tail = ", so the command history and the custom rebar catalogue there may be moved aside by "
+                             "that user; set KELVARA_SETTINGS_DIR to a folder of yours alone.\n";
+    const Case cases[] = {
+        {"the data folder's base in his folder", his.string(), "",
+         "kelvara: warning: " + his.string() + " belongs to another user, who may rename " + his.string() +
+             "/Dravent in it" + tail},
+        {"the settings folder in his folder", own.string(), (his / "mine").string(),
+         "kelvara: warning: " + his.string() + " belongs to another user, who may rename " + his.string() +
+             "/mine in it" + tail},
+        {"folders of the user's own", own.string(), (own / "settings").string(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedEnv appdata("APPDATA", nullptr);
+        const ScopedEnv data("XDG_DATA_HOME", c.data_home.c_str());
+        const ScopedEnv settings("KELVARA_SETTINGS_DIR", c.settings.empty() ? nullptr : c.settings.c_str());
+        const auto [code, err] = started_with_this_environment(dir.path());
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_TRUE(err.starts_with(c.warning)) << err;
+        if (c.warning.empty()) {
+            EXPECT_EQ(err.find("kelvara: warning: "), std::string::npos) << err;
+        }
+    }
+}
+
+// With XDG_RUNTIME_DIR unset Qt takes runtime-<login> in the temporary
+// folder, which another user made first: the console's PDF export gives
+// Qt the window pipe's folder instead, and Qt says nothing.
+TEST(QtRuntimeFolder, AConsolePdfExportTakesNoRuntimeFolderAnotherUserMadeFirst) {
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: a folder of another user can only be made as root";
+    const TempDir dir;
+    const fs::path temporary = dir / "tmp";
+    fs::create_directory(temporary);
+    ASSERT_EQ(::chmod(temporary.c_str(), 01777), 0);
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    const fs::path his = temporary / (std::string("runtime-") + me->pw_name);
+    ASSERT_EQ(::mkdir(his.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(his.c_str(), 4242, 4242), 0);
+    const ScopedEnv tmpdir("TMPDIR", temporary.c_str());
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    const std::string project = std::string(KELVARA_EXAMPLES) + "/soft_clay_pile.kelv";
+    const std::string pdf = (dir / "w.pdf").string();
+    const auto [code, err] = started_with_this_environment(dir.path(), {"open " + project, "run", "export " + pdf});
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_EQ(err.find("QStandardPaths"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(pdf));
+}
+
+}  // namespace
