@@ -31,7 +31,6 @@
 
 #include "desktop_events.h"
 #include "desktop_framing.h"
-#include "x_server.h"
 #include "x_typist.h"
 
 #include "ui/command_line/command_window.h"
@@ -47,7 +46,6 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-using desktop::framed;
 using desktop::wait_for;
 using desktop::XTypist;
 
@@ -103,6 +101,13 @@ private:
     QString awaited_;
 };
 
+// Whether window has the keyboard both in the program and at the server,
+// so that the keys typed next reach it.
+bool has_keyboard(const QWidget& window, const XTypist& typist) {
+    return window.isVisible() && QApplication::activeWindow() == &window &&
+           typist.input_focus() == static_cast<xcb_window_t>(window.winId());
+}
+
 QMessageBox* shown_box(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(w);
@@ -131,11 +136,11 @@ TEST_P(TypingAhead, TheLineTypedAsTheRunEndsArrivesWholeAndTheBoxWaits) {
     command_line::CommandWindow* command = win->command_window();
     ASSERT_NE(command, nullptr);
     win->frame().command_line_action->trigger();
-    ASSERT_TRUE(wait_for([command] { return framed(*command); }));
+    ASSERT_TRUE(wait_for([command] { return command->isVisible(); }));
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
     command->activateWindow();
-    ASSERT_TRUE(wait_for([command] {
-        return QApplication::activeWindow() == command && desktop::x_active_window() == desktop::hex_id(*command);
-    }, 8000));
+    ASSERT_TRUE(wait_for([&] { return has_keyboard(*command, typist); }, 8000));
     ASSERT_TRUE(wait_for([command] { return !command->input_locked(); }, 8000));
     command->input()->setFocus(Qt::OtherFocusReason);
     desktop::answered();
@@ -164,8 +169,6 @@ TEST_P(TypingAhead, TheLineTypedAsTheRunEndsArrivesWholeAndTheBoxWaits) {
     });
     watch.start(20);
 
-    XTypist typist;
-    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
     if (c.by_f9) {
         typist.key(desktop::KEY_F9);
     } else {
@@ -260,7 +263,7 @@ TEST_F(TypingAhead, ASpaceTypedAsAnExportEndsOpensNoSecondFileDialog) {
                 if (w->isVisible() && w->windowTitle() == QStringLiteral("Report Builder")) builder = qobject_cast<QDialog*>(w);
             }
         }
-        if (builder && !builder_ready && active == builder && framed(*builder) && !desktop::keeper_watches(*builder)) {
+        if (builder && !builder_ready && has_keyboard(*builder, typist) && !desktop::keeper_watches(*builder)) {
             for (QPushButton* b : builder->findChildren<QPushButton*>()) {
                 if (b->text() == QStringLiteral("Export PDF\u2026")) b->setFocus(Qt::TabFocusReason);
             }
@@ -272,7 +275,7 @@ TEST_F(TypingAhead, ASpaceTypedAsAnExportEndsOpensNoSecondFileDialog) {
             // The proposed name is typed over, as a person selects it first.
             if (auto* name = qobject_cast<QLineEdit*>(files->focusWidget())) name->selectAll();
         }
-        if (!file_dialog_ready && last_file_dialog && framed(*last_file_dialog)) file_dialog_ready = true;
+        if (!file_dialog_ready && last_file_dialog && has_keyboard(*last_file_dialog, typist)) file_dialog_ready = true;
         QMessageBox* box = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* b = qobject_cast<QMessageBox*>(w);
@@ -313,13 +316,10 @@ TEST_F(TypingAhead, ReturnInTheResultsPopupClosesIt) {
     ASSERT_TRUE(with_results(*win));
     QDialog* results = win->step_popups().popup(common::Step::results);
     ASSERT_NE(results, nullptr);
-    ASSERT_TRUE(wait_for([results] {
-        return results->isVisible() && framed(*results) && QApplication::activeWindow() == results &&
-               desktop::x_active_window() == desktop::hex_id(*results) && !desktop::keeper_watches(*results);
-    }));
-    ShownWindows shown(QString{});
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    ASSERT_TRUE(wait_for([&] { return has_keyboard(*results, typist) && !desktop::keeper_watches(*results); }));
+    ShownWindows shown(QString{});
     // The table, had it opened, is closed for the test.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [] {

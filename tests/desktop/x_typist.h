@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -88,6 +89,17 @@ public:
         });
     }
     bool done() const { return done_; }
+
+    // The window the server sends the keys to (its input focus), as a
+    // person's keys would go: the one a window manager activated, or where
+    // none runs the one the program asked for.
+    xcb_window_t input_focus() const {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+        const xcb_window_t focus = reply != nullptr ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+        free(reply);
+        return focus;
+    }
     void finish() {
         if (thread_.joinable()) thread_.join();
     }

@@ -237,8 +237,6 @@ TEST_F(WindowToolsTest, BoxesRaisedDuringACallComeBackWithTheReplyNotOnScreen) {
     EXPECT_TRUE(user.asked.empty());
 }
 
-// The question before unsaved changes are lost is the user's to answer:
-// the call waits for it and follows the answer.
 // A run asked for while the user reads a box of the window (a verdict) is
 // answered busy with the reason, at once, and runs nothing: its results
 // would open over the box.
@@ -260,6 +258,8 @@ TEST_F(WindowToolsTest, ARunWhileTheUserReadsABoxIsAnsweredBusy) {
     EXPECT_EQ(core::to_json(ran).find("The window is busy"), std::string::npos) << core::to_json(ran);
 }
 
+// The question before unsaved changes are lost is the user's to answer:
+// the call waits for it and follows the answer.
 TEST_F(WindowToolsTest, QuestionsDuringACallReachTheUser) {
     call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 41}}}});
     user.asked.clear();

@@ -75,10 +75,23 @@ ArrivingWindows& ArrivingWindows::instance() {
 ArrivingWindows::ArrivingWindows() {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     // Work begun by a key (F9, Return on a typed `run`) or while keys come
-    // is work the typing goes on across, however short it lasts.
+    // is work the typing goes on across, however short it lasts; the
+    // windows shown as it ends are the work's.
     connect(&RunWatch::instance(), &RunWatch::running_changed, this, [this](bool running) {
         if (running && since_key_.isValid() && since_key_.elapsed() < GUARD_MS) across_work_ = true;
+        if (!running) work_ended_ = true;
     });
+}
+
+void ArrivingWindows::note_request(const QWidget* target, const QKeyEvent* key) {
+    if (key != nullptr) {
+        // Typing in a field opens nothing (its Return may: a command).
+        if (is_modifier(key->key())) return;
+        if (plain(*key) && takes_text(target) &&
+            (printable(*key) || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete))
+            return;
+    }
+    work_ended_ = false;
 }
 
 qint64 ArrivingWindows::note_typed(QWidget* target, const QKeyEvent& key, bool kept) {
@@ -122,37 +135,36 @@ bool ArrivingWindows::is_typing_key(const QKeyEvent& key) const {
 void ArrivingWindows::window_shown(QWidget* window) {
     if (is_passing(window) || guarded_.contains(window)) return;
     // A window made during the work is one the work's own steps show, and
-    // takes its keys as it comes; those that come up as it ends are the
-    // ones that meet the typing.
-    if (!typed_at_ || typed_at_->window() == window || !across_work_ || background_run_active()) return;
+    // takes its keys as it comes; one the user asked for since the work
+    // ended (a dialog opened by a key or a click) takes the keys typed
+    // next. Those that come up as it ends are the ones that meet the
+    // typing.
+    if (!work_ended_ || !typed_at_ || typed_at_->window() == window || !across_work_ || background_run_active())
+        return;
     const bool typing = (since_key_.isValid() && since_key_.elapsed() < GUARD_MS) || HeldKeys::instance().holding();
     if (!typing) return;
     guarded_.insert(window, typed_at_);
-    // A modal box blocks the window typed in, and the window system sends
-    // the keys there until the manager has activated the box (or where no
-    // manager does): Qt drops them before any filter sees them. While the
-    // box is up that window is the box's own, which the box does not block.
-    if (window->windowModality() == Qt::NonModal || owner_ || !takes_text(typed_at_)) return;
-    QWindow* typed = typed_at_->window()->windowHandle();
-    QWindow* box = window->windowHandle();
-    if (typed == nullptr || box == nullptr) return;
-    for (const QWindow* w = box; w != nullptr; w = w->transientParent()) {
-        if (w == typed) return;
-    }
-    owner_ = window;
-    typed_window_ = typed;
-    typed_parent_ = typed->transientParent();
-    typed->setTransientParent(box);
+    open_until_active(window);
+}
+
+// A modal box blocks the window typed in, and Qt drops the keys sent there
+// before any filter sees them. The box is made Qt's active window at once,
+// as the window system will make it in its own time, so that the keys that
+// come meanwhile are the box's, and go on to the field (key_at_guarded).
+void ArrivingWindows::open_until_active(QWidget* box) {
+    if (box->windowModality() == Qt::NonModal) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, box = QPointer<QWidget>(box)] {
+            if (box && box->isVisible() && guarded_.contains(box) && QApplication::activeWindow() != box)
+                QApplication::setActiveWindow(box);
+        },
+        Qt::QueuedConnection);
 }
 
 void ArrivingWindows::let_go(const QWidget* window) {
     if (!guarded_.remove(window)) return;
     if (guarded_.isEmpty()) carried_.clear();
-    if (owner_ != window) return;
-    owner_ = nullptr;
-    if (typed_window_) typed_window_->setTransientParent(typed_parent_);
-    typed_window_ = nullptr;
-    typed_parent_ = nullptr;
 }
 
 bool ArrivingWindows::key_at_guarded(QWidget* widget, QKeyEvent& key, qint64 pause) {
@@ -194,7 +206,9 @@ bool ArrivingWindows::eventFilter(QObject* watched, QEvent* ev) {
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::NonClientAreaMouseButtonPress:
-            // The user turns to the window clicked.
+            // The user turns to the window clicked, and asks for what the
+            // click opens.
+            if (ev->spontaneous()) note_request(widget, nullptr);
             let_go(widget->window());
             return false;
         case QEvent::KeyPress:
@@ -206,10 +220,11 @@ bool ArrivingWindows::eventFilter(QObject* watched, QEvent* ev) {
     }
     auto* key = static_cast<QKeyEvent*>(ev);
     qint64 pause = 0;
+    bool fresh = false;
     if (type != QEvent::KeyRelease && ev->spontaneous()) {
         // A key is seen first by the shortcuts' check, then pressed, and
         // passes each parent on its way up: noted once, where it was typed.
-        const bool fresh = key->timestamp() != last_time_ || key->key() != last_key_;
+        fresh = key->timestamp() != last_time_ || key->key() != last_key_;
         if (fresh) {
             last_time_ = key->timestamp();
             last_key_ = key->key();
@@ -217,13 +232,19 @@ bool ArrivingWindows::eventFilter(QObject* watched, QEvent* ev) {
         }
         pause = last_pause_;
     }
-    if (!guarded_.contains(widget->window())) return false;
+    const bool guarded = guarded_.contains(widget->window());
     // Shift held for a capital is part of the typing, and presses nothing.
-    if (is_modifier(key->key())) return false;
-    if (type == QEvent::KeyPress && (!is_typing_key(*key) || pause >= GUARD_MS)) {
-        // The user turns to the window: a key of its own, or after a pause.
-        let_go(widget->window());
-        return false;
+    if (!guarded || is_modifier(key->key()) || !is_typing_key(*key) || pause >= GUARD_MS) {
+        // A key of the user's own, or one at a window after a pause: what it
+        // opens is asked for.
+        if (fresh) note_request(widget, key);
+        if (!guarded || is_modifier(key->key())) return false;
+        if (type == QEvent::KeyPress) {
+            // The user turns to the window: a key of its own, or after a
+            // pause.
+            let_go(widget->window());
+            return false;
+        }
     }
     return key_at_guarded(widget, *key, pause);
 }

@@ -1,5 +1,5 @@
-// A window that comes up while the user types on across the window's work
-// (the Results pop-up and the message box a run opens as it ends, an
+// A window that comes up as work ends while the user types on across the
+// work (the Results pop-up and the message box a run opens as it ends, an
 // export's "Saved:" message, a dialog a kept key would open) takes none of
 // that typing, whichever window the window manager activates for it:
 //  - the keys typed before it appeared go to the widgets they were typed at
@@ -12,10 +12,9 @@
 //  - once the user pauses (GUARD_MS without a key), clicks it, or presses
 //    a key of its own (Tab, Escape, an arrow), it takes the keyboard as any
 //    window does, so a box read is closed with Return or Space.
-// A modal box blocks the window typed in, whose keys the window system sends
-// there until the manager has activated the box; Qt drops the keys for a
-// blocked window before any filter sees them, so that window is the box's
-// own while the box is up, which the box does not block.
+// A window the user asks for (a dialog a key, a shortcut or a click opens
+// once the work is over, as Ctrl+O's file dialog) is never one of them: the
+// keys typed next are for it. No window's parent or modality is touched.
 #pragma once
 
 #include <QElapsedTimer>
@@ -23,7 +22,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QWindow>
 
 class QEvent;
 class QKeyEvent;
@@ -61,8 +59,11 @@ private:
     // Notes a key typed at target; returns the pause before it in
     // milliseconds.
     qint64 note_typed(QWidget* target, const QKeyEvent& key, bool kept);
+    // The user's own input: a click, or a key other than typing in a field.
+    void note_request(const QWidget* target, const QKeyEvent* key);
     void window_shown(QWidget* window);
     void let_go(const QWidget* window);
+    void open_until_active(QWidget* box);
     // A key at a window that came up under the typing, pause after the
     // key before it.
     bool key_at_guarded(QWidget* widget, QKeyEvent& key, qint64 pause);
@@ -82,11 +83,10 @@ private:
     QHash<const QWidget*, QPointer<QWidget>> guarded_;
     // Keys whose press went on to the field typed in: their release too.
     QSet<int> carried_;
-    // The modal box the typed-in window belongs to while it is up, and the
-    // window that one belonged to before.
-    QPointer<QWidget> owner_;
-    QPointer<QWindow> typed_window_;
-    QPointer<QWindow> typed_parent_;
+    // Work the typing ran across has ended and the user has asked for
+    // nothing since (no click, no key but typing in a field): a window shown
+    // now is the work's, not the user's.
+    bool work_ended_ = false;
 };
 
 // Whether widget takes typed text (an editable field).
