@@ -144,14 +144,14 @@ void ArrivingWindows::window_shown(QWidget* window) {
     const bool typing = (since_key_.isValid() && since_key_.elapsed() < GUARD_MS) || HeldKeys::instance().holding();
     if (!typing) return;
     guarded_.insert(window, typed_at_);
-    open_until_active(window);
+    activate_at_once(window);
 }
 
 // A modal box blocks the window typed in, and Qt drops the keys sent there
 // before any filter sees them. The box is made Qt's active window at once,
 // as the window system will make it in its own time, so that the keys that
 // come meanwhile are the box's, and go on to the field (key_at_guarded).
-void ArrivingWindows::open_until_active(QWidget* box) {
+void ArrivingWindows::activate_at_once(QWidget* box) {
     if (box->windowModality() == Qt::NonModal) return;
     QMetaObject::invokeMethod(
         this,

@@ -63,7 +63,7 @@ private:
     void note_request(const QWidget* target, const QKeyEvent* key);
     void window_shown(QWidget* window);
     void let_go(const QWidget* window);
-    void open_until_active(QWidget* box);
+    void activate_at_once(QWidget* box);
     // A key at a window that came up under the typing, pause after the
     // key before it.
     bool key_at_guarded(QWidget* widget, QKeyEvent& key, qint64 pause);
