@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -233,6 +235,27 @@ TEST_F(WindowToolsTest, BoxesRaisedDuringACallComeBackWithTheReplyNotOnScreen) {
     ASSERT_EQ(messages->as_list().size(), 1u);
     EXPECT_EQ(messages->as_list()[0].as_text().rfind("Open failed: ", 0), 0u);
     EXPECT_TRUE(user.asked.empty());
+}
+
+// A run asked for while the user reads a box of the window (a verdict) is
+// answered busy with the reason, at once, and runs nothing: its results
+// would open over the box.
+TEST_F(WindowToolsTest, ARunWhileTheUserReadsABoxIsAnsweredBusy) {
+    win.show();
+    QMessageBox verdict(QMessageBox::Information, QStringLiteral("LRFD Check"), QStringLiteral("All combinations pass."),
+                        QMessageBox::Ok, &win);
+    verdict.setWindowModality(Qt::ApplicationModal);
+    verdict.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &verdict);
+    const core::Value refused = call("kelvara_run");
+    EXPECT_EQ(*refused.get("ok"), core::Value(false)) << core::to_json(refused);
+    EXPECT_NE(refused.get("error")->as_text().find("\"LRFD Check\" open"), std::string::npos) << core::to_json(refused);
+    EXPECT_FALSE(win.document().has_results());
+    // A read goes on meanwhile, and the run is tried once the box is closed.
+    EXPECT_EQ(*call("kelvara_status").get("ok"), core::Value(true));
+    verdict.close();
+    const core::Value ran = call("kelvara_run");
+    EXPECT_EQ(core::to_json(ran).find("The window is busy"), std::string::npos) << core::to_json(ran);
 }
 
 // The question before unsaved changes are lost is the user's to answer:

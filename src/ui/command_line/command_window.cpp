@@ -32,7 +32,6 @@
 #include "api/text/warning_lines.h"
 #include "core/base/utf8.h"
 #include "config/version.h"
-#include "ui/command_line/kept_typing.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
 #include "ui/threads/thread_handoff.h"
@@ -151,10 +150,9 @@ QFrame* CommandWindow::build_panel() {
     connect(input_, &QLineEdit::returnPressed, this, &CommandWindow::enter_line);
     input_placeholder_ = input_->placeholderText();
     // Typing is never thrown away a key at a time: the line takes its keys
-    // while a run holds the window, and keeps them from the windows the
-    // run raises under the typing.
+    // while a run holds the window, and the windows the run raises under
+    // the typing keep none of them (arriving_windows.h).
     input_->setProperty(runs::KEEPS_TYPING_PROPERTY, true);
-    new KeptTyping(input_);
     free_watch_ = new QTimer(this);
     free_watch_->setInterval(LINE_WAIT_MS);
     connect(free_watch_, &QTimer::timeout, this, &CommandWindow::run_waiting_lines);

@@ -153,7 +153,7 @@ public:
     // Whether the input line shows that the window is busy: while any run
     // of the window lasts (a typed "run", an assistant's call, F9). It
     // takes typing all the same, and its keys are kept from windows that
-    // come up under the typing (kept_typing.h).
+    // come up under the typing (ui/runs/arriving_windows.h).
     bool input_locked() const { return input_locked_; }
 
     QFrame* panel() const { return panel_; }

@@ -10,8 +10,10 @@
 #include <variant>
 #include <vector>
 
+#include <QApplication>
 #include <QString>
 #include <QThread>
+#include <QWidget>
 
 #include "api/files/path_confinement.h"
 #include "api/history/command_history.h"
@@ -159,6 +161,17 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
     const api::mcp::ToolInfo* info = api::mcp::find_tool(tool);
     if (info == nullptr)
         return core::Value(core::Map{{"ok", core::Value(false)}, {"error", core::Value("Unknown tool '" + tool + "'.")}});
+    // A run ends on the user's own windows (the LRFD verdict's table), which
+    // would open over a window the user is reading and hold the call until
+    // the user closed them: while such a window is up, the call does nothing
+    // and says why.
+    if (const QWidget* open = QApplication::activeModalWidget(); open != nullptr && tool == "kelvara_run") {
+        return core::Value(core::Map{
+            {"ok", core::Value(false)},
+            {"error", core::Value("The window is busy: the user has \"" + open->windowTitle().toStdString() +
+                                  "\" open, and a run would open its results over it. Nothing was run; try again "
+                                  "once the user has closed it.")}});
+    }
 
     // The user's pending edits go to the history before the call's own
     // record, and what other processes did meanwhile shows first. Their

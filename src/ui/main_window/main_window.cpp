@@ -22,6 +22,7 @@
 #include "ui/main_window/settings_store.h"
 #include "ui/main_window/window_services.h"
 #include "ui/panels/base/step_panel.h"
+#include "ui/runs/arriving_windows.h"
 
 namespace kelvara::ui::main_window {
 
@@ -72,6 +73,9 @@ void MainWindow::construct() {
 
     install_wheel_filter(this);
     if (QCoreApplication* app = QCoreApplication::instance()) accessibility::install(app);
+    // Watching the typing from the start: a window that comes up under it
+    // as work ends takes none of it.
+    runs::ArrivingWindows::instance();
 
     view_->build(frame_);
     CanvasView* canvas = view_->canvas();

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::runs {
@@ -41,6 +43,7 @@ bool HeldKeys::take(QWidget* target, QEvent* key, bool keeps_typing) {
 }
 
 void HeldKeys::hold(QWidget* target, const QEvent* key) {
+    if (key->type() == QEvent::KeyPress) ArrivingWindows::instance().note_kept(target, static_cast<const QKeyEvent&>(*key));
     held_.push_back({target, std::unique_ptr<QEvent>(key->clone())});
     if (!filtering_) {
         filtering_ = true;
@@ -61,6 +64,9 @@ void HeldKeys::hand_on() {
         if (to != nullptr && to == moved_from_ && moved_to_) to = moved_to_;
         // The widget it was typed at has gone (its dialog closed).
         if (to == nullptr || !to->isVisible() || !to->isEnabled()) continue;
+        // A key for a button, typed before a window came up over it, opens
+        // nothing the user did not see coming.
+        if (ArrivingWindows::instance().stale_for(to)) continue;
         QWidget* before = QApplication::focusWidget();
         QPointer<QWidget> handing = std::exchange(handing_, to);
         QCoreApplication::sendEvent(to, next.event.get());

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -153,6 +154,27 @@ QString plot_caption(const std::vector<std::string>& kinds) {
     return to_list(kinds).join(QString::fromUtf8("  \u00b7  ")) + QString::fromUtf8(PLOT_CAPTION_HINT);
 }
 
+namespace {
+
+// Hands Return and Enter pressed on a button to its window, whose default
+// button answers them.
+class ReturnToWindow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::KeyRelease) return false;
+        const auto* key = static_cast<QKeyEvent*>(ev);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        auto* button = qobject_cast<QWidget*>(watched);
+        if (button == nullptr) return false;
+        if (ev->type() == QEvent::KeyPress) QCoreApplication::sendEvent(button->window(), ev);
+        return true;
+    }
+};
+
+}  // namespace
+
 ResultsPanel::ResultsPanel(PanelHost& host, ResultsActions actions)
     : StepPanel(Step::results, host), actions_(std::move(actions)) {}
 
@@ -184,6 +206,15 @@ QWidget* ResultsPanel::build() {
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
     for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
     reset_when_results_dropped(document(), std::move(widgets), panel_);
+    // The pop-up opens with the focus on the first of these buttons; Return
+    // closes it (its OK) as in every step pop-up, and Space presses the
+    // button that has the focus. A desktop whose buttons take Return too
+    // (GNOME's) would press the focused one instead.
+    auto* keys = new ReturnToWindow(panel_);
+    for (QPushButton* b : panel_->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->installEventFilter(keys);
+    }
     return panel_;
 }
 

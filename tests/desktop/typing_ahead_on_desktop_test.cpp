@@ -1,0 +1,340 @@
+// Keys typed on as the work ends, on a desktop with a window manager
+// (started by on_desktop.sh), which activates each window the program
+// opens: typed with the X server's own key events at a person's pace,
+// across the end of a real run started by F9 or by `run` in the Command
+// Line (one that ends on a warning, one whose first case fails) and of a
+// real export from the Report Builder. The window the end of the work opens
+// takes none of the keys typed on: the line arrives whole and runs once,
+// the run's box stays up until the user, having read it, closes it, and no
+// button the keys were not aimed at is pressed.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "desktop_events.h"
+#include "desktop_framing.h"
+#include "x_typist.h"
+
+#include "ui/command_line/command_window.h"
+#include "reports/export/pdf_export_detail.h"
+#include "ui/main_window/file_actions.h"
+#include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/report_entries.h"
+#include "ui/main_window/step_popup.h"
+#include "ui/main_window/main_window.h"
+#include "ui/runs/background_worker.h"
+#include "ui/runs/held_keys.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using desktop::wait_for;
+using desktop::XTypist;
+
+// The soft clay example with its clay made stronger (its run ends with a
+// warning), or with a first load case that has no solution (its run ends
+// on an error).
+enum class Ending { warning, error };
+
+QString project_ending(const QTemporaryDir& scratch, Ending ending) {
+    QFile in(desktop::example("soft_clay_pile.kelv"));
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
+    if (ending == Ending::warning) {
+        QJsonArray soils = root.value(QStringLiteral("soils")).toArray();
+        QJsonObject clay = soils.at(0).toObject();
+        QJsonObject params = clay.value(QStringLiteral("params")).toObject();
+        params.insert(QStringLiteral("cu"), 80.0);
+        clay.insert(QStringLiteral("params"), params);
+        soils.replace(0, clay);
+        root.insert(QStringLiteral("soils"), soils);
+    }
+    // A hundred load cases, so that the run lasts while a line is typed.
+    const QJsonArray cases = root.value(QStringLiteral("pile_head_loads")).toArray();
+    QJsonArray many;
+    for (int i = 0; i < 100 && !cases.isEmpty(); ++i) many.append(cases.at(i % cases.size()));
+    root.insert(QStringLiteral("pile_head_loads"), many);
+    const QString path = scratch.filePath(QStringLiteral("ending.kelv"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return {};
+    out.write(QJsonDocument(root).toJson());
+    return path;
+}
+
+// The windows shown, by title, in order; and whether one titled as asked
+// has come up (read by the typing thread).
+class ShownWindows : public QObject {
+public:
+    explicit ShownWindows(QString awaited) : awaited_(std::move(awaited)) { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() != QEvent::Show || !obj->isWidgetType()) return false;
+        const auto* w = static_cast<const QWidget*>(obj);
+        if (!w->isWindow() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) return false;
+        titles << w->windowTitle();
+        if (w->windowTitle() == awaited_) up = true;
+        return false;
+    }
+    bool opened(const QString& title) const { return titles.contains(title); }
+    QStringList titles;
+    std::atomic<bool> up{false};
+
+private:
+    QString awaited_;
+};
+
+// Whether window has the keyboard both in the program and at the server,
+// so that the keys typed next reach it.
+bool has_keyboard(const QWidget& window, const XTypist& typist) {
+    return window.isVisible() && QApplication::activeWindow() == &window &&
+           typist.input_focus() == static_cast<xcb_window_t>(window.winId());
+}
+
+QMessageBox* shown_box(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box != nullptr && box->isVisible() && box->windowTitle() == title) return box;
+    }
+    return nullptr;
+}
+
+struct RunCase {
+    const char* name;
+    bool by_f9;
+    Ending ending;
+    const char* box_title;
+};
+
+class TypingAhead : public desktop::MainWindowTest<0>, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(TypingAhead, TheLineTypedAsTheRunEndsArrivesWholeAndTheBoxWaits) {
+    const RunCase& c = GetParam();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    ASSERT_TRUE(win->file_actions().open(project_ending(scratch, c.ending)));
+    if (c.ending == Ending::error) {
+        win->document().edit([](core::Project& p) { p.pile_head_loads.at(0).v1 = 50000.0; });
+    }
+    command_line::CommandWindow* command = win->command_window();
+    ASSERT_NE(command, nullptr);
+    win->frame().command_line_action->trigger();
+    ASSERT_TRUE(wait_for([command] { return command->isVisible(); }));
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    command->activateWindow();
+    ASSERT_TRUE(wait_for([&] { return has_keyboard(*command, typist); }, 8000));
+    ASSERT_TRUE(wait_for([command] { return !command->input_locked(); }, 8000));
+    command->input()->setFocus(Qt::OtherFocusReason);
+    desktop::answered();
+
+    const QString box_title = QString::fromLatin1(c.box_title);
+    ShownWindows shown(box_title);
+    std::atomic<bool> begun{false};
+    QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, win.get(),
+                     [&begun](bool running) { begun = begun || running; });
+    // What the typing meets, watched from the window's thread also while
+    // the box's own loop serves it: the line entered (it waits for the
+    // box), the box up then, and the box gone.
+    std::atomic<bool> entered{false};
+    std::atomic<bool> gone{false};
+    bool box_up_when_entered = false;
+    bool box_seen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool up_now = shown_box(box_title) != nullptr;
+        box_seen = box_seen || up_now;
+        if (box_seen && !up_now) gone = true;
+        if (!entered && (command->waiting_lines() > 0 || win->document().project().info.job_number == "A1")) {
+            entered = true;
+            box_up_when_entered = up_now;
+        }
+    });
+    watch.start(20);
+
+    if (c.by_f9) {
+        typist.key(desktop::KEY_F9);
+    } else {
+        typist.text(QStringLiteral("run")).key(desktop::KEY_RETURN);
+    }
+    // The next line at once: the run ends while it is typed, and its
+    // windows come up under the typing.
+    std::atomic<bool>& up = shown.up;
+    typist.after([&begun] { return begun.load(); }).text(QStringLiteral("set info."));
+    typist.after([&up] { return up.load(); }).text(QStringLiteral("job_number A1")).key(desktop::KEY_RETURN);
+    // The user reads the box, then closes it with Return.
+    typist.after([&] { return entered.load() || gone.load(); }).pause(std::chrono::milliseconds(1500));
+    typist.key(desktop::KEY_RETURN);
+    typist.start();
+    const bool settled = wait_for(
+        [&] {
+            return typist.done() && gone && command->waiting_lines() == 0 &&
+                   win->document().project().info.job_number == "A1";
+        },
+        120000);
+    typist.finish();
+    watch.stop();
+    const std::string windows = shown.titles.join(QStringLiteral(", ")).toStdString();
+    const QString log = command->log()->toPlainText();
+    EXPECT_TRUE(settled) << "windows shown: " << windows << "; the line: \"" << command->input()->text().toStdString()
+                         << "\"\n" << log.toStdString();
+    EXPECT_TRUE(box_up_when_entered) << "the \"" << c.box_title << "\" box was closed by the typing; windows shown: "
+                                     << windows;
+    EXPECT_FALSE(shown.opened(QStringLiteral("Load Case Summary"))) << "windows shown: " << windows;
+    EXPECT_EQ(win->document().project().info.job_number, "A1");
+    EXPECT_EQ(log.count(QStringLiteral("> set info.job_number A1")), 1) << log.toStdString();
+    // Whatever else is still up goes, for the next test.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (dialog == nullptr) break;
+        dialog->done(QDialog::Rejected);
+        desktop::answered();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TypingAhead,
+                         ::testing::Values(RunCase{"F9EndingOnAWarning", true, Ending::warning, "Warning"},
+                                           RunCase{"RunTypedEndingOnAWarning", false, Ending::warning, "Warning"},
+                                           RunCase{"F9WhoseFirstCaseFails", true, Ending::error, "Error"},
+                                           RunCase{"RunTypedWhoseFirstCaseFails", false, Ending::error, "Error"}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// A project with results, the run's windows closed.
+::testing::AssertionResult with_results(MainWindow& win) {
+    if (!win.file_actions().open(desktop::example("soft_clay_pile.kelv")))
+        return ::testing::AssertionFailure() << "the example did not open";
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(QMessageBox::Ok);
+    });
+    boxes.start(50);
+    run_analysis(win);
+    if (!wait_for([&win] { return win.document().has_results(); }, 120000))
+        return ::testing::AssertionFailure() << "the run gave no results";
+    return ::testing::AssertionSuccess();
+}
+
+// The Report Builder: Export PDF… pressed by a key, the path typed in the
+// file dialog and Return, and a space typed at once behind it, while the
+// PDF is laid out and as its "Saved:" message comes up: the message waits
+// to be read, and no second file dialog opens over it.
+TEST_F(TypingAhead, ASpaceTypedAsAnExportEndsOpensNoSecondFileDialog) {
+    ASSERT_TRUE(with_results(*win));
+    win->step_popups().close_all(true);
+    reports::detail::set_worker_executable(std::string(KELVARA_BINARY_DIR) + "/bin/kelvara-cli");
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString target = scratch.filePath(QStringLiteral("typed_report.pdf"));
+
+    ShownWindows shown(QString{});
+    std::atomic<bool> builder_ready{false};
+    std::atomic<bool> file_dialog_ready{false};
+    std::atomic<bool> saved_up{false};
+    std::atomic<bool> reading{false};
+    std::atomic<bool> saved_gone{false};
+    bool saved_up_when_read = false;
+    std::atomic<int> file_dialogs{0};
+    QPointer<QWidget> last_file_dialog;
+    QPointer<QDialog> builder;
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* active = QApplication::activeWindow();
+        if (!builder) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->windowTitle() == QStringLiteral("Report Builder")) builder = qobject_cast<QDialog*>(w);
+            }
+        }
+        if (builder && !builder_ready && has_keyboard(*builder, typist) && !desktop::keeper_watches(*builder)) {
+            for (QPushButton* b : builder->findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("Export PDF\u2026")) b->setFocus(Qt::TabFocusReason);
+            }
+            builder_ready = true;
+        }
+        if (auto* files = qobject_cast<QFileDialog*>(active); files != nullptr && files != last_file_dialog) {
+            last_file_dialog = files;
+            ++file_dialogs;
+            // The proposed name is typed over, as a person selects it first.
+            if (auto* name = qobject_cast<QLineEdit*>(files->focusWidget())) name->selectAll();
+        }
+        if (!file_dialog_ready && last_file_dialog && has_keyboard(*last_file_dialog, typist)) file_dialog_ready = true;
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* b = qobject_cast<QMessageBox*>(w);
+            if (b != nullptr && b->isVisible() && b->text().startsWith(QStringLiteral("Saved"))) box = b;
+        }
+        if (box != nullptr) saved_up = true;
+        if (reading && !saved_up_when_read) saved_up_when_read = box != nullptr;
+        if (saved_up && box == nullptr) saved_gone = true;
+        // Done: whatever is up goes, the builder last.
+        if (typist.done() && (saved_gone || file_dialogs > 1 || !saved_up)) {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->done(QDialog::Rejected);
+        }
+    });
+    watch.start(20);
+    typist.after([&] { return builder_ready.load(); }).text(QStringLiteral(" "));
+    typist.after([&] { return file_dialog_ready.load(); }).text(target).key(desktop::KEY_RETURN).text(QStringLiteral(" "));
+    // The user reads the message, then closes it with Return.
+    typist.after([&] { return saved_up.load() || file_dialogs > 1; }).after([&] {
+        reading = true;
+        return true;
+    });
+    typist.pause(std::chrono::milliseconds(1500)).key(desktop::KEY_RETURN);
+    typist.start();
+    open_report_export(*win);
+    ASSERT_TRUE(wait_for([&] { return typist.done(); }, 120000));
+    typist.finish();
+    watch.stop();
+    reports::detail::set_worker_executable({});
+    const std::string windows = shown.titles.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(QFile::exists(target)) << "windows shown: " << windows;
+    EXPECT_EQ(file_dialogs.load(), 1) << "windows shown: " << windows;
+    EXPECT_TRUE(saved_up_when_read) << "the \"Saved:\" message was closed by the typing; windows shown: " << windows;
+}
+
+// After a run, Return in the Results pop-up it opened closes the pop-up,
+// as in every step pop-up: it opens no table.
+TEST_F(TypingAhead, ReturnInTheResultsPopupClosesIt) {
+    ASSERT_TRUE(with_results(*win));
+    QDialog* results = win->step_popups().popup(common::Step::results);
+    ASSERT_NE(results, nullptr);
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    ASSERT_TRUE(wait_for([&] { return has_keyboard(*results, typist) && !desktop::keeper_watches(*results); }));
+    ShownWindows shown(QString{});
+    // The table, had it opened, is closed for the test.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->done(QDialog::Rejected);
+    });
+    watch.start(50);
+    typist.key(desktop::KEY_RETURN);
+    typist.start();
+    EXPECT_TRUE(wait_for([results] { return !results->isVisible(); }, 8000)) << "Return left the Results pop-up open";
+    typist.finish();
+    EXPECT_FALSE(shown.opened(QStringLiteral("Load Case Summary")))
+        << "windows shown: " << shown.titles.join(QStringLiteral(", ")).toStdString();
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
+
+int main(int argc, char** argv) { return kelvara::ui::main_window::desktop::run_desktop_tests(argc, argv); }
