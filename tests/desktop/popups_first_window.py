@@ -13,7 +13,7 @@ included, is ever larger than the screen. The screen may be scaled
 (QT_SCALE_FACTOR, Xft.dpi): the X server's pixels are the screen's own
 either way.
 
-    popups_first_window.py <Kelvara> <example.kelv> [--no-manager] [--start-only] [--add-soil]
+    popups_first_window.py <Kelvara> <example.kelv> [--no-manager] [--start-only] [--add-soil] [--first=<step>]
 
 --no-manager: no window manager runs; a window's own is its frame, the
 main window is not maximised (a pop-up over its canvas is not asked for),
@@ -22,7 +22,9 @@ changed. --start-only: the start alone (the splash and the main window),
 no pop-up. --add-soil: in the Soil Parameters pop-up a soil is added with
 a model of a long name, which widens a pop-up of short-named models: the
 dialog, the question on its zero strengths and the grown pop-up lie on the
-screen too."""
+screen too. --first=<step>: that step's pop-up is opened first, the first
+window on the screen but the main window's, then the others in the
+sidebar's order."""
 import os
 import subprocess
 import sys
@@ -42,6 +44,11 @@ DIALOGS = {"Pile Sections": "Edit Section", "Soil Parameters": "Edit Soil"}
 LATER_S = 2.0
 # Pixels beside the screen's edge that count as at the edge.
 EDGE_ROOM = 8
+# The pixels by which the toolbar's end, read in Qt's pixels from the
+# accessibility bus, can stand off the server's on a scaled screen. The menu
+# bar and the toolbar stay live under a step pop-up, which is not modal: one
+# too tall for the room below them shrinks and scrolls, and never covers them.
+TOP_ROUNDING = 2
 
 dpy = display.Display()
 root = dpy.screen().root
@@ -311,9 +318,9 @@ def check(what, w, over_canvas=False):
             if f[0] < left and left + f[2] <= area[0] + area[2] - EDGE_ROOM:
                 failures.append(f"{what}: frame {f} lies over the sidebar, which ends at x = {left}, "
                                 "where it fits right of it")
-            if f[1] < top and top + f[3] <= area[1] + area[3] - EDGE_ROOM:
+            if f[1] < top - TOP_ROUNDING:
                 failures.append(f"{what}: frame {f} lies over the menu bar or the toolbar, which end at "
-                                f"y = {top}, where it fits below them")
+                                f"y = {top}")
         elif over_canvas and when == "opened" and canvas_corner is not None:
             # Clear of the sidebar and the toolbar, unless the work area's
             # right or bottom edge pushed it there (the few pixels that
@@ -321,7 +328,7 @@ def check(what, w, over_canvas=False):
             left, top = canvas_corner
             if f[0] < left and f[0] + f[2] < area[0] + area[2] - EDGE_ROOM:
                 failures.append(f"{what}: frame {f} lies over the sidebar, which ends at x = {left}")
-            if f[1] < top and f[1] + f[3] < area[1] + area[3] - EDGE_ROOM:
+            if f[1] < top - TOP_ROUNDING:
                 failures.append(f"{what}: frame {f} lies over the menu bar or the toolbar, which end at y = {top}")
 
 
@@ -528,7 +535,8 @@ def main():
         if window is None or "--start-only" in sys.argv[3:]:
             return report()
         find_canvas_corner(app, window)
-        for step in STEPS:
+        first = [a.split("=", 1)[1] for a in sys.argv[3:] if a.startswith("--first=")]
+        for step in first + [s for s in STEPS if s not in first]:
             before = shown_clients()
             if not do_action(steps[step], "Toggle", f"the {step} step"):
                 continue

@@ -1,7 +1,8 @@
 // The window keeper's server check on a real X server with a window
 // manager: the place and frame it reads are those the desktop's own tools
-// read, and a placement asks the server only what changes from one to the
-// next (the manager's atoms and the root window are asked once). In a build
+// read, a placement asks the server only what changes from one to the
+// next (the manager's atoms and the root window are asked once), and a
+// window asked to move keeps its size. In a build
 // without the check, it says it cannot ask.
 #include <memory>
 #include <optional>
@@ -76,7 +77,33 @@ TEST(ServerFrame, APlacementAsksOnlyWhatChanges) {
     EXPECT_EQ(requests_of(c, [&] { held = server_place(*w); }), 4U);
     ASSERT_TRUE(held.has_value());
     // The message to the manager alone; the window stays where it is.
-    EXPECT_EQ(requests_of(c, [&] { window_keeper::ask_manager_to_move(*w, held->client.topLeft()); }), 1U);
+    EXPECT_EQ(requests_of(c, [&] { window_keeper::ask_manager_to_move(*w, held->client); }), 1U);
+}
+
+// Asked to move, the window goes there at the size it has, under every
+// manager: Fluxbox reads the request's size even where its flags say none
+// is asked.
+TEST(ServerFrame, AWindowAskedToMoveKeepsItsSize) {
+    const std::unique_ptr<QWidget> w = framed_window();
+    const std::optional<ServerPlace> before = server_place(*w);
+    ASSERT_TRUE(before.has_value());
+    const QRect asked = before->client.translated(24, 16);
+    window_keeper::ask_manager_to_move(*w, asked);
+    std::optional<ServerPlace> after;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = server_place(*w);
+            return after.has_value() && after->client.topLeft() == asked.topLeft();
+        },
+        10000))
+        << "the window did not move to (" << asked.x() << ", " << asked.y() << ")";
+    ASSERT_TRUE(after.has_value());
+    // A while for the manager to size it otherwise, had it taken a size.
+    QTest::qWait(500);
+    after = server_place(*w);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->client.size(), before->client.size())
+        << "moved, the window is " << after->client.width() << " x " << after->client.height();
 }
 
 #else

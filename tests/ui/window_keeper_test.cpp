@@ -103,6 +103,44 @@ TEST(KeepOnScreen, ContentThatScrollsDownKeepsRoomForTheScrollBar) {
     EXPECT_EQ(dialog.width(), fitted_width);
 }
 
+// A window placed to open below a height (a step pop-up below the toolbar)
+// with content taller than the room there: it is no taller than that room
+// and stays below the height, its content scrolling, rather than being
+// lifted over what lies above.
+TEST(KeepOnScreen, AWindowOpenedBelowAHeightStaysBelowItAndScrolls) {
+    QDialog dialog;
+    auto* lay = new QVBoxLayout(&dialog);
+    auto* row = new QLabel(QStringLiteral("Output Depths"));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    row->setMinimumSize(area.width() / 3, area.height() * 3 / 4);
+    lay->addWidget(row);
+    lay->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok));
+    const int top = area.top() + area.height() / 2;
+    dialog.resize(dialog.sizeHint());
+    place_below_on_screen(dialog, QPoint(area.left() + 40, top));
+    dialog.show();
+    keep_on_screen(dialog);
+    QCoreApplication::processEvents();
+    const QRect frame = dialog.frameGeometry();
+    EXPECT_GE(frame.top(), top) << "frame at " << frame.x() << ", " << frame.y() << ", " << frame.width() << " x "
+                                << frame.height();
+    EXPECT_LE(frame.bottom(), area.bottom());
+    EXPECT_NE(dialog.findChild<QScrollArea*>(), nullptr) << "the content does not scroll";
+}
+
+// The room below a height: the free area below it, or the whole area where
+// the height is above it or leaves less than a third of it below.
+TEST(KeepOnScreen, TheRoomBelowAHeight) {
+    const QRect area(0, 20, 1000, 600);
+    const struct {
+        int top;
+        QRect room;
+    } cases[] = {
+        {100, QRect(0, 100, 1000, 520)}, {20, area}, {0, area}, {420, QRect(0, 420, 1000, 200)}, {421, area},
+    };
+    for (const auto& c : cases) EXPECT_EQ(room_below(area, c.top), c.room) << "below " << c.top;
+}
+
 // Closing a dialog that the main window parents but a step pop-up's button
 // opened: the focus is on that button again, and Escape closes the pop-up.
 TEST(WindowKeeper, ClosingADialogGivesTheFocusBackToTheControlThatOpenedIt) {

@@ -105,7 +105,8 @@ void StepPanelPopup::show_sized() {
     const QWidget* canvas = !isVisible() ? win_.view().canvas() : nullptr;
     const auto place = [this, canvas] {
         if (canvas != nullptr)
-            window_keeper::place_on_screen(*this, canvas->mapToGlobal(QPoint(0, 0)) + QPoint(POPUP_INSET, POPUP_INSET));
+            window_keeper::place_below_on_screen(*this,
+                                                 canvas->mapToGlobal(QPoint(0, 0)) + QPoint(POPUP_INSET, POPUP_INSET));
     };
     if (canvas != nullptr) resize(size().boundedTo(screen_limit()));
     place();
@@ -236,7 +237,20 @@ QSize StepPanelPopup::screen_limit() const {
     const QScreen* s = screen();
     if (s == nullptr) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     const QRect avail = window_keeper::screen_free_area(*s);
-    return {avail.width() - SCREEN_MARGIN_W, avail.height() - SCREEN_MARGIN_H};
+    QSize limit(avail.width() - SCREEN_MARGIN_W, avail.height() - SCREEN_MARGIN_H);
+    // The pop-up is not modal: the menu bar and the toolbar stay live
+    // beside it, so it is never taller than the room below them, where it
+    // opens (place_below_on_screen); its panel scrolls in what room there is.
+    const QWidget* canvas = win_.view().canvas();
+    if (canvas != nullptr && canvas->isVisible() && canvas->screen() == s) {
+        const QRect room =
+            window_keeper::room_below(avail, canvas->mapToGlobal(QPoint(0, 0)).y() + POPUP_INSET);
+        if (room != avail) {
+            const QMargins frame = window_keeper::expected_frame_margins(*this);
+            limit.setHeight(std::min(limit.height(), room.height() - frame.top() - frame.bottom()));
+        }
+    }
+    return limit;
 }
 
 int StepPanelPopup::uncut_width() const {

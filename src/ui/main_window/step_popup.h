@@ -95,8 +95,9 @@ public:
     // The width at which a panel that scrolls down keeps its widest row
     // beside the scroll bar; 0 while it does not scroll.
     int scrolled_width() const;
-    // The largest the pop-up grows: its screen's free area less the margins;
-    // no limit off any screen.
+    // The largest the pop-up grows: its screen's free area less the margins,
+    // and no taller than the room below the main window's toolbar; no limit
+    // off any screen.
     QSize screen_limit() const;
     int grow_passes() const { return grow_passes_; }
     // The width at which the title bar shows the whole title.

@@ -60,10 +60,10 @@ bool unmanaged_x_server(const QWidget& window);
 // where the server cannot be asked or holds none.
 std::optional<std::string> x_resources();
 
-// Asks the window manager to put window's client area with its top left at
-// client_top_left, in the server's pixels (_NET_MOVERESIZE_WINDOW, by the
-// client's own corner).
-void ask_manager_to_move(const QWidget& window, QPoint client_top_left);
+// Asks the window manager to put window's client area, of client's size,
+// with its top left at client's, in the server's pixels
+// (_NET_MOVERESIZE_WINDOW, by the client's own corner).
+void ask_manager_to_move(const QWidget& window, const QRect& client);
 
 // Asks the server for window's client area at client_size, in the server's
 // pixels, as Qt asks for a size (a configure request, which the window

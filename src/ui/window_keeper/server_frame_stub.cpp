@@ -15,7 +15,7 @@ bool unmanaged_x_server(const QWidget&) { return false; }
 
 std::optional<std::string> x_resources() { return std::nullopt; }
 
-void ask_manager_to_move(const QWidget&, QPoint) {}
+void ask_manager_to_move(const QWidget&, const QRect&) {}
 
 void ask_server_to_resize(const QWidget&, QSize) {}
 

@@ -186,7 +186,7 @@ std::optional<std::string> x_resources() {
     }
 }
 
-void ask_manager_to_move(const QWidget& window, QPoint client_top_left) {
+void ask_manager_to_move(const QWidget& window, const QRect& client) {
     xcb_connection_t* c = x_connection(window);
     if (c == nullptr) return;
     const Known& known = known_of(c);
@@ -199,14 +199,18 @@ void ask_manager_to_move(const QWidget& window, QPoint client_top_left) {
     ev.format = 32;
     ev.window = id;
     ev.type = known.move_resize;
-    // Static gravity (the client area's own corner), x and y given, asked
-    // by the application.
+    // Static gravity (the client area's own corner), the place and the size
+    // given, asked by the application. The size is the one it has or is cut
+    // to: asked for a place alone, Fluxbox sizes the client by its frame,
+    // taller by the title bar at each move.
     constexpr std::uint32_t STATIC_GRAVITY = 10;
-    constexpr std::uint32_t X_AND_Y = (1U << 8) | (1U << 9);
+    constexpr std::uint32_t PLACE_AND_SIZE = (1U << 8) | (1U << 9) | (1U << 10) | (1U << 11);
     constexpr std::uint32_t FROM_APPLICATION = 1U << 12;
-    ev.data.data32[0] = STATIC_GRAVITY | X_AND_Y | FROM_APPLICATION;
-    ev.data.data32[1] = static_cast<std::uint32_t>(client_top_left.x());
-    ev.data.data32[2] = static_cast<std::uint32_t>(client_top_left.y());
+    ev.data.data32[0] = STATIC_GRAVITY | PLACE_AND_SIZE | FROM_APPLICATION;
+    ev.data.data32[1] = static_cast<std::uint32_t>(client.x());
+    ev.data.data32[2] = static_cast<std::uint32_t>(client.y());
+    ev.data.data32[3] = static_cast<std::uint32_t>(client.width());
+    ev.data.data32[4] = static_cast<std::uint32_t>(client.height());
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);

@@ -35,13 +35,26 @@ constexpr QMargins UNKNOWN_FRAME{4, 30, 4, 4};
 constexpr const char* SCROLLED_PROPERTY = "_kelvara_scrolled";
 // Where place_on_screen put a window's frame for its opening.
 constexpr const char* OPENING_PLACE_PROPERTY = "_kelvara_opening_place";
+// The height a window placed to open below its place keeps below
+// (place_below_on_screen) while it opens.
+constexpr const char* OPENING_TOP_PROPERTY = "_kelvara_opening_top";
 // How far apart two places can be and still count as one: Qt rounds places
 // to a scaled screen's own pixels and back.
 constexpr int SAME_PLACE = 2;
+// The least share of the free area (one part in this many) that the room
+// below a window's opening place must hold to be its room.
+constexpr int MIN_ROOM_SHARE = 3;
 
 bool has_manager_frames() {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// The part of its screen's free area area that window is kept no larger
+// than: the room below the height it opens below, while it opens there.
+QRect area_for(const QWidget& window, const QRect& area) {
+    const QVariant top = window.property(OPENING_TOP_PROPERTY);
+    return top.isValid() ? room_below(area, top.toInt()) : area;
 }
 
 // The frame the window manager last put round a dialog.
@@ -184,7 +197,7 @@ bool fit_server_place(QWidget& window, const ServerPlace& held, const QRect& ava
     const QRect fitted = fitted_geometry(held.client, held.in_server_pixels(available), held.frame);
     if (fitted == held.client) return false;
     cut_to_server_fit(window, held, fitted.size());
-    if (fitted.topLeft() != held.client.topLeft()) ask_manager_to_move(window, fitted.topLeft());
+    if (fitted.topLeft() != held.client.topLeft()) ask_manager_to_move(window, fitted);
     return true;
 }
 
@@ -208,8 +221,16 @@ bool keep_at_opening_place(QWidget& window, QPoint meant, const QRect& available
                                  (held->client.topLeft() - frame_meant).manhattanLength() <= SAME_PLACE;
     const QRect fitted = client_at_frame ? fit_on_screen(held->client.size(), frame_meant, area, held->frame)
                                          : fitted_geometry(held->client, area, held->frame);
-    cut_to_server_fit(window, *held, fitted.size());
-    if (fitted.topLeft() != held->client.topLeft()) ask_manager_to_move(window, fitted.topLeft());
+    // No larger than the room it opens in (place_below_on_screen); placed as
+    // on the whole free area: while the manager frames it, it stands above
+    // that room for a moment, at the screen's corner, and a request then
+    // has Fluxbox size its frame 65535 pixels wide.
+    const QRect room = held->in_server_pixels(area_for(window, available));
+    const QRect sized(fitted.topLeft(),
+                      fitted.size().boundedTo(QSize(room.width() - held->frame.left() - held->frame.right(),
+                                                    room.height() - held->frame.top() - held->frame.bottom())));
+    cut_to_server_fit(window, *held, sized.size());
+    if (sized.topLeft() != held->client.topLeft()) ask_manager_to_move(window, sized);
     return true;
 }
 
@@ -305,6 +326,15 @@ QRect exact_free_area(const QWidget& window) {
     return screen != nullptr ? screen_free_area(*screen) : QRect();
 }
 
+QRect room_below(const QRect& area, int top) {
+    // Where a window stands so low that little room is left below it, the
+    // whole area is its room: squeezed smaller, it would show nothing.
+    if (top <= area.top() || area.bottom() + 1 - top < area.height() / MIN_ROOM_SHARE) return area;
+    QRect room = area;
+    room.setTop(top);
+    return room;
+}
+
 QMargins expected_frame_margins(const QWidget& window) {
     if (const QMargins own = own_frame_margins(window); !own.isNull()) return own;
     if (!has_manager_frames()) return {};
@@ -331,7 +361,11 @@ void keep_on_screen(QWidget& window, bool before_map) {
     if (available.isEmpty()) return;
     const QMargins frame = expected_frame_margins(window);
     const QRect now = window.geometry();
-    const QRect fitted = fitted_geometry(now, available, frame);
+    // No larger than the room it opens in, placed as on the whole free area
+    // (see keep_at_opening_place).
+    const QRect room = area_for(window, available);
+    const QSize most(room.width() - frame.left() - frame.right(), room.height() - frame.top() - frame.bottom());
+    const QRect fitted = fitted_geometry(QRect(now.topLeft(), now.size().boundedTo(most)), available, frame);
     // While a window placed for its opening opens on X, Qt's idea of its
     // place is not to be trusted: until the manager has framed it, and a
     // moment after, Qt can take down the corner of a frame not moved yet,
@@ -391,13 +425,31 @@ ServerGrowth growth_on_server(QWidget& window, QSize grown) {
     return fit_server_place(window, *held, exact_free_area(window)) ? ServerGrowth::asked : ServerGrowth::on_area;
 }
 
-void place_on_screen(QWidget& window, QPoint frame_top_left) {
+namespace {
+
+void place_at(QWidget& window, QPoint frame_top_left) {
     const QRect available = free_area_at(frame_top_left, window);
     if (available.isEmpty()) return;
     const QMargins frame = expected_frame_margins(window);
-    const QPoint client = fit_on_screen(window.size(), frame_top_left, available, frame).topLeft();
+    // Placed for the size the keeper will leave it: no larger than its room.
+    const QRect room = area_for(window, available);
+    const QSize size = window.size().boundedTo(
+        QSize(room.width() - frame.left() - frame.right(), room.height() - frame.top() - frame.bottom()));
+    const QPoint client = fit_on_screen(size, frame_top_left, available, frame).topLeft();
     window.setProperty(OPENING_PLACE_PROPERTY, client - QPoint(frame.left(), frame.top()));
     move_client_to(window, client, frame);
+}
+
+}  // namespace
+
+void place_on_screen(QWidget& window, QPoint frame_top_left) {
+    window.setProperty(OPENING_TOP_PROPERTY, QVariant());
+    place_at(window, frame_top_left);
+}
+
+void place_below_on_screen(QWidget& window, QPoint frame_top_left) {
+    window.setProperty(OPENING_TOP_PROPERTY, frame_top_left.y());
+    place_at(window, frame_top_left);
 }
 
 QPoint centred_place(const QWidget& window) {
@@ -408,7 +460,10 @@ QPoint centred_place(const QWidget& window) {
     return under.center() - QPoint(whole.width() / 2, whole.height() / 2) + QPoint(1, 1);
 }
 
-void end_opening_place(QWidget& window) { window.setProperty(OPENING_PLACE_PROPERTY, QVariant()); }
+void end_opening_place(QWidget& window) {
+    window.setProperty(OPENING_PLACE_PROPERTY, QVariant());
+    window.setProperty(OPENING_TOP_PROPERTY, QVariant());
+}
 
 void open_within_screen(QWidget& window) {
     const QRect available = free_area(window);

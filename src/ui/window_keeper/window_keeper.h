@@ -96,7 +96,17 @@ ServerGrowth growth_on_server(QWidget& window, QSize grown);
 // end_opening_place, keep_on_screen puts it back there when the window
 // manager, framing it, has taken the client area for the frame.
 void place_on_screen(QWidget& window, QPoint frame_top_left);
+// place_on_screen for a window that is not modal, opened below controls
+// that stay live beside it (a main window's menu bar and toolbar): until
+// end_opening_place the keeper makes it no larger than room_below its
+// place's height, its content scrolling if it must, so that it is never
+// lifted over them.
+void place_below_on_screen(QWidget& window, QPoint frame_top_left);
 void end_opening_place(QWidget& window);
+// The part of the free area area below top (both Qt's pixels); the whole
+// area where top is above it or leaves too little room below to be worth
+// keeping to.
+QRect room_below(const QRect& area, int top);
 
 // Where a window's frame goes to be centred over the window it belongs to
 // (over its screen's free area when it belongs to none on show), as Qt
