@@ -14,6 +14,7 @@
 
 #include "ui/runs/background_worker.h"
 #include "ui/runs/held_keys.h"
+#include "ui/threads/thread_handoff.h"
 
 namespace kelvara::ui::runs {
 
@@ -153,13 +154,10 @@ void ArrivingWindows::window_shown(QWidget* window) {
 // come meanwhile are the box's, and go on to the field (key_at_guarded).
 void ArrivingWindows::activate_at_once(QWidget* box) {
     if (box->windowModality() == Qt::NonModal) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, box = QPointer<QWidget>(box)] {
-            if (box && box->isVisible() && guarded_.contains(box) && QApplication::activeWindow() != box)
-                QApplication::setActiveWindow(box);
-        },
-        Qt::QueuedConnection);
+    threads::queue_call(this, [this, box = QPointer<QWidget>(box)] {
+        if (box && box->isVisible() && guarded_.contains(box) && QApplication::activeWindow() != box)
+            QApplication::setActiveWindow(box);
+    });
 }
 
 void ArrivingWindows::let_go(const QWidget* window) {
