@@ -17,11 +17,13 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -101,6 +103,10 @@ public:
         inner_->installEventFilter(this);
     }
     std::vector<const QWidget*> squeezable;
+    // The part the pop-up is for: where even the squeezed parts do not fit
+    // and the pop-up scrolls, it scrolls to show this part whole, the
+    // summary above it scrolled up out of the way.
+    QWidget* keep_in_view = nullptr;
 
     QSize sizeHint() const override { return inner_->sizeHint(); }
     QSize minimumSizeHint() const override { return inner_->minimumSizeHint(); }
@@ -123,6 +129,21 @@ protected:
     void resizeEvent(QResizeEvent* ev) override {
         QWidget::resizeEvent(ev);
         inner_->setGeometry(rect());
+        if (keep_in_view == nullptr || !in_a_shrunk_pop_up()) return;
+        QPointer<QWidget> part(keep_in_view);
+        QTimer::singleShot(0, this, [this, part] {
+            auto* scroll = shrunk_scroll();
+            if (!part || scroll == nullptr || scroll->widget() == nullptr || height() <= scroll->viewport()->height())
+                return;
+            // By its frame: a chart's own input-method rectangle, which
+            // ensureWidgetVisible goes by, is its scene's focus item.
+            const int top = part->mapTo(scroll->widget(), QPoint(0, 0)).y();
+            const int bottom = top + part->height();
+            QScrollBar& bar = *scroll->verticalScrollBar();
+            const int shown = scroll->viewport()->height();
+            if (bar.value() + shown < bottom) bar.setValue(bottom - shown);
+            if (bar.value() > top) bar.setValue(top);
+        });
     }
     bool eventFilter(QObject* watched, QEvent* ev) override {
         // The parts' layout redone: the hints above follow it.
@@ -131,11 +152,12 @@ protected:
     }
 
 private:
-    bool in_a_shrunk_pop_up() const {
-        for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
-            if (const auto* scroll = qobject_cast<const window_keeper::ContentScroll*>(w)) return scroll->shrinks();
-        return false;
+    window_keeper::ContentScroll* shrunk_scroll() const {
+        for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<window_keeper::ContentScroll*>(w)) return scroll->shrinks() ? scroll : nullptr;
+        return nullptr;
     }
+    bool in_a_shrunk_pop_up() const { return shrunk_scroll() != nullptr; }
 
     QWidget* inner_;
 };
@@ -202,6 +224,7 @@ QWidget* ResultsPanel::build() {
     lay->addLayout(chart_row, 1);
     outer->addWidget(body, 1);
     body_widget->squeezable = {controls_, view_};
+    body_widget->keep_in_view = view_;
 
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
     for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
