@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTableWidget>
-#include <QTimer>
 
 #include "core/base/errors.h"
 #include "core/model_check/tables.h"
@@ -321,8 +320,6 @@ drawing::canvas::DrawOutput LoadingPanel::draw(QGraphicsScene& scene, const draw
 
 void LoadingPanel::popup_opened() {
     if (shift_) shift_->schedule();
-    // Once the opened pop-up is laid out at the size it opens with.
-    QTimer::singleShot(0, context_.get(), [this] { keep_cases_in_view(); });
 }
 
 void LoadingPanel::popup_hidden() {
