@@ -26,7 +26,6 @@
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
 #include "drawing/common/qt_text.h"
-#include "ui/form_kit/column_flow.h"
 #include "ui/form_kit/field_widgets.h"
 
 namespace kelvara::ui::form_kit {
@@ -279,14 +278,15 @@ FieldForm::FieldForm(const std::vector<FieldSpec>& fields, const core::Map& para
 
         std::vector<QFormLayout*> forms;
         if (two_columns) {
-            auto* columns = new ColumnFlow(container);
+            auto* columns = new QHBoxLayout(container);
             columns->setContentsMargins(0, 0, 0, 0);
             columns->setSpacing(14);
             for (int c = 0; c < 2; ++c) {
                 auto* holder = new QWidget;
                 forms.push_back(new QFormLayout(holder));
-                columns->addWidget(holder);
+                columns->addWidget(holder, 0, Qt::AlignTop);
             }
+            columns->addStretch(1);
         } else {
             forms.push_back(new QFormLayout(container));
         }

@@ -1,7 +1,6 @@
 // A finished input form from an ordered list of field specifications and a
 // map of stored values: one labelled row per field with its unit suffix,
-// rows grouped by the field's group, a large group in two columns (side by
-// side where the width holds them, else one under the other), and a
+// rows grouped by the field's group, a large group in two columns, and a
 // top and a bottom editor for a field of a tapered member. Getters and
 // setters speak stored units; user edits are reported through one callback.
 #pragma once

@@ -379,13 +379,7 @@ void keep_on_screen(QWidget& window, bool before_map) {
     const auto at_opening_place = [&] {
         return keep_at_opening_place(window, meant.toPoint(), exact_free_area(window)) || manager_runs(window);
     };
-    // A content whose height follows its width (a form's columns that stand
-    // one under the other when narrowed) can need more height at the width
-    // fitted than its least size says.
-    const QLayout* layout = window.layout();
-    const int stacked =
-        layout != nullptr && layout->hasHeightForWidth() ? layout->totalHeightForWidth(fitted.width()) : 0;
-    if ((fitted == now || (by_server && fitted.size() == now.size())) && stacked <= fitted.height()) {
+    if (fitted == now || (by_server && fitted.size() == now.size())) {
         if (!by_server) {
             keep_on_screen_by_server(window, exact_free_area(window));
         } else if (!at_opening_place() && fitted != now) {
@@ -397,22 +391,17 @@ void keep_on_screen(QWidget& window, bool before_map) {
     // A least size set by hand hides what the layout needs: a window whose
     // content has outgrown it would be squeezed, its rows drawn over each
     // other, where it should scroll.
-    QSize content = layout != nullptr ? layout->totalMinimumSize() : QSize();
+    const QLayout* layout = window.layout();
+    const QSize content = layout != nullptr ? layout->totalMinimumSize() : QSize();
+    const auto exceeds = [&](const QSize& s) { return s.width() > fitted.width() || s.height() > fitted.height(); };
     QRect target = fitted;
-    // The window takes the height its stacked content needs where the
-    // screen has it, and scrolls for the rest rather than cutting it.
-    if (stacked > fitted.height())
-        target = fitted_geometry(QRect(now.topLeft(), QSize(fitted.width(), std::min(stacked, most.height()))),
-                                 available, frame);
-    content.setHeight(std::max(content.height(), stacked));
-    const auto exceeds = [&](const QSize& s) { return s.width() > target.width() || s.height() > target.height(); };
     if (exceeds(least) || exceeds(content)) {
         if (layout != nullptr) {
-            if (exceeds(content) && scroll_content(window) && content.height() > target.height()) {
+            if (exceeds(content) && scroll_content(window) && content.height() > fitted.height()) {
                 // Scrolled down, the content shares the window's width with
                 // the scroll bar: the window takes the bar's width more where
                 // the screen has it, so that its widest row is not cut.
-                const QSize wider(now.width() + scroll_bar_width(window), target.height());
+                const QSize wider(now.width() + scroll_bar_width(window), fitted.height());
                 target = fit_on_screen(wider, fitted.topLeft() - QPoint(frame.left(), frame.top()), available, frame);
             }
         }

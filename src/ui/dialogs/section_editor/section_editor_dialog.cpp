@@ -294,12 +294,6 @@ void SectionEditorDialog::fit_size() {
     const QSize mn = minimumSizeHint();
     int w = std::max({std::min(std::max({sh.width(), 780, width()}), 1180), uniform.width(), mn.width()});
     int h = std::max({std::min(std::max({sh.height(), 430, height()}), 780), uniform.height(), mn.height()});
-    // A tab whose columns do not fit side by side at that width stands them
-    // one under the other, taller.
-    const auto stacked_at = [this](int width) {
-        return layout() != nullptr && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : 0;
-    };
-    h = std::max(h, stacked_at(w));
     // On show the window keeper fits the dialog to its screen; from then on
     // it grows no further than the screen's free area less the room that a
     // step pop-up leaves, however large its content (a scaled screen is
@@ -312,14 +306,12 @@ void SectionEditorDialog::fit_size() {
     const QRect area = window_keeper::free_area(*this);
     if (!area.isEmpty()) {
         w = std::min(w, std::max(width(), area.width() - SCREEN_MARGIN_W));
-        h = std::min(std::max(h, stacked_at(w)), std::max(height(), area.height() - SCREEN_MARGIN_H));
+        h = std::min(h, std::max(height(), area.height() - SCREEN_MARGIN_H));
     }
-    const int stacked = stacked_at(w);
     if (w != width() || h != height()) resize(w, h);
     // Once the type's controls are in place: a window fitted to a small
-    // screen, or too short for its columns stacked, takes its content into
-    // a scroll area, which hides it a moment.
-    if (!area.contains(frameGeometry()) || stacked > h) {
+    // screen takes its content into a scroll area, which hides it a moment.
+    if (!area.contains(frameGeometry())) {
         QTimer::singleShot(0, this, [this] {
             if (isVisible()) window_keeper::keep_on_screen(*this);
         });
