@@ -25,6 +25,7 @@
 #include "api/history/command_history.h"
 #include "support/event_waits.h"
 #include "support/temp_dir.h"
+#include "support/typing_pause.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/warning_colours.h"
 #include "ui/main_window/canvas_view.h"
@@ -312,6 +313,7 @@ TEST_F(CommandWindowTest, TypingAcrossARunIsKeptWhole) {
 // is recorded.
 TEST_F(CommandWindowTest, LinesTypedUnderTheRunsBoxesGoToTheLine) {
     namespace fs = std::filesystem;
+    const kelvara::testing::TypingPaceOfThisBuild pace;
     const fs::path example = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples" / "soft_clay_pile.kelv";
     const fs::path copy = fs::path(folder.str()) / "soft.kelv";
     fs::copy_file(example, copy);

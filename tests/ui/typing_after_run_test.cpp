@@ -21,6 +21,7 @@
 
 #include "support/event_waits.h"
 #include "support/temp_dir.h"
+#include "support/typing_pause.h"
 #include "ui/command_line/command_window.h"
 #include "ui/document/project_document.h"
 #include "ui/main_window/file_actions.h"
@@ -52,6 +53,7 @@ class TypingAfterARun : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
     const bool by_f9 = GetParam();
+    const testing::TypingPaceOfThisBuild pace;
     testing::TempDir folder;
     testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
     MainWindow win;

@@ -79,7 +79,7 @@ ArrivingWindows::ArrivingWindows() {
     // is work the typing goes on across, however short it lasts; the
     // windows shown as it ends are the work's.
     connect(&RunWatch::instance(), &RunWatch::running_changed, this, [this](bool running) {
-        if (running && since_key_.isValid() && since_key_.elapsed() < GUARD_MS) across_work_ = true;
+        if (running && since_key_.isValid() && since_key_.elapsed() < pause_ms_) across_work_ = true;
         if (!running) work_ended_ = true;
     });
 }
@@ -101,7 +101,7 @@ qint64 ArrivingWindows::note_typed(QWidget* target, const QKeyEvent& key, bool k
     since_key_.restart();
     if (kept || background_run_active()) {
         across_work_ = true;
-    } else if (pause >= GUARD_MS) {
+    } else if (pause >= pause_ms_) {
         across_work_ = false;
     }
     // A key aimed at a window that came up under the typing is the
@@ -142,7 +142,7 @@ void ArrivingWindows::window_shown(QWidget* window) {
     // typing.
     if (!work_ended_ || !typed_at_ || typed_at_->window() == window || !across_work_ || background_run_active())
         return;
-    const bool typing = (since_key_.isValid() && since_key_.elapsed() < GUARD_MS) || HeldKeys::instance().holding();
+    const bool typing = (since_key_.isValid() && since_key_.elapsed() < pause_ms_) || HeldKeys::instance().holding();
     if (!typing) return;
     guarded_.insert(window, typed_at_);
     activate_at_once(window);
@@ -177,7 +177,7 @@ bool ArrivingWindows::key_at_guarded(QWidget* widget, QKeyEvent& key, qint64 pau
         case QEvent::ShortcutOverride:
             // Whether the pause before this key was long enough is told
             // by its press; a typing key fires no shortcut meanwhile.
-            if (!is_typing_key(key) || pause >= GUARD_MS) return false;
+            if (!is_typing_key(key) || pause >= pause_ms_) return false;
             key.accept();
             return true;
         default:
@@ -232,7 +232,7 @@ bool ArrivingWindows::eventFilter(QObject* watched, QEvent* ev) {
     }
     const bool guarded = guarded_.contains(widget->window());
     // Shift held for a capital is part of the typing, and presses nothing.
-    if (!guarded || is_modifier(key->key()) || !is_typing_key(*key) || pause >= GUARD_MS) {
+    if (!guarded || is_modifier(key->key()) || !is_typing_key(*key) || pause >= pause_ms_) {
         // A key of the user's own, or one at a window after a pause: what it
         // opens is asked for.
         if (fresh) note_request(widget, key);

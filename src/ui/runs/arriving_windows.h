@@ -33,7 +33,7 @@ class ArrivingWindows : public QObject {
     Q_OBJECT
 
 public:
-    // The longest pause between two keys of one typing.
+    // The longest pause between two keys of one typing, a person's.
     static constexpr int GUARD_MS = 1000;
 
     // The application's one watcher, installed on first use (the window
@@ -51,6 +51,12 @@ public:
     // Whether window came up under the typing and the user has not turned
     // to it since.
     bool guards(const QWidget* window) const { return guarded_.contains(window); }
+
+    // The pause taken as the end of a typing: GUARD_MS, or longer for a
+    // build that runs many times slower than the one people use (under a
+    // sanitizer), whose keys a person's pace would leave a second apart.
+    int pause_ms() const { return pause_ms_; }
+    void set_pause_ms(int ms) { pause_ms_ = ms; }
 
     bool eventFilter(QObject* watched, QEvent* ev) override;
 
@@ -87,6 +93,7 @@ private:
     // nothing since (no click, no key but typing in a field): a window shown
     // now is the work's, not the user's.
     bool work_ended_ = false;
+    int pause_ms_ = GUARD_MS;
 };
 
 // Whether widget takes typed text (an editable field).
