@@ -304,18 +304,30 @@ TEST(PdfUnderNotoAlone, RightToLeftWordsPdfjsRunsTogetherAreNamed) {
     }
 }
 
+// DejaVu and Noto Sans CJK alone, as on a stock Ubuntu desktop: the font
+// configuration in a folder of the test's own, or the test skipped, saying
+// what this machine lacks.
+class PdfUnderNotoCjk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+        if (!fs::is_directory("/usr/share/fonts/truetype/dejavu")) GTEST_SKIP() << "DejaVu is not installed";
+        if (!have("pdftotext") || !have("mutool")) GTEST_SKIP() << "poppler-utils or mupdf-tools not installed";
+        const std::optional<std::string> noto = noto_cjk_folder(dir.path());
+        if (!noto)
+            GTEST_SKIP() << "Noto Sans CJK is neither installed nor fetched (../shared/tools/with-desktop-fonts)";
+        conf = font_config(dir.path(), {"/usr/share/fonts/truetype/dejavu", *noto});
+    }
+
+    TempDir dir;
+    fs::path conf;
+};
+
 // Under DejaVu and Noto Sans CJK alone, as on a stock Ubuntu desktop, the
 // ideographs whose glyphs the font shares with a radical (一 二 日 文) read
 // back in poppler and MuPDF in the title, a heading and a table cell, and
 // the export names no word as read otherwise than typed.
-TEST(PdfUnderNotoCjk, IdeographsSharingARadicalsGlyphReadBackAsTyped) {
-    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
-    if (!fs::is_directory("/usr/share/fonts/truetype/dejavu")) GTEST_SKIP() << "DejaVu is not installed";
-    if (!have("pdftotext") || !have("mutool")) GTEST_SKIP() << "poppler-utils or mupdf-tools not installed";
-    TempDir dir;
-    const std::optional<std::string> noto = noto_cjk_folder(dir.path());
-    if (!noto) GTEST_SKIP() << "Noto Sans CJK is neither installed nor fetched (../shared/tools/with-desktop-fonts)";
-    const fs::path conf = font_config(dir.path(), {"/usr/share/fonts/truetype/dejavu", *noto});
+TEST_F(PdfUnderNotoCjk, IdeographsSharingARadicalsGlyphReadBackAsTyped) {
     const std::string title = "\u65E5\u672C\u8A9E \u6587\u66F8 \u4E09";
     const std::string name = "\u7D44\u5408\u305B\u4E00 \u4E8C \u65E5 \u6587";
     const Finished f = export_under(
@@ -337,14 +349,7 @@ TEST(PdfUnderNotoCjk, IdeographsSharingARadicalsGlyphReadBackAsTyped) {
 // The reply says of each word it names only what the readers do: one it
 // says poppler finds by the actual text, poppler finds; one it says no
 // reader finds, neither poppler nor MuPDF finds.
-TEST(PdfUnderNotoCjk, TheReplySaysOnlyWhatTheReadersFindOfARadical) {
-    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
-    if (!fs::is_directory("/usr/share/fonts/truetype/dejavu")) GTEST_SKIP() << "DejaVu is not installed";
-    if (!have("pdftotext") || !have("mutool")) GTEST_SKIP() << "poppler-utils or mupdf-tools not installed";
-    TempDir dir;
-    const std::optional<std::string> noto = noto_cjk_folder(dir.path());
-    if (!noto) GTEST_SKIP() << "Noto Sans CJK is neither installed nor fetched (../shared/tools/with-desktop-fonts)";
-    const fs::path conf = font_config(dir.path(), {"/usr/share/fonts/truetype/dejavu", *noto});
+TEST_F(PdfUnderNotoCjk, TheReplySaysOnlyWhatTheReadersFindOfARadical) {
     const std::string radicals = "\u2F00\u2F06", sun = "\u2F47";
     const Finished f =
         export_under(conf, {"set info.title " + quoted(radicals + " \u4E00\u4E8C " + sun), "export a.pdf"}, dir.path());

@@ -60,13 +60,7 @@ QString warning_project(const QTemporaryDir& scratch) {
     QFile in(example("soft_clay_pile.kelv"));
     if (!in.open(QIODevice::ReadOnly)) return {};
     QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
-    QJsonArray soils = root.value(QStringLiteral("soils")).toArray();
-    QJsonObject clay = soils.at(0).toObject();
-    QJsonObject params = clay.value(QStringLiteral("params")).toObject();
-    params.insert(QStringLiteral("cu"), 80.0);
-    clay.insert(QStringLiteral("params"), params);
-    soils.replace(0, clay);
-    root.insert(QStringLiteral("soils"), soils);
+    desktop::strengthen_soft_clay(root);
     const QString path = scratch.filePath(QStringLiteral("strong_soft_clay.kelv"));
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return {};

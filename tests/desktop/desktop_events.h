@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,19 @@ inline void answered() {
 // The path of one of the program's examples.
 inline QString example(const char* name) {
     return QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") + QString::fromLatin1(name));
+}
+
+// The soft clay example's project with its clay made stronger than a soft
+// clay usually is: its run ends with "The analysis finished with a
+// warning".
+inline void strengthen_soft_clay(QJsonObject& root) {
+    QJsonArray soils = root.value(QStringLiteral("soils")).toArray();
+    QJsonObject clay = soils.at(0).toObject();
+    QJsonObject params = clay.value(QStringLiteral("params")).toObject();
+    params.insert(QStringLiteral("cu"), 80.0);
+    clay.insert(QStringLiteral("params"), params);
+    soils.replace(0, clay);
+    root.insert(QStringLiteral("soils"), soils);
 }
 
 // Opens the main window maximised, as a person starts the program, and

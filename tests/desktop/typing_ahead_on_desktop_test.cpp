@@ -58,15 +58,7 @@ QString project_ending(const QTemporaryDir& scratch, Ending ending) {
     QFile in(desktop::example("soft_clay_pile.kelv"));
     if (!in.open(QIODevice::ReadOnly)) return {};
     QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
-    if (ending == Ending::warning) {
-        QJsonArray soils = root.value(QStringLiteral("soils")).toArray();
-        QJsonObject clay = soils.at(0).toObject();
-        QJsonObject params = clay.value(QStringLiteral("params")).toObject();
-        params.insert(QStringLiteral("cu"), 80.0);
-        clay.insert(QStringLiteral("params"), params);
-        soils.replace(0, clay);
-        root.insert(QStringLiteral("soils"), soils);
-    }
+    if (ending == Ending::warning) desktop::strengthen_soft_clay(root);
     // A hundred load cases, so that the run lasts while a line is typed.
     const QJsonArray cases = root.value(QStringLiteral("pile_head_loads")).toArray();
     QJsonArray many;
