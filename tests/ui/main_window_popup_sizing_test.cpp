@@ -1,3 +1,6 @@
+#include <memory>
+#include <optional>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -10,6 +13,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "support/button_text.h"
@@ -18,6 +22,7 @@
 #include "ui/main_window/step_popup.h"
 #include "ui/main_window/table_fit.h"
 #include "ui/window_keeper/content_scroll.h"
+#include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -248,6 +253,27 @@ TEST_F(PopupSizingTest, APanelThatScrollsDownKeepsItsWidthBesideTheScrollBar) {
     ASSERT_TRUE(scroll->shrinks());
     EXPECT_TRUE(available().contains(dlg.frameGeometry()));
     EXPECT_GE(rows->width(), rows->sizeHint().width()) << "popup " << dlg.width();
+}
+
+// It has that width already when Qt asks for the window to be mapped: a
+// window manager framing it can give a resize asked for afterwards back its
+// first size, and the pop-up, placed for the wider one, would then stand
+// short of the screen's edge over the sidebar, its rows cut by the bar.
+TEST_F(PopupSizingTest, APanelThatScrollsDownIsMappedAtItsWidthBesideTheScrollBar) {
+    const std::unique_ptr<QObject> keeper(window_keeper::install_window_keeper(qApp));
+    auto* rows = new TallRows(available().height() + 200);
+    layout->addWidget(rows);
+    dlg.winId();
+    ASSERT_NE(dlg.windowHandle(), nullptr);
+    std::optional<int> width_when_mapped;
+    QObject::connect(dlg.windowHandle(), &QWindow::visibleChanged, &dlg, [&](bool visible) {
+        if (visible && !width_when_mapped) width_when_mapped = dlg.width();
+    });
+    dlg.open_popup();
+    settle();
+    ASSERT_TRUE(width_when_mapped.has_value());
+    ASSERT_GE(rows->width(), rows->sizeHint().width());
+    EXPECT_EQ(*width_when_mapped, dlg.width()) << "widened for the scroll bar after it was mapped";
 }
 
 TEST_F(PopupSizingTest, ASizeBeyondTheScreenIsBroughtBackAtTheNextGrowStep) {

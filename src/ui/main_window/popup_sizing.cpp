@@ -21,6 +21,7 @@
 
 #include "ui/common/title_bar.h"
 #include "ui/window_keeper/content_scroll.h"
+#include "ui/window_keeper/frame_geometry.h"
 #include "ui/window_keeper/server_frame.h"
 #include "ui/window_keeper/window_keeper.h"
 #include "ui/form_kit/data_table.h"
@@ -103,13 +104,11 @@ void StepPanelPopup::show_sized() {
     // the size the grow step below leaves it, so that a pop-up larger than
     // the screen's limit is not placed for a width it will not keep.
     const QWidget* canvas = !isVisible() ? win_.view().canvas() : nullptr;
-    const auto place = [this, canvas] {
-        if (canvas != nullptr)
-            window_keeper::place_below_on_screen(*this,
-                                                 canvas->mapToGlobal(QPoint(0, 0)) + QPoint(POPUP_INSET, POPUP_INSET));
-    };
-    if (canvas != nullptr) resize(size().boundedTo(screen_limit()));
-    place();
+    if (canvas != nullptr) {
+        opening_corner_ = canvas->mapToGlobal(QPoint(0, 0)) + QPoint(POPUP_INSET, POPUP_INSET);
+        resize(size().boundedTo(screen_limit()));
+        window_keeper::place_below_on_screen(*this, *opening_corner_);
+    }
     show();
     raise();
     activateWindow();
@@ -117,18 +116,8 @@ void StepPanelPopup::show_sized() {
     pin_buttons();
     grow_if_short();
     window_keeper::keep_on_screen(*this);
-    // Fitted to the screen, a panel taller than it scrolls down, beside the
-    // scroll bar: the pop-up takes the bar's width more, up to the whole
-    // free area, and is placed again for it, now, while it opens; widened
-    // later, it would be moved by a place Qt may not have heard from the
-    // window manager yet.
-    const QMargins frame = window_keeper::expected_frame_margins(*this);
-    const int widest = window_keeper::free_area(*this).width() - frame.left() - frame.right();
-    if (const int wide = std::min(scrolled_width(), widest); wide > width()) {
-        resize(std::min(window_keeper::kept_size(*this, QSize(wide, height())).width(), widest), height());
-        place();
-        window_keeper::keep_on_screen(*this);
-    }
+    widen_for_scroll_bar(false);
+    opening_corner_.reset();
     // Placed at the height it opened with, a pop-up that then came out
     // shorter would stay lifted over the toolbar where it now fits below
     // it: where no window manager runs, it is placed again for the size it
@@ -137,10 +126,29 @@ void StepPanelPopup::show_sized() {
     if (canvas != nullptr && !window_keeper::manager_runs(*this)) {
         const int below = canvas->mapToGlobal(QPoint(0, 0)).y() + POPUP_INSET;
         if (frameGeometry().top() < below && below + height() <= window_keeper::free_area(*this).bottom() + 1) {
-            place();
+            window_keeper::place_below_on_screen(*this, canvas->mapToGlobal(QPoint(0, 0)) +
+                                                            QPoint(POPUP_INSET, POPUP_INSET));
             window_keeper::keep_on_screen(*this);
         }
     }
+}
+
+void StepPanelPopup::widen_for_scroll_bar(bool before_map) {
+    // Fitted to the screen, a panel taller than it scrolls down, beside the
+    // scroll bar: the pop-up takes the bar's width more, up to the whole
+    // free area. While it opens it is widened in its show event, once the
+    // keeper has fitted it and before Qt asks the server to map it, and
+    // placed again for that width: a window manager still framing it can
+    // give a resize asked later back its first size, which would leave the
+    // pop-up placed for the wider one, short of the screen's edge and over
+    // the sidebar.
+    const QMargins frame = window_keeper::expected_frame_margins(*this);
+    const int widest = window_keeper::free_area(*this).width() - frame.left() - frame.right();
+    const int wide = std::min(scrolled_width(), widest);
+    if (wide <= width()) return;
+    resize(std::min(window_keeper::kept_size(*this, QSize(wide, height())).width(), widest), height());
+    if (opening_corner_) window_keeper::place_below_on_screen(*this, *opening_corner_);
+    window_keeper::keep_on_screen(*this, before_map);
 }
 
 void StepPanelPopup::pin_buttons() {
@@ -182,6 +190,8 @@ bool StepPanelPopup::event(QEvent* ev) {
     const bool handled = StepPopup::event(ev);
     if (ev->type() == QEvent::LayoutRequest && isVisible()) {
         grow_if_short();
+    } else if (ev->type() == QEvent::Show && !ev->spontaneous() && opening_corner_) {
+        widen_for_scroll_bar(true);
     }
     return handled;
 }
@@ -243,9 +253,11 @@ QSize StepPanelPopup::screen_limit() const {
     // opens (place_below_on_screen); its panel scrolls in what room there is.
     const QWidget* canvas = win_.view().canvas();
     if (canvas != nullptr && canvas->isVisible() && canvas->screen() == s) {
-        const QRect room =
-            window_keeper::room_below(avail, canvas->mapToGlobal(QPoint(0, 0)).y() + POPUP_INSET);
-        if (room != avail) {
+        // The room the keeper holds the pop-up to: a larger one would have
+        // the two take turns at its height while the manager frames it.
+        const QRect kept = window_keeper::area_safe_from_rounding(avail, s->devicePixelRatio());
+        const QRect room = window_keeper::room_below(kept, canvas->mapToGlobal(QPoint(0, 0)).y() + POPUP_INSET);
+        if (room != kept) {
             const QMargins frame = window_keeper::expected_frame_margins(*this);
             limit.setHeight(std::min(limit.height(), room.height() - frame.top() - frame.bottom()));
         }

@@ -95,6 +95,10 @@ public:
     // The width at which a panel that scrolls down keeps its widest row
     // beside the scroll bar; 0 while it does not scroll.
     int scrolled_width() const;
+    // Widens the pop-up by its scroll bar's width where its panel scrolls
+    // down (scrolled_width), up to its screen's free area, and places it
+    // again where it is opening; before_map in its show event.
+    void widen_for_scroll_bar(bool before_map);
     // The largest the pop-up grows: its screen's free area less the margins,
     // and no taller than the room below the main window's toolbar; no limit
     // off any screen.
@@ -183,6 +187,9 @@ private:
     std::optional<QSize> remembered_size_;
     bool growing_ = false;
     int grow_passes_ = 0;
+    // Where the frame of a pop-up opening over the canvas goes, until it is
+    // shown.
+    std::optional<QPoint> opening_corner_;
     QDialogButtonBox* buttons_ = nullptr;
     QWidget* panel_ = nullptr;
     std::optional<Typing> typing_;
