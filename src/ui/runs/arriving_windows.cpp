@@ -11,9 +11,11 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/runs/background_worker.h"
 #include "ui/runs/held_keys.h"
+#include "ui/runs/server_keys.h"
 #include "ui/threads/thread_handoff.h"
 
 namespace kelvara::ui::runs {
@@ -74,12 +76,14 @@ ArrivingWindows& ArrivingWindows::instance() {
 }
 
 ArrivingWindows::ArrivingWindows() {
+    clock_.start();
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    hold_server_keys(*this);
     // Work begun by a key (F9, Return on a typed `run`) or while keys come
     // is work the typing goes on across, however short it lasts; the
     // windows shown as it ends are the work's.
     connect(&RunWatch::instance(), &RunWatch::running_changed, this, [this](bool running) {
-        if (running && since_key_.isValid() && since_key_.elapsed() < pause_ms_) across_work_ = true;
+        if (running && since_key() < pause_ms_) across_work_ = true;
         if (!running) work_ended_ = true;
     });
 }
@@ -95,10 +99,17 @@ void ArrivingWindows::note_request(const QWidget* target, const QKeyEvent* key) 
     work_ended_ = false;
 }
 
+qint64 ArrivingWindows::since_key() const {
+    return key_at_ ? clock_.elapsed() - *key_at_ : std::numeric_limits<qint64>::max();
+}
+
 qint64 ArrivingWindows::note_typed(QWidget* target, const QKeyEvent& key, bool kept) {
-    const qint64 pause = since_key_.isValid() ? since_key_.elapsed() : std::numeric_limits<qint64>::max();
+    // A key the server's keys were held back with reached the program when
+    // it was first sent, not when it came again.
+    const qint64 at = held_key_arrival(key.timestamp(), key.nativeScanCode()).value_or(clock_.elapsed());
+    const qint64 pause = key_at_ ? at - *key_at_ : std::numeric_limits<qint64>::max();
     if (!plain(key)) return pause;
-    since_key_.restart();
+    key_at_ = at;
     if (kept || background_run_active()) {
         across_work_ = true;
     } else if (pause >= pause_ms_) {
@@ -142,7 +153,7 @@ void ArrivingWindows::window_shown(QWidget* window) {
     // typing.
     if (!work_ended_ || !typed_at_ || typed_at_->window() == window || !across_work_ || background_run_active())
         return;
-    const bool typing = (since_key_.isValid() && since_key_.elapsed() < pause_ms_) || HeldKeys::instance().holding();
+    const bool typing = since_key() < pause_ms_ || HeldKeys::instance().holding();
     if (!typing) return;
     guarded_.insert(window, typed_at_);
     activate_at_once(window);
@@ -158,6 +169,32 @@ void ArrivingWindows::activate_at_once(QWidget* box) {
         if (box && box->isVisible() && guarded_.contains(box) && QApplication::activeWindow() != box)
             QApplication::setActiveWindow(box);
     });
+}
+
+QWidget* ArrivingWindows::box_blocking(const QWindow* target) const {
+    if (target == nullptr) return nullptr;
+    const QWidget* blocked = nullptr;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() == target) blocked = w;
+    }
+    if (blocked == nullptr) return nullptr;
+    for (auto it = guarded_.cbegin(); it != guarded_.cend(); ++it) {
+        auto* box = const_cast<QWidget*>(it.key());
+        if (!box->isVisible() || box == blocked || box->isAncestorOf(blocked)) continue;
+        switch (box->windowModality()) {
+            case Qt::ApplicationModal:
+                return box;
+            case Qt::WindowModal:
+                // It blocks the windows it belongs to.
+                for (const QWidget* up = box->parentWidget(); up != nullptr; up = up->parentWidget()) {
+                    if (up->window() == blocked) return box;
+                }
+                break;
+            case Qt::NonModal:
+                break;
+        }
+    }
+    return nullptr;
 }
 
 void ArrivingWindows::let_go(const QWidget* window) {

@@ -17,6 +17,8 @@
 // keys typed next are for it. No window's parent or modality is touched.
 #pragma once
 
+#include <optional>
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -26,6 +28,7 @@
 class QEvent;
 class QKeyEvent;
 class QWidget;
+class QWindow;
 
 namespace kelvara::ui::runs {
 
@@ -58,6 +61,15 @@ public:
     int pause_ms() const { return pause_ms_; }
     void set_pause_ms(int ms) { pause_ms_ = ms; }
 
+    // The box that came up under the typing, is modal and blocks target
+    // (Qt's window for the keys the server sends now), whose keys Qt would
+    // drop: the keys are held back for it (server_keys.h). None otherwise.
+    QWidget* box_blocking(const QWindow* target) const;
+
+    // The watcher's clock, in milliseconds: the pause before a key is the
+    // time between the two keys' arrivals by it.
+    qint64 now_ms() const { return clock_.elapsed(); }
+
     bool eventFilter(QObject* watched, QEvent* ev) override;
 
 private:
@@ -75,9 +87,15 @@ private:
     bool key_at_guarded(QWidget* widget, QKeyEvent& key, qint64 pause);
     bool is_typing_key(const QKeyEvent& key) const;
 
-    // The widget the last typed key went to, and when.
+    // The milliseconds since the last typed key reached the program; the
+    // most there are before any has.
+    qint64 since_key() const;
+
+    // The widget the last typed key went to, and when it reached the
+    // program (the clock's time; none before the first key).
     QPointer<QWidget> typed_at_;
-    QElapsedTimer since_key_;
+    QElapsedTimer clock_;
+    std::optional<qint64> key_at_;
     // The typing has gone on across work since its last pause.
     bool across_work_ = false;
     // The key last noted (it is seen again at each parent it passes), and
