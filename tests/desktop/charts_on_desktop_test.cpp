@@ -1,8 +1,9 @@
 // The result charts and the canvas labels on a real X display with a window
 // manager (started by on_desktop.sh), on the small and scaled screens where
 // they ran together: the Results / Graphics pop-up a run opens shows its
-// plots in view, its legend clear of them, and its texts clear of the data
-// and of each other as it is zoomed and panned; the canvas names each layer
+// plots and its plot choices in view, its legend clear of the plots, and
+// its texts clear of the data and of each other as it is zoomed and
+// panned; the canvas names each layer
 // within its band and the pile head at its level after the run; and the
 // stiffness window keeps rows of its table and its charts' axis titles on
 // the screen. Screens are saved to the build folder's screens/.
@@ -17,6 +18,7 @@
 #include <QGraphicsScene>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
@@ -102,6 +104,11 @@ void expect_plots_shown_and_legend_whole(const panels::ResultsPanel& panel, int 
         if (list->isVisible())
             for (int i = 0; i < list->count(); ++i) named.insert(list->item(i)->text());
     EXPECT_EQ(named.size(), static_cast<std::size_t>(cases));
+    // The plot choices in view above the chart, the summary of many load
+    // cases scrolled up out of their way.
+    for (const QPushButton* b : panel.plot_buttons())
+        EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect())
+            << b->text().toStdString() << " not wholly in view";
 }
 
 void wheel_in(canvas::PlotView& v) {
