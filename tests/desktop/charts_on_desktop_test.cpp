@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QGraphicsLineItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
 #include <QHeaderView>
@@ -163,8 +164,10 @@ TEST_F(ChartsOnDesktop, TheResultsChartShowsItsPlotsAndKeepsItsTextsClearZoomedA
     }
 }
 
-// After a run, each layer's label on the canvas shown with its top in its
-// own layer's band (wholly inside it where the band holds it), and the pile
+// After a run, every label on the canvas whole inside it; each layer's
+// label shown with its top in its own layer's band (wholly inside it where
+// the band holds it), or, where the canvas has no room there, below with a
+// line that leads to its band; the water table's shown; and the pile
 // head's at the head's level.
 TEST_F(ChartsOnDesktop, TheCanvasNamesEachLayerInItsBandAndThePileHeadAtItsLevelAfterARun) {
     desktop::FramingHost host;
@@ -197,11 +200,18 @@ TEST_F(ChartsOnDesktop, TheCanvasNamesEachLayerInItsBandAndThePileHeadAtItsLevel
     std::sort(bands.begin(), bands.end());
     ASSERT_EQ(bands.size(), 4U);
     const double zoom = canvas->zoom_factor();
+    const QRect inside = canvas->viewport()->rect();
     int layers = 0;
     bool head = false;
+    bool water = false;
     for (const QGraphicsItem* item : scene.items()) {
         const auto* t = dynamic_cast<const CanvasText*>(item);
         if (t == nullptr || !t->isVisible() || !t->data(drawing::canvas::DATA_SPACED_LABEL).toBool()) continue;
+        const QRect box =
+            t->transform().mapRect(t->boundingRect()).toAlignedRect().translated(canvas->mapFromScene(t->pos()));
+        EXPECT_TRUE(inside.contains(box)) << t->text().toStdString() << " at " << kelvara::testing::where(box)
+                                          << " cut by the canvas " << kelvara::testing::where(inside);
+        if (t->text().startsWith(QStringLiteral("GWT"))) water = true;
         if (t->text().startsWith(QStringLiteral("Pile head"))) {
             head = true;
             EXPECT_NEAR(t->pos().y(), -8.0, 1e-9) << "the pile head's label left the head's level";
@@ -214,11 +224,20 @@ TEST_F(ChartsOnDesktop, TheCanvasNamesEachLayerInItsBandAndThePileHeadAtItsLevel
         const auto [top, bottom] = bands[i];
         const double at = t->pos().y() * zoom;
         EXPECT_GE(at, top * zoom - 0.01) << t->text().toStdString();
-        EXPECT_LE(at, std::max((top + 3.0) * zoom, bottom * zoom - t->boundingRect().height()) + 0.01)
-            << t->text().toStdString() << " below its layer's band";
+        const bool in_band = at <= std::max((top + 3.0) * zoom, bottom * zoom - t->boundingRect().height()) + 0.01;
+        bool led = false;
+        for (const QGraphicsItem* other : scene.items())
+            if (const auto* line = dynamic_cast<const QGraphicsLineItem*>(other);
+                line != nullptr && other->data(drawing::canvas::DATA_LABEL_LEADER).toBool()) {
+                const QPoint from = canvas->mapFromScene(line->line().p1());
+                const double end = line->line().p2().y();
+                led = led || (box.adjusted(-2, -2, 2, 2).contains(from) && end >= top - 0.01 && end <= bottom + 0.01);
+            }
+        EXPECT_TRUE(in_band || led) << t->text().toStdString() << " below its layer's band, led to it by no line";
     }
     EXPECT_TRUE(head);
-    EXPECT_GT(layers, 0);
+    EXPECT_TRUE(water) << "the water table's label not shown";
+    EXPECT_EQ(layers, 4);
     save_screen(win->frameGeometry(), QStringLiteral("canvas_after_run"));
 }
 
