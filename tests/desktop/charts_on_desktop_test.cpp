@@ -1,8 +1,9 @@
 // The result charts and the canvas labels on a real X display with a window
 // manager (started by on_desktop.sh), on the small and scaled screens where
 // they ran together: the Results / Graphics pop-up a run opens shows its
-// plots in view, its legend clear of them, and its texts clear of the data
-// and of each other as it is zoomed and panned; the canvas names each layer
+// plots and its plot choices in view, its legend clear of the plots, and
+// its texts clear of the data and of each other as it is zoomed and
+// panned; the canvas names each layer
 // within its band and the pile head at its level after the run; and the
 // stiffness window keeps rows of its table and its charts' axis titles on
 // the screen. Screens are saved to the build folder's screens/.
@@ -13,10 +14,12 @@
 #include <vector>
 
 #include <QApplication>
+#include <QGraphicsLineItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
@@ -102,6 +105,11 @@ void expect_plots_shown_and_legend_whole(const panels::ResultsPanel& panel, int 
         if (list->isVisible())
             for (int i = 0; i < list->count(); ++i) named.insert(list->item(i)->text());
     EXPECT_EQ(named.size(), static_cast<std::size_t>(cases));
+    // The plot choices in view above the chart, the summary of many load
+    // cases scrolled up out of their way.
+    for (const QPushButton* b : panel.plot_buttons())
+        EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect())
+            << b->text().toStdString() << " not wholly in view";
 }
 
 void wheel_in(canvas::PlotView& v) {
@@ -156,8 +164,10 @@ TEST_F(ChartsOnDesktop, TheResultsChartShowsItsPlotsAndKeepsItsTextsClearZoomedA
     }
 }
 
-// After a run, each layer's label on the canvas shown with its top in its
-// own layer's band (wholly inside it where the band holds it), and the pile
+// After a run, every label on the canvas whole inside it; each layer's
+// label shown with its top in its own layer's band (wholly inside it where
+// the band holds it), or, where the canvas has no room there, below with a
+// line that leads to its band; the water table's shown; and the pile
 // head's at the head's level.
 TEST_F(ChartsOnDesktop, TheCanvasNamesEachLayerInItsBandAndThePileHeadAtItsLevelAfterARun) {
     desktop::FramingHost host;
@@ -190,11 +200,18 @@ TEST_F(ChartsOnDesktop, TheCanvasNamesEachLayerInItsBandAndThePileHeadAtItsLevel
     std::sort(bands.begin(), bands.end());
     ASSERT_EQ(bands.size(), 4U);
     const double zoom = canvas->zoom_factor();
+    const QRect inside = canvas->viewport()->rect();
     int layers = 0;
     bool head = false;
+    bool water = false;
     for (const QGraphicsItem* item : scene.items()) {
         const auto* t = dynamic_cast<const CanvasText*>(item);
         if (t == nullptr || !t->isVisible() || !t->data(drawing::canvas::DATA_SPACED_LABEL).toBool()) continue;
+        const QRect box =
+            t->transform().mapRect(t->boundingRect()).toAlignedRect().translated(canvas->mapFromScene(t->pos()));
+        EXPECT_TRUE(inside.contains(box)) << t->text().toStdString() << " at " << kelvara::testing::where(box)
+                                          << " cut by the canvas " << kelvara::testing::where(inside);
+        if (t->text().startsWith(QStringLiteral("GWT"))) water = true;
         if (t->text().startsWith(QStringLiteral("Pile head"))) {
             head = true;
             EXPECT_NEAR(t->pos().y(), -8.0, 1e-9) << "the pile head's label left the head's level";
@@ -207,11 +224,20 @@ TEST_F(ChartsOnDesktop, TheCanvasNamesEachLayerInItsBandAndThePileHeadAtItsLevel
         const auto [top, bottom] = bands[i];
         const double at = t->pos().y() * zoom;
         EXPECT_GE(at, top * zoom - 0.01) << t->text().toStdString();
-        EXPECT_LE(at, std::max((top + 3.0) * zoom, bottom * zoom - t->boundingRect().height()) + 0.01)
-            << t->text().toStdString() << " below its layer's band";
+        const bool in_band = at <= std::max((top + 3.0) * zoom, bottom * zoom - t->boundingRect().height()) + 0.01;
+        bool led = false;
+        for (const QGraphicsItem* other : scene.items())
+            if (const auto* line = dynamic_cast<const QGraphicsLineItem*>(other);
+                line != nullptr && other->data(drawing::canvas::DATA_LABEL_LEADER).toBool()) {
+                const QPoint from = canvas->mapFromScene(line->line().p1());
+                const double end = line->line().p2().y();
+                led = led || (box.adjusted(-2, -2, 2, 2).contains(from) && end >= top - 0.01 && end <= bottom + 0.01);
+            }
+        EXPECT_TRUE(in_band || led) << t->text().toStdString() << " below its layer's band, led to it by no line";
     }
     EXPECT_TRUE(head);
-    EXPECT_GT(layers, 0);
+    EXPECT_TRUE(water) << "the water table's label not shown";
+    EXPECT_EQ(layers, 4);
     save_screen(win->frameGeometry(), QStringLiteral("canvas_after_run"));
 }
 

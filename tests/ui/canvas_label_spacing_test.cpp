@@ -4,6 +4,7 @@
 // enough, and back there when the view grows again; in a canvas zoomed out
 // and on the picture the PNG export makes.
 #include <QApplication>
+#include <QGraphicsLineItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
 #include <gtest/gtest.h>
@@ -157,6 +158,57 @@ TEST(LabelSpacing, LayerLabelsKeepToTheirLayersAndTheHeadsToItsLevel) {
         for (const auto& [a, b] : label_collisions(model, scale))
             ADD_FAILURE() << "3D, at " << scale << ": " << a.toStdString() << " touches " << b.toStdString();
     }
+}
+
+// In a view that shows only part of the scene (the canvas, the PNG
+// export's picture), at every scale: each label whole inside that part and
+// clear of the others; a layer's label in its layer's band, or below it
+// with a line from the label to the band where the band has no room; and
+// once the view holds them apart again, no such line left.
+TEST(LabelSpacing, InARoomLabelsStayWholeAndThoseLedAwayHaveALineToTheirBand) {
+    core::Project p = crowded_project();
+    p.layers = {{.thickness = 0.2, .soil_idx = 0}, {.thickness = 0.1, .soil_idx = 1},
+                {.thickness = 0.1, .soil_idx = 0}, {.thickness = 20.0, .soil_idx = 1}};
+    p.water_table_depth = 0.25;
+    QGraphicsScene scene;
+    draw_schematic(scene, {.project = &p, .step = 3});
+    bool any_led = false;
+    for (const double scale : {0.5, 1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        // The drawing's width and a little more, as a narrow canvas shows it.
+        const QRectF room(0.0, -40.0 * scale, 400.0 * scale + 120.0, 600.0 * scale);
+        space_labels(scene, scale, 1.0, {}, room);
+        int shown = 0;
+        for (const QGraphicsItem* item : test::items_with(scene, DATA_SPACED_LABEL, true)) {
+            const auto* t = dynamic_cast<const CanvasText*>(item);
+            if (!t->isVisible()) continue;
+            ++shown;
+            const QRectF at = t->boundingRect().translated(t->pos() * scale);
+            EXPECT_TRUE(room.contains(at)) << t->text().toStdString() << " cut by the room";
+            const QVariant band = t->data(DATA_LABEL_BAND);
+            if (!band.isValid() || !t->text().startsWith(u'L')) continue;
+            const double top = band.toPointF().x() * scale;
+            const double bottom = band.toPointF().y() * scale;
+            if (at.top() <= std::max(top, bottom - at.height()) + 0.01) continue;
+            // The layer's part of the soil block.
+            const QRectF layer = t->data(DATA_LABEL_AREA).toRectF();
+            ASSERT_FALSE(layer.isEmpty()) << t->text().toStdString();
+            bool led = false;
+            for (const QGraphicsItem* leader : test::items_with(scene, DATA_LABEL_LEADER, true)) {
+                const QLineF line = static_cast<const QGraphicsLineItem*>(leader)->line();
+                led = led || (at.adjusted(-1, -1, 1, 1).contains(line.p1() * scale) &&
+                              layer.adjusted(-0.01, -0.01, 0.01, 0.01).contains(line.p2()));
+            }
+            EXPECT_TRUE(led) << t->text().toStdString() << " below its band, with no line to it";
+            any_led = any_led || led;
+        }
+        EXPECT_GE(shown, 5);
+        for (const auto& [a, b] : label_collisions(scene, scale))
+            ADD_FAILURE() << a.toStdString() << " touches " << b.toStdString();
+    }
+    EXPECT_TRUE(any_led) << "no label was led at any scale";
+    space_labels(scene, 40.0);
+    EXPECT_TRUE(test::items_with(scene, DATA_LABEL_LEADER, true).empty());
 }
 
 }  // namespace

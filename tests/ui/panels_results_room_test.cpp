@@ -2,7 +2,8 @@
 // load cases and of many, its plot areas are in the part of the pop-up
 // that shows, at least a least height tall on screen, and the legend, every
 // load case's row of it inside the view, stands clear of them, or where
-// the chart has no room for it, in a list beside the chart.
+// the chart has no room for it, in a list beside the chart; and the plot
+// choices above the chart in view, whatever the summary's length.
 // tests/ui/CMakeLists.txt runs it again on a laptop screen scaled by 1.25
 // and on a small screen scaled by 1.5.
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,15 @@ TEST(ResultsChartRoom, PlotsShownTallEnoughAndTheLegendWholeBesideThem) {
             EXPECT_GE(list->viewport()->height(), 3 * list->sizeHintForRow(0));
         }
         EXPECT_EQ(rows.size(), static_cast<std::size_t>(c.load_cases));
+        // Each plot choice wholly in the part of the pop-up that shows, not
+        // scrolled away under the summary of many load cases.
+        ASSERT_FALSE(panel.plot_buttons().empty());
+        for (const QPushButton* b : panel.plot_buttons()) {
+            ASSERT_TRUE(b->isVisible()) << b->text().toStdString();
+            const QRect shown = b->visibleRegion().boundingRect();
+            EXPECT_EQ(shown, b->rect()) << b->text().toStdString() << " shows only " << where(shown) << " of "
+                                        << where(b->rect());
+        }
         // A few load cases: the legend in the chart.
         if (c.load_cases <= 3) {
             EXPECT_FALSE(list->isVisible());

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QPen>
 
+#include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/materials.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::drawing::canvas {
 
@@ -32,10 +36,73 @@ QRectF view_rect(const QGraphicsItem& item, QPointF at, double px_per_unit, doub
             local.width() * grow, local.height() * grow};
 }
 
+// Whether r, kept GAP from every taken area, is clear of them.
+bool clear_of(const QRectF& r, const std::vector<QRectF>& taken) {
+    const QRectF clear = r.adjusted(-GAP, -GAP, GAP, GAP);
+    return std::none_of(taken.begin(), taken.end(), [&clear](const QRectF& t) { return t.intersects(clear); });
+}
+
+// The first place for a label of the size of `from`, at its top or below
+// and at its left or right of it, left of `max_left` at the most, that is
+// clear of every taken area and whole inside the room: the highest row
+// first and in a row the leftmost. The places tried are where the label's
+// edges meet those of the taken areas.
+std::optional<QRectF> first_clear(const QRectF& from, double max_left, const std::vector<QRectF>& taken,
+                                  const QRectF& room) {
+    std::vector<double> tops = {from.top()};
+    std::vector<double> lefts = {from.left()};
+    for (const QRectF& t : taken) {
+        if (t.bottom() + GAP > from.top()) tops.push_back(t.bottom() + GAP);
+        if (t.right() + GAP > from.left() && t.right() + GAP <= max_left) lefts.push_back(t.right() + GAP);
+    }
+    std::sort(tops.begin(), tops.end());
+    std::sort(lefts.begin(), lefts.end());
+    for (const double top : tops) {
+        if (top + from.height() > room.bottom()) break;
+        for (const double left : lefts) {
+            if (left + from.width() > room.right()) break;
+            const QRectF r(left, top, from.width(), from.height());
+            if (clear_of(r, taken)) return r;
+        }
+    }
+    return std::nullopt;
+}
+
+// The line from a label moved below the rows it names up to them: from
+// its top left corner to the middle of what it names (its area, when the
+// drawing gave one, at the label's abscissa where the area reaches it,
+// else at its nearer end), or of its rows. Scene units, below the labels,
+// as thin at every zoom.
+void add_leader(QGraphicsScene& scene, const QGraphicsItem& label, QPointF at, QPointF band, const QVariant& area,
+                double px_per_unit) {
+    const QRectF local = label.transform().mapRect(label.boundingRect());
+    const QPointF from = at + QPointF(local.left() + CanvasText::MARGIN, local.top() + CanvasText::MARGIN) / px_per_unit;
+    QPointF to(from.x(), (band.x() + band.y()) / 2);
+    if (area.isValid()) {
+        const QRectF named = area.toRectF().normalized();
+        to = QPointF(std::clamp(from.x(), named.left(), named.right()), named.center().y());
+    }
+    QPen pen(colour(common::C_DIMENSION), 0.8);
+    pen.setCosmetic(true);
+    auto* line = scene.addLine(QLineF(from, to), pen);
+    line->setZValue(label.zValue() - 0.5);
+    line->setAcceptedMouseButtons(Qt::NoButton);
+    line->setData(DATA_LABEL_LEADER, true);
+}
+
 }  // namespace
 
-bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow, const std::vector<QRectF>& also_taken) {
+bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow, const std::vector<QRectF>& also_taken,
+                  const std::optional<QRectF>& room) {
     if (!(px_per_unit > 0.0) || !std::isfinite(px_per_unit) || !(grow > 0.0)) return false;
+    // The lines of an earlier pass go; this one draws its own.
+    std::vector<QGraphicsItem*> leaders;
+    for (QGraphicsItem* item : scene.items())
+        if (item->data(DATA_LABEL_LEADER).toBool()) leaders.push_back(item);
+    for (QGraphicsItem* item : leaders) {
+        scene.removeItem(item);
+        delete item;
+    }
     std::vector<QGraphicsItem*> labels;
     std::vector<QRectF> taken = also_taken;
     for (QGraphicsItem* item : scene.items()) {
@@ -63,34 +130,55 @@ bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow, const 
         // A label that names rows keeps its top within them: wholly inside
         // where they hold it, else at their top.
         double lowest = std::numeric_limits<double>::infinity();
-        if (const QVariant band = label->data(DATA_LABEL_BAND); band.isValid()) {
+        const QVariant band = label->data(DATA_LABEL_BAND);
+        if (band.isValid()) {
             const double top = band.toPointF().x() * px_per_unit;
             const double bottom = band.toPointF().y() * px_per_unit;
             lowest = std::max(first.top(), bottom - top >= r.height() ? bottom - r.height() : top);
         }
         bool clear_of_all = false;
-        for (int move = 0; move < MOST_MOVES; ++move) {
-            const QRectF clear = r.adjusted(-GAP, -GAP, GAP, GAP);
-            const auto hit = std::find_if(taken.begin(), taken.end(),
-                                          [&clear](const QRectF& t) { return t.intersects(clear); });
-            if (hit == taken.end()) {
+        bool led = false;
+        if (band.isValid() && room) {
+            // Within a view's room: the first place clear and whole in it,
+            // the highest row first and in a row the leftmost, from where
+            // the drawing put it, starting within what it names across (a
+            // layer's soil): further right, the labels of thin layers would
+            // run out along their rows. Below where its rows hold it, it is
+            // led back to them by a line.
+            const QVariant area = label->data(DATA_LABEL_AREA);
+            const double max_left = area.isValid() ? area.toRectF().normalized().right() * px_per_unit
+                                                   : std::numeric_limits<double>::infinity();
+            if (const std::optional<QRectF> found = first_clear(r, max_left, taken, *room)) {
+                r = *found;
                 clear_of_all = true;
-                break;
+                led = r.top() > lowest + 0.01;
             }
-            if (hit->bottom() + GAP <= lowest) {
-                r.moveTop(hit->bottom() + GAP);
-            } else {
-                r.moveLeft(hit->right() + GAP);
+        } else {
+            for (int move = 0; move < MOST_MOVES; ++move) {
+                const QRectF clear = r.adjusted(-GAP, -GAP, GAP, GAP);
+                const auto hit = std::find_if(taken.begin(), taken.end(),
+                                              [&clear](const QRectF& t) { return t.intersects(clear); });
+                if (hit == taken.end()) {
+                    clear_of_all = true;
+                    break;
+                }
+                if (hit->bottom() + GAP <= lowest) {
+                    r.moveTop(hit->bottom() + GAP);
+                } else {
+                    r.moveLeft(hit->right() + GAP);
+                }
             }
         }
-        // Nowhere clear within its rows, it is not shown at this scale.
+        // Nowhere clear, it is not shown at this scale.
         label->setVisible(clear_of_all);
         label->setData(DATA_LABEL_HIDDEN, !clear_of_all);
         const QPointF at(base.x() + (r.left() - first.left()) / px_per_unit,
                          base.y() + (r.top() - first.top()) / px_per_unit);
         if (label->pos() != at) label->setPos(at);
         moved = moved || at != base;
-        if (clear_of_all) taken.push_back(r);
+        if (!clear_of_all) continue;
+        taken.push_back(r);
+        if (led) add_leader(scene, *label, at, band.toPointF(), label->data(DATA_LABEL_AREA), px_per_unit);
     }
     return moved;
 }

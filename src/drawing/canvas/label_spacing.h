@@ -8,6 +8,7 @@
 // drawing put it.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QRectF>
@@ -24,8 +25,13 @@ namespace kelvara::drawing::canvas {
 // again at another scale, it starts from the drawing's places. A view that
 // draws marks of its own over the scene (the canvas' origin marker) gives
 // their areas in also_taken, in the same pixels (a scene point p is at
-// p * px_per_unit). Whether a label stands elsewhere than its drawing put it.
+// p * px_per_unit). A view that shows only part of the scene gives that
+// part in `room`, in the same pixels: a label that names rows (a layer's
+// band, a level) moves right within them only while it stays whole in the
+// room; past that it stands below them, in the first place clear, with a
+// line that leads back to them. Whether a label stands elsewhere than its
+// drawing put it.
 bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow = 1.0,
-                  const std::vector<QRectF>& also_taken = {});
+                  const std::vector<QRectF>& also_taken = {}, const std::optional<QRectF>& room = std::nullopt);
 
 }  // namespace kelvara::drawing::canvas

@@ -48,10 +48,18 @@ inline constexpr int DATA_SPACED_LABEL = 15;
 inline constexpr int DATA_LABEL_PLACE = 16;
 // The rows in the scene (a QPointF of top and bottom y) that a spaced label
 // names, a soil layer's band or the pile head's level: the pass keeps the
-// label's top within them, moving it right rather than down out of them.
+// label's top within them, moving it right rather than down out of them,
+// and where the view has no room for that, stacks it below with a line
+// back to them.
 inline constexpr int DATA_LABEL_BAND = 17;
 // A spaced label the pass hid, finding no clear place in its rows: true.
 inline constexpr int DATA_LABEL_HIDDEN = 18;
+// The line the pass draws from a label it moved out of its rows back to
+// them: true.
+inline constexpr int DATA_LABEL_LEADER = 19;
+// What a spaced label names, where the drawing knows it (a QRectF in the
+// scene): a layer's part of the soil block.
+inline constexpr int DATA_LABEL_AREA = 20;
 
 // The step indices on which the model drawings show the loads: Loading,
 // Load Test and Analysis.

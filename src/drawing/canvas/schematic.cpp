@@ -80,9 +80,11 @@ void draw_layers(const SchematicFrame& f) {
         const double label_y = f.y_slope(SOIL_X0 + 6, yt) + 3.0;
         if (label_y > cut || label_y < last_label_y + THIN_LAYER) continue;
         last_label_y = label_y;
-        add_halo_text(f.sc, QStringLiteral("L%1: ").arg(i + 1) + name + QString::fromUtf8(" \u00B7 ") + model,
-                      canvas_font(7), colour(common::C_DIMENSION), SOIL_X0 + 6, label_y)
-            ->setData(DATA_LABEL_BAND, QPointF(label_y, f.y_slope(SOIL_X0 + 6, yb)));
+        CanvasText* label =
+            add_halo_text(f.sc, QStringLiteral("L%1: ").arg(i + 1) + name + QString::fromUtf8(" \u00B7 ") + model,
+                          canvas_font(7), colour(common::C_DIMENSION), SOIL_X0 + 6, label_y);
+        label->setData(DATA_LABEL_BAND, QPointF(label_y, f.y_slope(SOIL_X0 + 6, yb)));
+        label->setData(DATA_LABEL_AREA, QRectF(SOIL_X0, yt, SOIL_W, yb - yt));
     }
 }
 

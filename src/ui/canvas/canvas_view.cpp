@@ -112,7 +112,14 @@ void CanvasView::home_view() {
 }
 
 void CanvasView::respace_labels() {
-    if (scene() != nullptr && finite_view()) drawing::canvas::space_labels(*scene(), zoom_factor(), 1.0, label_marks());
+    if (scene() != nullptr && finite_view())
+        drawing::canvas::space_labels(*scene(), zoom_factor(), 1.0, label_marks(), label_room());
+}
+
+QRectF CanvasView::label_room() const {
+    // A scene point p shows at p * zoom + where the scene's origin shows.
+    const QPointF origin = mapFromScene(QPointF(0.0, 0.0));
+    return QRectF(viewport()->rect()).translated(-origin).adjusted(0.0, 0.0, -2.0, -2.0);
 }
 
 std::vector<QRectF> CanvasView::label_marks() const {
@@ -129,9 +136,10 @@ void CanvasView::set_scene_source(ZoomPreview::SceneSource source) {
     preview_.set_scene_source([this, source = std::move(source)]() -> SceneBuild {
         SceneBuild build = source();
         if (!build || !finite_view()) return build;
-        return [build = std::move(build), zoom = zoom_factor(), marks = label_marks()](QGraphicsScene& scene) {
+        return [build = std::move(build), zoom = zoom_factor(), marks = label_marks(),
+                room = label_room()](QGraphicsScene& scene) {
             build(scene);
-            drawing::canvas::space_labels(scene, zoom, 1.0, marks);
+            drawing::canvas::space_labels(scene, zoom, 1.0, marks, room);
         };
     });
 }

@@ -115,6 +115,9 @@ public:
     // What the view draws over the scene that labels keep clear of, in the
     // scene's pixels at the present zoom.
     std::vector<QRectF> label_marks() const;
+    // The part of the scene the viewport shows, in those pixels: the labels
+    // stay whole inside it.
+    QRectF label_room() const;
     // Whether the view shows its last fit, unzoomed and unscrolled since.
     bool keeps_fit() const { return keeps_fit_; }
     // The horizontal scale of the view's transform.

@@ -54,8 +54,10 @@ QImage render_picture(QGraphicsScene& scene, const QRectF& picture, QSize size) 
     QImage image(size, QImage::Format_ARGB32);
     if (image.isNull()) return image;
     image.fill(QColor(QString::fromStdString(drawing::common::light_palette().at("canvas"))));
-    // The labels spaced for the picture's scale, which is not the canvas'.
-    drawing::canvas::space_labels(scene, size.width() / picture.width());
+    // The labels spaced for the picture's scale, which is not the canvas',
+    // and kept whole inside it.
+    const double scale = size.width() / picture.width();
+    drawing::canvas::space_labels(scene, scale, 1.0, {}, QRectF(picture.topLeft() * scale, QSizeF(size)));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     scene.render(&painter, QRectF(image.rect()), picture);

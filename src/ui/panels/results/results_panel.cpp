@@ -63,7 +63,9 @@ QStringList to_list(const std::vector<std::string>& kinds) {
 }
 
 // The area of the summary and plot choices: as tall as they are where
-// there is room, and down to a row of them, scrolling, where not.
+// there is room, and down to a row of them, scrolling, where not. Scrolled,
+// it shows the plot choices: the summary of many load cases, above them,
+// would otherwise fill the row and leave the buttons below it.
 class ControlsScroll final : public QScrollArea {
 public:
     ControlsScroll() {
@@ -71,6 +73,11 @@ public:
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setAccessibleName(QStringLiteral("Summary and plot choices"));
+    }
+    // The part kept in view, a child of the area's widget.
+    void keep_in_view(QWidget* part) {
+        kept_ = part;
+        if (widget() != nullptr) widget()->installEventFilter(this);
     }
     QSize sizeHint() const override {
         const QWidget* content = widget();
@@ -86,8 +93,27 @@ public:
         return {content.width(), std::min(content.height(), LEAST_HEIGHT)};
     }
 
+protected:
+    void resizeEvent(QResizeEvent* ev) override {
+        QScrollArea::resizeEvent(ev);
+        show_kept();
+    }
+    bool eventFilter(QObject* watched, QEvent* ev) override {
+        // The summary rewrapped or refilled after a run: the content's
+        // height changes while the area's does not.
+        const bool handled = QScrollArea::eventFilter(watched, ev);
+        if (watched == widget() && ev->type() == QEvent::Resize) show_kept();
+        return handled;
+    }
+
 private:
+    void show_kept() {
+        if (kept_ == nullptr || widget() == nullptr || widget()->height() <= viewport()->height()) return;
+        ensureWidgetVisible(kept_, 0, 0);
+    }
+
     static constexpr int LEAST_HEIGHT = 56;
+    QPointer<QWidget> kept_;
 };
 
 // The step's widget, round the one that lays its parts out. At a width it
@@ -251,8 +277,11 @@ QWidget* ResultsPanel::build_controls() {
     lay->setSpacing(8);
     lay->addWidget(build_summary_box());
     lay->addWidget(build_plot_box());
-    controls_ = new ControlsScroll;
-    controls_->setWidget(content);
+    auto* controls = new ControlsScroll;
+    controls->setWidget(content);
+    // The row of the plot choices, the buttons' own parent.
+    controls->keep_in_view(plot_buttons_.front()->parentWidget());
+    controls_ = controls;
     return controls_;
 }
 
