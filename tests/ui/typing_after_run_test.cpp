@@ -26,6 +26,7 @@
 #include "ui/document/project_document.h"
 #include "ui/main_window/file_actions.h"
 #include "ui/main_window/main_window.h"
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/held_keys.h"
 
@@ -77,6 +78,8 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
     const QString next = QStringLiteral("set info.job_number 'J-10C'\r");
     qsizetype typed = 0;
     bool error_seen = false;
+    bool box_blocked_line = false;
+    bool box_blocked_itself = false;
     QString error_text;
     bool error_up_when_typed = false;
     QStringList closed;
@@ -91,6 +94,13 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
         if (box != nullptr && box->isVisible() && box->windowTitle() == QStringLiteral("Error")) {
             error_seen = true;
             error_text = box->text();
+            // Keys the server sends the Command Line meanwhile are held for
+            // the box, which would have Qt drop them there; its own are not.
+            const runs::ArrivingWindows& arriving = runs::ArrivingWindows::instance();
+            if (arriving.guards(box)) {
+                box_blocked_line = box_blocked_line || arriving.box_blocking(cw->windowHandle()) == box;
+                box_blocked_itself = box_blocked_itself || arriving.box_blocking(box->windowHandle()) != nullptr;
+            }
         }
         // Half the line while the run lasts, the rest once its box is up.
         const bool box_up = box != nullptr && box->isVisible() && box->windowTitle() == QStringLiteral("Error");
@@ -128,6 +138,9 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
                          << cw->log()->toPlainText().toStdString();
     ASSERT_TRUE(error_seen) << "the run raised no Error box";
     EXPECT_TRUE(error_up_when_typed) << "a typed key closed the box unread";
+    EXPECT_TRUE(box_blocked_line) << "the box that came up under the typing was not seen to block the Command Line";
+    EXPECT_FALSE(box_blocked_itself);
+    EXPECT_EQ(runs::ArrivingWindows::instance().box_blocking(cw->windowHandle()), nullptr) << "after the box closed";
     EXPECT_EQ(closed.value(0), QStringLiteral("Error")) << closed.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(win.document().project().info.job_number, "J-10C") << cw->input()->text().toStdString() << " | "
                                                                << closed.join(QStringLiteral(", ")).toStdString();
