@@ -5,6 +5,7 @@
 #     [KELVARA_DESKTOP_SIZE=1280x720] [KELVARA_XFT_DPI=144] [KELVARA_NO_WM=1] \
 #         [KELVARA_WM=fluxbox] [KELVARA_START_ONLY=1] [KELVARA_ADD_SOIL=1] \
 #         [KELVARA_EXAMPLE=<other.kelv>] [KELVARA_FIRST_STEP=<step>] \
+#         [KELVARA_STEPS_IN_VIEW=1] \
 #         first_window_on_desktop.sh <Kelvara> <example.kelv>
 # A scaled screen comes from QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS or
 # KELVARA_XFT_DPI (the display's Xft.dpi, set by popups_first_window.py);
@@ -12,7 +13,9 @@
 # window); KELVARA_ADD_SOIL=1 adds a soil in the Soil Parameters pop-up
 # (popups_first_window.py --add-soil); KELVARA_EXAMPLE opens another
 # example in place of the one given; KELVARA_FIRST_STEP names the step
-# whose pop-up opens first (popups_first_window.py --first).
+# whose pop-up opens first (popups_first_window.py --first);
+# KELVARA_STEPS_IN_VIEW=1 checks that the sidebar shows its last step at
+# start (popups_first_window.py --steps-in-view).
 set -uo pipefail
 size="${KELVARA_DESKTOP_SIZE:-1280x720}"
 width="${size%x*}"
@@ -34,4 +37,5 @@ options=()
 [ "${KELVARA_START_ONLY:-}" = 1 ] && options+=(--start-only)
 [ "${KELVARA_ADD_SOIL:-}" = 1 ] && options+=(--add-soil)
 [ -n "${KELVARA_FIRST_STEP:-}" ] && options+=("--first=$KELVARA_FIRST_STEP")
+[ "${KELVARA_STEPS_IN_VIEW:-}" = 1 ] && options+=(--steps-in-view)
 dbus-run-session -- "$python" "$here/popups_first_window.py" "$program" "$example" "${options[@]}"

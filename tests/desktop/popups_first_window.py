@@ -14,6 +14,7 @@ included, is ever larger than the screen. The screen may be scaled
 either way.
 
     popups_first_window.py <Kelvara> <example.kelv> [--no-manager] [--start-only] [--add-soil] [--first=<step>]
+        [--steps-in-view]
 
 --no-manager: no window manager runs; a window's own is its frame, the
 main window is not maximised (a pop-up over its canvas is not asked for),
@@ -24,7 +25,8 @@ a model of a long name, which widens a pop-up of short-named models: the
 dialog, the question on its zero strengths and the grown pop-up lie on the
 screen too. --first=<step>: that step's pop-up is opened first, the first
 window on the screen but the main window's, then the others in the
-sidebar's order."""
+sidebar's order. --steps-in-view: the sidebar shows its last step at start,
+unscrolled."""
 import os
 import subprocess
 import sys
@@ -474,6 +476,25 @@ def extents(node):
     return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 
 
+def check_steps_in_view(steps):
+    """The last step of the sidebar whole in what the sidebar shows at start,
+    unscrolled: inside each part it lies in, up to the main window, the
+    sidebar's scrolled column and the area that shows it among them."""
+    last = steps[STEPS[-1]]
+    b = extents(last)
+    top, bottom = b.y, b.y + b.height
+    shown_top, shown_bottom = top, bottom
+    part = last.parent
+    while part is not None and part.getRoleName() not in ("frame", "application"):
+        e = extents(part)
+        shown_top, shown_bottom = max(shown_top, e.y), min(shown_bottom, e.y + e.height)
+        part = part.parent
+    print(f"the last step at y = {top} to {bottom}, shown from {shown_top} to {shown_bottom}", flush=True)
+    if (shown_top, shown_bottom) != (top, bottom):
+        failures.append(f"the last step, {STEPS[-1]}, at y = {top} to {bottom}, shows only from {shown_top} to "
+                        f"{shown_bottom} at start")
+
+
 def find_canvas_corner(app, window):
     """Right of the step buttons, below the sidebar's top: the sidebar's
     heading stands 12 of Qt's pixels below it. The accessibility bus gives
@@ -532,6 +553,8 @@ def main():
             failures.append("no main window came up")
         else:
             check_main_window(window, managed)
+        if window is not None and "--steps-in-view" in sys.argv[3:]:
+            check_steps_in_view(steps)
         if window is None or "--start-only" in sys.argv[3:]:
             return report()
         find_canvas_corner(app, window)

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "drawing/common/palette.h"
 #include "main_window_frame_fixture.h"
+#include "ui/common/stylesheet.h"
 #include "ui/command_line/command_window.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_handlers.h"
@@ -247,6 +249,53 @@ TEST_F(MainWindowSidebar, TheStepsScrollInAWindowAsLowAsAScaledScreen) {
     win->frame().step_buttons.front()->setFocus(Qt::BacktabFocusReason);
     QApplication::processEvents();
     EXPECT_TRUE(shown_whole(win->frame().step_buttons.front()));
+}
+
+// A 1366 x 768 laptop's screen at 125 % is 1093 x 614 of Qt's pixels, less
+// a title bar: the steps close up there and show whole from the first to
+// the last at start. In a taller window they keep their room; in one as low
+// as 1280 x 720 at 150 %, where even closed up they do not fit, they keep it
+// too and scroll.
+TEST_F(MainWindowSidebar, TheStepsCloseUpWhereThatShowsThemAllAtStart) {
+    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    QWidget* sidebar = win->frame().sidebar;
+    const auto shown_whole = [sidebar](QWidget* button) {
+        const QRect at(button->mapTo(sidebar, QPoint(0, 0)), button->size());
+        return sidebar->rect().contains(at) && button->visibleRegion().boundingRect() == button->rect();
+    };
+    const auto sized = [this](QSize size) {
+        win->resize(size);
+        for (int i = 0; i < 4; ++i) QApplication::processEvents();
+        return win->size() == size;
+    };
+    ASSERT_TRUE(sized(QSize(1280, 900)));
+    const int roomy = win->frame().step_buttons.back()->height();
+    EXPECT_TRUE(shown_whole(win->frame().step_buttons.back()));
+    struct Case {
+        const char* screen;
+        QSize window;
+        bool all_shown;
+    };
+    for (const Case& c : {Case{"1366 x 768 at 125 %", QSize(1093, 614 - 24), true},
+                          Case{"1280 x 720 at 150 %", QSize(853, 480 - 14), false},
+                          Case{"1280 x 720", QSize(1280, 720 - 24), true}}) {
+        ASSERT_TRUE(sized(c.window)) << c.screen;
+        for (QAbstractButton* b : win->frame().step_buttons) {
+            if (b->isHidden()) continue;
+            if (c.all_shown) {
+                EXPECT_TRUE(shown_whole(b)) << c.screen << ": " << b->accessibleName().toStdString() << " at y = "
+                                            << b->mapTo(sidebar, QPoint(0, 0)).y() << ", " << b->height()
+                                            << " px high, in a sidebar " << sidebar->height() << " px high";
+            }
+            // Closed up, a step's text still has its whole line.
+            EXPECT_GE(b->height(), b->fontMetrics().height() + 8) << c.screen;
+        }
+        if (!c.all_shown) EXPECT_EQ(win->frame().step_buttons.back()->height(), roomy) << c.screen;
+    }
+    ASSERT_TRUE(sized(QSize(1280, 900)));
+    EXPECT_EQ(win->frame().step_buttons.back()->height(), roomy);
 }
 
 }  // namespace

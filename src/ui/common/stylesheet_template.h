@@ -91,6 +91,8 @@ QPushButton#StepNavButton:checked:hover { background-color: %selection_bg%; bord
 QPushButton#StepNavButton:disabled { background: transparent; border-left: 3px solid transparent; color: %border_strong%; }
 QPushButton#StepNavButton:focus { border: 1px solid %focus_ring%; border-left: 3px solid %focus_ring%; padding: 7px 13px 7px 13px; }
 QPushButton#StepNavButton:checked:focus { border: 1px solid %focus_ring%; border-left: 3px solid %accent%; padding: 7px 13px 7px 13px; }
+QPushButton#StepNavButton[closeUp="true"] { padding-top: 6px; padding-bottom: 6px; }
+QPushButton#StepNavButton[closeUp="true"]:focus { padding-top: 5px; padding-bottom: 5px; }
 QLineEdit, kelvara--ui--common--LongLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QPlainTextEdit, QTextEdit { background-color: %field_bg%; border: 1px solid %field_border%; border-radius: 0px; padding: 1px 5px; selection-background-color: %selection_bg%; selection-color: %selection_fg%; }
 QLineEdit:hover, kelvara--ui--common--LongLineEdit:hover, QComboBox:hover, QSpinBox:hover, QDoubleSpinBox:hover { border-color: %focus_ring%; }
 QLineEdit:focus, kelvara--ui--common--LongLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %focus_ring%; }

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "ui/accessibility/arrow_group.h"
@@ -44,6 +45,50 @@ public:
 
 private:
     QPointer<QScrollArea> area_;
+};
+
+// Where the window is a little lower than the steps are tall (a laptop's
+// screen at 125 %), the steps close up, with less room above and below
+// their texts, rather than leave the last below the fold at start; where
+// even closed up they do not fit, they keep their room and scroll.
+class CloseUpSteps final : public QObject {
+public:
+    // What closing up takes from each step: two pixels above and below.
+    static constexpr int SAVED_PER_STEP = 4;
+
+    CloseUpSteps(QScrollArea* area, QObject* parent) : QObject(parent), area_(area) {
+        area->viewport()->installEventFilter(this);
+        area->widget()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        (void)obj;
+        if (ev->type() == QEvent::Resize || ev->type() == QEvent::LayoutRequest) fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        if (area_ == nullptr || area_->widget() == nullptr) return;
+        QWidget* column = area_->widget();
+        const QList<QPushButton*> steps = column->findChildren<QPushButton*>(QStringLiteral("StepNavButton"));
+        int shown = 0;
+        for (const QPushButton* b : steps) shown += b->isVisibleTo(column) ? 1 : 0;
+        const int saving = shown * SAVED_PER_STEP;
+        const int natural = column->sizeHint().height() + (closed_ ? saving : 0);
+        const int room = area_->viewport()->height();
+        const bool close = room < natural && natural - saving <= room;
+        if (close == closed_) return;
+        closed_ = close;
+        for (QPushButton* b : steps) {
+            b->setProperty("closeUp", close);
+            b->style()->unpolish(b);
+            b->style()->polish(b);
+            b->updateGeometry();
+        }
+    }
+
+    QPointer<QScrollArea> area_;
+    bool closed_ = false;
 };
 
 }  // namespace
@@ -114,6 +159,7 @@ QWidget* MainWindow::build_sidebar() {
         }
     }
     layout->addStretch(1);
+    new CloseUpSteps(scroll, scroll);
     // The steps are one part of the window: the arrow keys move among them
     // and stop at the first and the last rather than going on to the status
     // bar or the canvas, and Tab leaves them for the next part.

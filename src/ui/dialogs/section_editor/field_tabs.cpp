@@ -78,6 +78,17 @@ std::vector<form_kit::Column> table_columns(const TableSpec& table, const core::
 }
 
 void SectionEditorDialog::rebuild_field_tabs() {
+    // Two columns side by side beside the preview are wider than a laptop's
+    // screen at 125 %: the dialog scrolled sideways, its preview and total
+    // length cut off. There each form stands in one column, taller, and the
+    // dialog scrolls down instead.
+    fill_field_tabs(2);
+    if (!wider_than_its_screen()) return;
+    fill_field_tabs(1);
+    forget_tab_sizes();
+}
+
+void SectionEditorDialog::fill_field_tabs(int max_columns) {
     std::vector<QWidget*> old_pages;
     while (opt_tabs_->count() > 0) {
         QWidget* page = opt_tabs_->widget(0);
@@ -110,6 +121,7 @@ void SectionEditorDialog::rebuild_field_tabs() {
         options.grouped = false;
         options.on_change = [this] { commit(); };
         options.add_stretch = extra == nullptr;
+        options.max_columns = max_columns;
         auto* form = new FieldForm(fields, sec_.params, units_, options);
         for (QWidget* w : form->findChildren<QWidget*>()) {
             const QString name = w->accessibleName();

@@ -280,7 +280,28 @@ namespace {
 constexpr int SCREEN_MARGIN_W = 40;
 constexpr int SCREEN_MARGIN_H = 60;
 
+void forget_sizes(QLayout& layout) {
+    layout.invalidate();
+    for (int i = 0; i < layout.count(); ++i)
+        if (QLayout* inner = layout.itemAt(i)->layout()) forget_sizes(*inner);
+}
+
 }  // namespace
+
+void SectionEditorDialog::forget_tab_sizes() {
+    if (opt_tabs_ == nullptr || layout() == nullptr) return;
+    opt_tabs_->updateGeometry();
+    forget_sizes(*layout());
+}
+
+bool SectionEditorDialog::wider_than_its_screen() {
+    const QRect area = window_keeper::free_area(*this);
+    if (area.isEmpty() || layout() == nullptr) return false;
+    // Measured in the fonts the style sheet gives, as the dialog will show.
+    ensurePolished();
+    forget_tab_sizes();
+    return layout()->totalMinimumSize().width() > area.width() - SCREEN_MARGIN_W;
+}
 
 void SectionEditorDialog::fit_size() {
     refresh_form_geometry();

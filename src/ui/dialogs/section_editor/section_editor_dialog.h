@@ -165,6 +165,8 @@ private:
 
     // Tabs.
     void rebuild_field_tabs();
+    // The tabs of the type's fields, each form in at most max_columns.
+    void fill_field_tabs(int max_columns);
     void label_bar_sizes(form_kit::FieldForm& form);
     QWidget* group_extra(const std::string& group);
     QWidget* button_row(const std::vector<std::pair<QString, std::function<void()>>>& items);
@@ -191,6 +193,11 @@ private:
     // Sizing.
     void refresh_form_geometry();
     void fit_size();
+    // The dialog's least width is more than its screen's free area leaves.
+    bool wider_than_its_screen();
+    // The layouts forget the sizes they held of the tabs' old pages, which
+    // a hidden tab widget does not tell them of.
+    void forget_tab_sizes();
 
     void update_warnings();
 

@@ -320,6 +320,12 @@ drawing::canvas::DrawOutput LoadingPanel::draw(QGraphicsScene& scene, const draw
 
 void LoadingPanel::popup_opened() {
     if (shift_) shift_->schedule();
+    // A table shorter than its cases keeps the scroll it was closed with:
+    // opened again on case 2 in its top row, a value typed there is taken
+    // for case 1's. Each opening starts at the first case; the pop-up's
+    // size and the splitter stay as they are.
+    for (form_kit::DataTable* t : {head_, family_tables_[0], family_tables_[1], family_tables_[2]})
+        if (t != nullptr) t->table()->scrollToTop();
 }
 
 void LoadingPanel::popup_hidden() {

@@ -166,7 +166,10 @@ QWidget* SoilParamsPanel::build() {
     preview_->setObjectName(QStringLiteral("ResultCard"));
     preview_->setWordWrap(true);
     preview_->setAlignment(Qt::AlignTop);
-    preview_->setMinimumWidth(255);
+    // Beside a table as wide as its soils' names, on a screen too narrow
+    // for both the card wraps its lines narrower rather than be pushed past
+    // the pop-up's right edge, where a value reads as its first digits.
+    preview_->setMinimumWidth(150);
     preview_->setMaximumWidth(310);
     body_lay->addWidget(preview_);
     outer->addWidget(body, 1);

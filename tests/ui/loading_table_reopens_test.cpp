@@ -1,0 +1,80 @@
+// The Loading pop-up of a project of three pile-head load cases, its table
+// made too short for them by the splitter (as a short pop-up on a scaled
+// laptop leaves it), left scrolled to the last case and closed: opened
+// again, the table shows case 1 in its first row, so that a value typed in
+// the row on top goes to the case the user takes it for. It runs again on
+// a 1366x768 laptop scaled by 1.25 (LoadingTableReopensOnALaptopScaled1_25)
+// and on 1280x720 scaled by 1.5 (LoadingTableReopensScaled1_5), where the
+// pop-up opens short.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "core/batch/batch.h"
+#include "drawing/common/palette.h"
+#include "ui/common/stylesheet.h"
+#include "ui/form_kit/data_table.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/step_popup.h"
+#include "ui/panels/loading/loading_panel.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+void settle() {
+    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+}
+
+TEST(LoadingTableReopens, TheFirstRowShownIsTheFirstLoadCase) {
+    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
+    const std::filesystem::path examples =
+        std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+    MainWindow win;
+    win.document().project_for_change() =
+        core::batch::load_project((examples / "layered_sand_clay.kelv").string());
+    win.refresh_all_from_project(true);
+    win.showMaximized();
+    settle();
+    auto& loading = dynamic_cast<panels::loading::LoadingPanel&>(win.panel(Step::loading));
+    const int cases = static_cast<int>(win.document().project().pile_head_loads.size());
+    ASSERT_EQ(cases, 3);
+    QTableWidget* table = loading.head_table()->table();
+    for (int opening = 1; opening <= 3; ++opening) {
+        win.set_active(Step::loading, true);
+        settle();
+        StepPopup* popup = win.step_popups().popup(Step::loading);
+        ASSERT_TRUE(popup->isVisible());
+        EXPECT_EQ(table->rowAt(0), 0) << "opening " << opening << ": the top row shown is case "
+                                      << table->rowAt(0) + 1 << " (pop-up " << popup->width() << " x "
+                                      << popup->height() << ")";
+        EXPECT_EQ(table->verticalScrollBar()->value(), 0) << "opening " << opening;
+        // The splitter's handle dragged up until the table has room for a
+        // case and a half; the last case made current scrolls it down.
+        auto* splitter = qobject_cast<QSplitter*>(loading.head_table()->parentWidget());
+        ASSERT_NE(splitter, nullptr);
+        const QList<int> sizes = splitter->sizes();
+        ASSERT_EQ(sizes.size(), 2);
+        const int short_table = table->horizontalHeader()->height() + table->rowHeight(0) * 3 / 2 +
+                                2 * table->frameWidth();
+        const int moved = std::max(0, sizes[0] - short_table);
+        splitter->setSizes({sizes[0] - moved, sizes[1] + moved});
+        settle();
+        table->setCurrentCell(cases - 1, 1);
+        table->scrollToBottom();
+        settle();
+        ASSERT_GT(table->verticalScrollBar()->value(), 0) << "opening " << opening << ": the table did not scroll";
+        popup->accept();
+        settle();
+    }
+    win.step_popups().close_all(false);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
