@@ -292,7 +292,9 @@ TEST_F(MainWindowSidebar, TheStepsCloseUpWhereThatShowsThemAllAtStart) {
             // Closed up, a step's text still has its whole line.
             EXPECT_GE(b->height(), b->fontMetrics().height() + 8) << c.screen;
         }
-        if (!c.all_shown) EXPECT_EQ(win->frame().step_buttons.back()->height(), roomy) << c.screen;
+        if (!c.all_shown) {
+            EXPECT_EQ(win->frame().step_buttons.back()->height(), roomy) << c.screen;
+        }
     }
     ASSERT_TRUE(sized(QSize(1280, 900)));
     EXPECT_EQ(win->frame().step_buttons.back()->height(), roomy);

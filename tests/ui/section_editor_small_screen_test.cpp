@@ -41,7 +41,9 @@ TEST(SectionEditorOnASmallScreen, FitsWithoutSidewaysScrollTotalAndPreviewInView
         for (const auto& [key, label] : core::sections::labels()) {
             const std::string type = key + " " + units;
             auto d = dialog_for(key, {}, units);
-            if (made_for) EXPECT_LE(d->minimumSizeHint().width(), area.width() - DIALOG_MARGIN) << type;
+            if (made_for) {
+                EXPECT_LE(d->minimumSizeHint().width(), area.width() - DIALOG_MARGIN) << type;
+            }
             d->show();
             window_keeper::keep_on_screen(*d);
             for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
