@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "core/base/errors.h"
 #include "core/model_check/tables.h"
@@ -322,10 +323,12 @@ void LoadingPanel::popup_opened() {
     if (shift_) shift_->schedule();
     // A table shorter than its cases keeps the scroll it was closed with:
     // opened again on case 2 in its top row, a value typed there is taken
-    // for case 1's. Each opening starts at the first case; the pop-up's
-    // size and the splitter stay as they are.
+    // for case 1's. Each opening starts at the first case.
     for (form_kit::DataTable* t : {head_, family_tables_[0], family_tables_[1], family_tables_[2]})
         if (t != nullptr) t->table()->scrollToTop();
+    // Once the opened pop-up is laid out at the size it opens with, the
+    // table takes the height its cases need from the illustrations below.
+    QTimer::singleShot(0, context_.get(), [this] { keep_cases_in_view(); });
 }
 
 void LoadingPanel::popup_hidden() {

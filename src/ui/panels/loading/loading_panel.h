@@ -132,6 +132,10 @@ private:
     std::vector<Family> refresh_scope_boxes();
     void refresh_scopes_after_commit();
     void refresh_guide();
+    // Gives the pile-head table, from the illustrations below it, the
+    // height that shows all its load cases, as far as they have room to
+    // spare; the case a value is typed in is then the one it reads.
+    void keep_cases_in_view();
     void update_notice();
     void toggle_card(const SpecialCard& card, bool on);
     void open_settings(const SpecialCard& card);

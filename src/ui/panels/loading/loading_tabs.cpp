@@ -1,6 +1,7 @@
 // The Loading panel's widgets: the band, the notice, the pile-head tab with
 // its guide and the three load-family tabs with their scope box, chart and
 // table. The edits and refills they wire to are in loading_panel.cpp.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -101,6 +103,28 @@ QWidget* LoadingPanel::build() {
                });
     apply_mode_gates();
     return panel;
+}
+
+void LoadingPanel::keep_cases_in_view() {
+    if (splitter_ == nullptr || head_ == nullptr || guide_ == nullptr) return;
+    QTableWidget* t = head_->table();
+    const QList<int> sizes = splitter_->sizes();
+    if (sizes.size() != 2) return;
+    // A shorter pop-up takes its height from the table first, the
+    // illustrations keeping theirs: cut short of its last case, a table
+    // that scrolls by whole rows shows the cases after the first with
+    // blank room below them.
+    const QScrollBar* across = t->horizontalScrollBar();
+    const int need = t->horizontalHeader()->height() + t->verticalHeader()->length() + 2 * t->frameWidth() +
+                     (across != nullptr && across->isVisible() ? across->height() : 0);
+    const int spare = sizes[1] - guide_->minimumSizeHint().height();
+    const int given = std::min(need - t->height(), spare);
+    if (given > 0) splitter_->setSizes({sizes[0] + given, sizes[1] - given});
+    if (t->currentIndex().isValid()) {
+        t->scrollTo(t->currentIndex());
+    } else {
+        t->scrollToTop();
+    }
 }
 
 QWidget* LoadingPanel::build_head_tab() {
