@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,16 @@ TEST_F(ContentOnASmallDesktop, TheLoadingTableOpensAgainAtItsFirstLoadCase) {
             << "opening " << opening << ": the top row shown is case " << table->verticalScrollBar()->value() + 1
             << " of " << cases << ", in a table " << table->height() << " px high in a pop-up of "
             << size_text(popup->rect());
+        // The person works in the table: the last case's cell made current
+        // and a click on the first's, each opening its editor (on Wayland
+        // the input method's answer to that change of focus once took the
+        // window down).
+        table->setFocus(Qt::MouseFocusReason);
+        desktop::answered();
+        table->setCurrentCell(cases - 1, 1);
+        desktop::answered();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 1)).center());
+        desktop::answered();
         // Scrolled down to the last case, as by the wheel or the scroll bar.
         table->scrollToBottom();
         desktop::answered();

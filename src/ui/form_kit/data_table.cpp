@@ -25,14 +25,15 @@
 #include "drawing/common/palette.h"
 #include "ui/common/row_widgets.h"
 #include "ui/common/cell_actions.h"
+#include "ui/common/editing_table.h"
 
 namespace kelvara::ui::form_kit {
 namespace {
 
 // The table widget with its content size per column open to the width fit.
-class MeasuredTable : public QTableWidget {
+class MeasuredTable : public common::EditingTable {
 public:
-    using QTableWidget::QTableWidget;
+    using common::EditingTable::EditingTable;
 
     int sizeHintForColumn(int column) const override {
         ++columns_measured;

@@ -13,6 +13,7 @@
 
 #include "core/units/units.h"
 #include "ui/common/cell_marks.h"
+#include "ui/common/editing_table.h"
 #include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
@@ -77,7 +78,7 @@ QWidget* GeometryPanel::build() {
     box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* box_lay = new QVBoxLayout(box);
     box_lay->setContentsMargins(8, 6, 8, 6);
-    table_ = new QTableWidget(0, 4);
+    table_ = new common::EditingTable(0, 4);
     table_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_DATA);
     common::keep_table_empty_mark(table_);
     table_->verticalHeader()->hide();
