@@ -7,7 +7,6 @@
 // for. Both run again on a 1366x768 laptop scaled by 1.25 and on 1280x720
 // scaled by 1.5, where the pop-up opens short (tests/ui/CMakeLists.txt).
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include <QApplication>
@@ -17,9 +16,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "core/batch/batch.h"
-#include "drawing/common/palette.h"
-#include "ui/common/stylesheet.h"
+#include "support/example_window.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
@@ -28,27 +25,16 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-void settle() {
-    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
-}
-
 TEST(LoadingTableReopens, TheFirstRowShownIsTheFirstLoadCase) {
-    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
-    const std::filesystem::path examples =
-        std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
     MainWindow win;
-    win.document().project_for_change() =
-        core::batch::load_project((examples / "layered_sand_clay.kelv").string());
-    win.refresh_all_from_project(true);
-    win.showMaximized();
-    settle();
+    testing::open_example_maximised(win, "layered_sand_clay.kelv");
     auto& loading = dynamic_cast<panels::loading::LoadingPanel&>(win.panel(Step::loading));
     const int cases = static_cast<int>(win.document().project().pile_head_loads.size());
     ASSERT_EQ(cases, 3);
     QTableWidget* table = loading.head_table()->table();
     for (int opening = 1; opening <= 3; ++opening) {
         win.set_active(Step::loading, true);
-        settle();
+        testing::settle_events();
         StepPopup* popup = win.step_popups().popup(Step::loading);
         ASSERT_TRUE(popup->isVisible());
         EXPECT_EQ(table->rowAt(0), 0) << "opening " << opening << ": the top row shown is case "
@@ -65,34 +51,27 @@ TEST(LoadingTableReopens, TheFirstRowShownIsTheFirstLoadCase) {
                                 2 * table->frameWidth();
         const int moved = std::max(0, sizes[0] - short_table);
         splitter->setSizes({sizes[0] - moved, sizes[1] + moved});
-        settle();
+        testing::settle_events();
         table->setCurrentCell(cases - 1, 1);
         table->scrollToBottom();
-        settle();
+        testing::settle_events();
         ASSERT_GT(table->verticalScrollBar()->value(), 0) << "opening " << opening << ": the table did not scroll";
         popup->accept();
-        settle();
+        testing::settle_events();
     }
     win.step_popups().close_all(false);
 }
 
 TEST(LoadingCasesInView, EveryLoadCaseShowsWholeWhenTheLoadingPopupOpens) {
-    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
-    const std::filesystem::path examples =
-        std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
     MainWindow win;
-    win.document().project_for_change() =
-        core::batch::load_project((examples / "layered_sand_clay.kelv").string());
-    win.refresh_all_from_project(true);
-    win.showMaximized();
-    settle();
+    testing::open_example_maximised(win, "layered_sand_clay.kelv");
     auto& loading = dynamic_cast<panels::loading::LoadingPanel&>(win.panel(Step::loading));
     const std::size_t cases = win.document().project().pile_head_loads.size();
     ASSERT_EQ(cases, 3U);
     // Opened, closed with a later case current, and opened again.
     for (int opening = 1; opening <= 2; ++opening) {
         win.set_active(Step::loading, true);
-        settle();
+        testing::settle_events();
         StepPopup* popup = win.step_popups().popup(Step::loading);
         ASSERT_TRUE(popup->isVisible());
         QTableWidget* table = loading.head_table()->table();
@@ -107,7 +86,7 @@ TEST(LoadingCasesInView, EveryLoadCaseShowsWholeWhenTheLoadingPopupOpens) {
         }
         table->setCurrentCell(static_cast<int>(cases) - 1, 1);
         popup->accept();
-        settle();
+        testing::settle_events();
     }
     win.step_popups().close_all(false);
 }

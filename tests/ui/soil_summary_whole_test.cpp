@@ -3,7 +3,6 @@
 // whole inside what the pop-up shows of the card. It runs again on
 // 1280x720 scaled by 1.5 (SoilSummaryWholeScaled1_5), where the card was
 // cut after "cᵤ: 1".
-#include <filesystem>
 
 #include <QApplication>
 #include <QLabel>
@@ -11,9 +10,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-#include "core/batch/batch.h"
-#include "drawing/common/palette.h"
-#include "ui/common/stylesheet.h"
+#include "support/example_window.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/soil_params/soil_params_panel.h"
@@ -21,22 +18,11 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-void settle() {
-    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
-}
-
 TEST(SoilSummaryWhole, EveryLineOfTheSelectedSoilShowsWhole) {
-    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
-    const std::filesystem::path examples =
-        std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
     MainWindow win;
-    win.document().project_for_change() =
-        core::batch::load_project((examples / "layered_sand_clay.kelv").string());
-    win.refresh_all_from_project(true);
-    win.showMaximized();
-    settle();
+    testing::open_example_maximised(win, "layered_sand_clay.kelv");
     win.set_active(Step::soil_params, true);
-    settle();
+    testing::settle_events();
     StepPopup* popup = win.step_popups().popup(Step::soil_params);
     ASSERT_TRUE(popup->isVisible());
     auto* table = popup->findChild<QTableWidget*>();
@@ -47,7 +33,7 @@ TEST(SoilSummaryWhole, EveryLineOfTheSelectedSoilShowsWhole) {
     ASSERT_NE(card, nullptr);
     for (int row = 0; row < table->rowCount(); ++row) {
         table->selectRow(row);
-        settle();
+        testing::settle_events();
         QTextDocument doc;
         doc.setDefaultFont(card->font());
         doc.setHtml(card->text());
