@@ -6,11 +6,18 @@
 
 namespace kelvara::core::evaluators {
 
-HoldEdgeGuard::HoldEdgeGuard(const SoilModulusEvaluator& v) : v_(&v), any_band_(v.has_hold) {
+HoldEdgeGuard::HoldEdgeGuard(const SoilModulusEvaluator& v, double tol)
+    : v_(&v), tol_(tol), any_band_(v.has_hold) {
     const auto n = static_cast<std::size_t>(v.Nn);
     side_.assign(n, NONE);
     pinned_.assign(n, 0);
     crossings_.assign(n, 0);
+    if (!any_band_) return;
+    settling_.assign(n, Settling{});
+    outer_.assign(n, 0.0);
+    outer_up_.assign(n, 0.0);
+    past_.assign(n, 0.0);
+    ws_.grow_to(n);
 }
 
 void HoldEdgeGuard::observe(std::span<const double> yrel, std::span<double> Es) {
@@ -23,7 +30,19 @@ void HoldEdgeGuard::observe(std::span<const double> yrel, std::span<double> Es) 
         if (side_[m] != NONE && side_[m] != s && crossings_[m] < 2) ++crossings_[m];
         side_[m] = s;
     }
-    apply(yrel, Es);
+    if (!any_pinned_) return;
+    // The deflections observed came from the moduli given at the last
+    // observation: a node given a modulus that is not its curve's own lies
+    // on its curve only at its edge.
+    settled_ = true;
+    for (const std::int64_t node : v_->hold_nodes) {
+        const auto m = static_cast<std::size_t>(node);
+        if (!pinned_[m]) continue;
+        const Settling& s = settling_[m];
+        if (!s.own && held(m, yrel[m]) > 0.0 && !(std::fabs(std::fabs(yrel[m]) - v_->es_hold[m]) <= tol_))
+            settled_ = false;
+        settle(m, yrel[m], Es);
+    }
 }
 
 void HoldEdgeGuard::progress() {
@@ -32,24 +51,58 @@ void HoldEdgeGuard::progress() {
 
 bool HoldEdgeGuard::pin(std::span<const double> yrel, std::span<double> Es) {
     bool newly = false;
-    for (const std::int64_t node : v_->hold_nodes)
-        if (const auto m = static_cast<std::size_t>(node); !pinned_[m] && crossings_[m] >= 2) {
-            pinned_[m] = 1;
-            newly = true;
-            any_pinned_ = true;
-        }
-    if (newly) apply(yrel, Es);
+    for (const std::int64_t node : v_->hold_nodes) {
+        const auto m = static_cast<std::size_t>(node);
+        if (pinned_[m] || crossings_[m] < 2) continue;
+        if (!any_pinned_) find_outer_moduli();
+        pinned_[m] = 1;
+        newly = true;
+        any_pinned_ = true;
+        // A node cycling across its edge came to the side it is on with the
+        // modulus of the other side.
+        const double y = yrel[m];
+        const bool outside = std::fabs(y) > v_->es_hold[m];
+        const double val = held(m, y);
+        settling_[m] = Settling{outside ? val : (y < 0.0 ? outer_up_[m] : outer_[m]), false};
+        settle(m, y, Es);
+    }
     return newly;
 }
 
-void HoldEdgeGuard::apply(std::span<const double> yrel, std::span<double> Es) const {
-    if (!any_pinned_) return;
+void HoldEdgeGuard::find_outer_moduli() {
     for (const std::int64_t node : v_->hold_nodes) {
         const auto m = static_cast<std::size_t>(node);
-        if (!pinned_[m]) continue;
-        const double val = held(m, yrel[m]);
-        if (val > 0.0) Es[m] = val;
+        past_[m] = std::nextafter(v_->es_hold[m], std::numeric_limits<double>::infinity());
     }
+    v_->es_all(past_, outer_, ws_);
+    for (const std::int64_t node : v_->hold_nodes) past_[static_cast<std::size_t>(node)] *= -1.0;
+    v_->es_all(past_, outer_up_, ws_);
+}
+
+void HoldEdgeGuard::settle(std::size_t m, double y, std::span<double> Es) {
+    Settling& s = settling_[m];
+    const double own = Es[m];
+    const double val = held(m, y);
+    const double edge = v_->es_hold[m], a = std::fabs(y);
+    // Between the held modulus and the larger of the two the curve takes
+    // beside the edge, a modulus can carry the node to its edge.
+    const double high = a > edge ? own : (y < 0.0 ? outer_up_[m] : outer_[m]);
+    if (!(val > 0.0) || !(high > val)) {
+        s = Settling{own, true};
+        return;
+    }
+    // It keeps its reaction, moved to the edge: a contraction for a node
+    // whose deflection falls as its modulus rises, also beside others
+    // settling at once (a secant on each node alone overshot there and
+    // cycled).
+    double es = s.es * (a / edge);
+    if (!(es > val))
+        es = val;
+    else if (!(es < high))
+        es = high;
+    s.es = es;
+    s.own = es == own;
+    Es[m] = es;
 }
 
 }  // namespace kelvara::core::evaluators

@@ -47,7 +47,7 @@ const std::string& validate_loading(const std::string& loading, std::string_view
                      ": use PY.STATIC or PY.CYCLIC (lower case).");
 }
 
-double detail::clay_es_floor(std::string_view units) { return units == "US" ? CLAY_ES_FLOOR_US : CLAY_ES_FLOOR; }
+double detail::clay_es_floor(std::string_view) { return CLAY_ES_FLOOR; }
 
 Loading loading_from(std::string_view text, std::string_view origin) {
     if (text == STATIC) return Loading::Static;

@@ -26,8 +26,12 @@ using soil_physics::CYCLIC;
 using soil_physics::Loading;
 using soil_physics::STATIC;
 
+// The floor of a cubic clay curve's modulus, as a multiple of pu / y50. The
+// ratio is a pure number: one value serves every unit system, so that a pile
+// held at the floor is the same pile in SI and in US units. (A second value
+// for US units, 359.0725, was the SI one scaled as if it were a force per
+// length, and made the same pile iterate, and at times end, otherwise.)
 inline constexpr double CLAY_ES_FLOOR = 62.883209;
-inline constexpr double CLAY_ES_FLOOR_US = 359.0725;
 
 // Returns loading when it is exactly "static" or "cyclic"; otherwise a
 // ValueError "Unknown loading type '<v>'[ (from <origin>)]: use PY.STATIC or
@@ -39,9 +43,9 @@ const std::string& validate_loading(const std::string& loading, std::string_view
 Loading loading_from(std::string_view text, std::string_view origin = "");
 
 namespace detail {
-// The clay seed constant of a unit system ("US" exactly, else SI).
+// The clay seed constant, one for every unit system.
 double clay_es_floor(std::string_view units);
-inline double clay_es_floor(units::System units) { return units == units::System::US ? CLAY_ES_FLOOR_US : CLAY_ES_FLOOR; }
+inline double clay_es_floor(units::System) { return CLAY_ES_FLOOR; }
 }  // namespace detail
 
 // The geometry and soil context of one node. The loading regime and the

@@ -35,7 +35,7 @@ namespace {
 
 class SolveEvaluation final : public Evaluation {
 public:
-    SolveEvaluation(const SolveArgs& a, std::int64_t N, bool kernel) : vrx_(vrx_cache(a.curve_list())), band_guard_(*vrx_) {
+    SolveEvaluation(const SolveArgs& a, std::int64_t N, bool kernel) : vrx_(vrx_cache(a.curve_list())), band_guard_(*vrx_, a.tol) {
         if (a.ei_of_M) upd_.emplace(*a.ei_of_M, N);
         kernel_path_ = kernel && SOLVER_NB_LOOP && !a.iter_cb && !a.side_resist && vrx_->scalar_nodes.empty() &&
                         (!upd_ || upd_->scalar_idx.empty()) && vrx_->nb_kernels && (!upd_ || upd_->nb_kernels);
@@ -86,6 +86,7 @@ public:
 
     void hold_progress() override { band_guard_.progress(); }
     bool hold_pin(const std::vector<double>& yrel, std::vector<double>& Es) override { return band_guard_.pin(yrel, Es); }
+    bool hold_settled() const override { return band_guard_.settled(); }
 
 private:
     std::shared_ptr<const SoilModulusEvaluator> vrx_;

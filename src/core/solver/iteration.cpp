@@ -376,6 +376,9 @@ bool finished_converged(SolveContext& s, double conv_dy, double max_dR, bool bey
     const double r_settle = (s.ev->has_ei() && s.ev->has_mcap()) ? R_SETTLE_MCAP : R_SETTLE;
     const bool settled = !a.require_r_settle || !s.ev->has_ei() || max_dR < r_settle;
     if (!(conv_dy < a.tol && settled && st.it >= 6)) return false;
+    // A node settling at the edge of its band has converged only once it
+    // stands there; the moduli at the new deflections tell.
+    if (!s.ev->moduli_from_curves() && !s.ev->hold_settled()) return false;
     if (beyond_limit) {
         if (!detail::r9_accept_converged()) {
             st.abort_reason = "excessive_deflection";
@@ -455,11 +458,14 @@ void iterate(SolveContext& s) {
         // The moduli at the new deflections serve the next pass: a pass that
         // converges leaves them unread, and nothing before the test reads
         // them but an extrapolation, which comes after them as it always has.
+        // So do the moduli of a solve settling nodes at their bands' edges,
+        // whose convergence they judge.
         const bool extrapolating = may_extrapolate(s);
-        if (extrapolating) evaluate_moduli(s);
+        const bool early = extrapolating || !s.ev->moduli_from_curves();
+        if (early) evaluate_moduli(s);
         const double max_dR = update_stiffness(s);
         if (finished_converged(s, conv_dy, max_dR, lim.has_limit && ymax_abs > lim.bound)) return;
-        if (!extrapolating) evaluate_moduli(s);
+        if (!early) evaluate_moduli(s);
         if (stagnated(s)) return;
     }
 }

@@ -50,6 +50,9 @@ public:
     // pinned).
     virtual void hold_progress() = 0;
     virtual bool hold_pin(const std::vector<double>& yrel, std::vector<double>& Es) = 0;
+    // At the deflections last evaluated, every pinned node lies on its curve
+    // read as a graph (at its edge, or with its curve's own modulus).
+    virtual bool hold_settled() const = 0;
 };
 
 struct IterationState {

@@ -166,7 +166,7 @@ void iterate_passes(const SolveArgs& a, const FemSetup& s, FemState& st, Evaluat
         }
         for (std::size_t k = 0; k < n; ++k) st.yrel[k] = st.y[k] - s.sm[k];
         ev.es_all(st.yrel, st.Es);
-        if (st.max_dy < a.tol && it >= 6) {
+        if (st.max_dy < a.tol && it >= 6 && (ev.moduli_from_curves() || ev.hold_settled())) {
             finish_converged(has_limit && ymax_abs > bound, ab, st);
             break;
         }

@@ -115,12 +115,15 @@ TEST(SoftClay, MultipliersScaleDeflectionsAndReactions) {
     }
 }
 
-TEST(SoftClay, UsUnitsUseTheirSeedConstant) {
+// The floor is a multiple of pu / y50 whatever the units: the same clay in
+// US units is held at the same multiple, so that its pile iterates as in SI.
+TEST(SoftClay, UsUnitsHoldTheSameMultipleOfPuOverY50AsSi) {
     PyGeom g = clay_soft_node();
+    const PyCurve si = soft_clay_matlock(g, 20.0, 0.02);
     g.units = units::System::US;
-    const PyCurve c = soft_clay_matlock(g, 20.0, 0.02);
-    EXPECT_EQ(real_at(c.info, "es_lantai"), 359.0725);
-    EXPECT_EQ(real_at(c.info, "es_hold_val"), 689419.2);
+    const PyCurve us = soft_clay_matlock(g, 20.0, 0.02);
+    EXPECT_EQ(real_at(us.info, "es_lantai"), real_at(si.info, "es_lantai"));
+    EXPECT_EQ(real_at(us.info, "es_hold_val"), real_at(si.info, "es_hold_val"));
 }
 
 TEST(SoftClay, NoStrainGivesNoGridAndLastBranch) {

@@ -86,9 +86,9 @@ TEST(Loading, CheckAndSeedConstant) {
     }
     EXPECT_EQ(loading_from("static"), Loading::Static);
     EXPECT_EQ(loading_from("cyclic"), Loading::Cyclic);
-    EXPECT_EQ(detail::clay_es_floor("US"), 359.0725);
-    EXPECT_EQ(detail::clay_es_floor("us"), 62.883209);
-    EXPECT_EQ(detail::clay_es_floor(units::System::US), 359.0725);
+    // A multiple of pu / y50, a pure number: the same in every unit system.
+    for (const char* system : {"US", "us", "SI"}) EXPECT_EQ(detail::clay_es_floor(system), 62.883209) << system;
+    EXPECT_EQ(detail::clay_es_floor(units::System::US), 62.883209);
     EXPECT_EQ(detail::clay_es_floor(units::System::SI), 62.883209);
 }
 

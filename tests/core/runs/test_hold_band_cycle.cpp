@@ -1,8 +1,10 @@
 // Soft-clay piles with nodes at the edge of the small-deflection hold
 // band: the held modulus is seventeen times below the secant just
 // outside, so those nodes flip between the two on every pass until the
-// hold-band guard pins them; the state pinned past the band is then no
-// solution of the soil as given, and is told as such.
+// hold-band guard pins them and settles them at the edge, where the curve
+// read as a graph holds every reaction between its two sides. The state is
+// then a solution of the soil as given, checked here node by node from the
+// curves themselves.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,6 +18,7 @@
 #include "core/model/build_model.h"
 #include "core/runs/helpers.h"
 #include "core/runs/runs.h"
+#include "on_curves.h"
 
 namespace kelvara::core::runs {
 namespace {
@@ -62,14 +65,20 @@ PileHeadLoad applied_load(std::int64_t kind_code, double H) {
 
 double info_number(const pycurves::PyCurve& c, const char* key) { return c.info.at(key).to_double(); }
 
-// Nodes that end outside their band with the held modulus: the ones the
-// iteration kept on the held side.
-std::vector<std::size_t> held_outside_band(const model::PileModel& m, const solver::SolveResult& r) {
+// Nodes that stand at their band's edge (within the tolerance) with a
+// modulus strictly between the held one and the curve's just past the edge:
+// the ones the guard settled on the step.
+std::vector<std::size_t> settled_at_edge(const model::PileModel& m, const solver::SolveResult& r) {
     std::vector<std::size_t> out;
+    const double tol = r.diagnostics.convergence_tol;
     for (std::size_t i = 0; i < r.y.size(); ++i) {
         const pycurves::PyCurve& c = *m.curves[i];
-        if (std::fabs(r.y[i]) > info_number(c, "es_hold_y") && r.es[i] == info_number(c, "es_hold_val"))
-            out.push_back(i);
+        const double band = info_number(c, "es_hold_y"), a = std::fabs(r.y[i]);
+        if (!(band > 0.0) || !(std::fabs(a - band) <= tol)) continue;
+        const double held = info_number(c, "es_hold_val");
+        const double past = std::nextafter(band, 1.0);
+        const double outer = c.p(past) / past;
+        if (r.es[i] > held && r.es[i] < outer) out.push_back(i);
     }
     return out;
 }
@@ -89,71 +98,60 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
     return true;
 }
 
-// The node a state off its curves names lies past its band, held at the
-// band's modulus, and misses its curve by more than the tolerance explains.
-void expect_named_off_curve(const model::PileModel& m, const solver::SolveResult& s, const std::string& label) {
-    EXPECT_FALSE(s.converged) << label;
-    EXPECT_EQ(s.abort_reason, "off_curve") << label;
-    ASSERT_TRUE(s.diagnostics.off_curve) << label;
-    const solver::OffCurveNode& k = *s.diagnostics.off_curve;
-    const auto i = static_cast<std::size_t>(k.node);
-    ASSERT_LT(i, m.curves.size()) << label;
-    EXPECT_DOUBLE_EQ(k.depth, s.depth[i]) << label;
-    EXPECT_DOUBLE_EQ(k.band, info_number(*m.curves[i], "es_hold_y")) << label;
-    EXPECT_GT(std::fabs(k.deflection), k.band + s.diagnostics.convergence_tol) << label;
-    EXPECT_GT(std::fabs(k.reaction - k.curve_reaction), k.allowed) << label;
-    // The curve gives the size of the reaction; it acts against the deflection.
-    EXPECT_DOUBLE_EQ(k.curve_reaction, -std::copysign(m.curves[i]->p(k.deflection), k.deflection)) << label;
-    EXPECT_GE(k.nodes_off, 1) << label;
-    EXPECT_TRUE(s.info.contains("off_curve")) << label;
+// A solved state: converged, every node on its own curve read from the
+// curve, the head shear balanced by the soil, and the same head as the same
+// pile solved to a far tighter tolerance.
+void expect_solved_on_curves(Project p, const model::PileModel& m, const PileHeadLoad& lc,
+                             const solver::SolveResult& s, const std::string& label) {
+    ASSERT_TRUE(s.converged) << label << ": " << s.abort_reason;
+    EXPECT_FALSE(s.diagnostics.off_curve) << label;
+    const std::vector<std::string> off = test::nodes_off_their_curves(m, s);
+    EXPECT_TRUE(off.empty()) << label << ": " << off.front();
+    hold_band_cycle_check_equilibrium(s);
+    p.options.convergence_tol = 1e-9;
+    model::PileModel tight_model = model::build_model(p);
+    const auto tight = run_load_case(p, tight_model, lc);
+    ASSERT_TRUE(tight.solve.converged) << label << " at 1e-9: " << tight.solve.abort_reason;
+    for (std::size_t i = 0; i < s.y.size(); ++i)
+        ASSERT_NEAR(s.y[i], tight.solve.y[i], 4.0 * s.diagnostics.convergence_tol) << label << ", node " << i;
 }
 
-// Head shear 200 kN with zero head rotation: the tip nodes cycle across the
-// edge of their band until the guard pins them to the held side. The state
-// the passes then settle on is the solution of a model whose bands cover
-// those nodes, not of the soil as given: the final check refuses it, naming
-// the node, on every evaluation path alike.
-TEST(HoldBandCycle, APinnedStatePastTheBandIsNoSolutionOfTheSoilAndNamesItsNode) {
+// Head shear 200 kN with zero head rotation (and the free head at 100 kN):
+// nodes near the tip cycle across the edge of their band until the guard
+// pins them. An earlier build held them at the band's modulus past the band
+// and refused the state as no solution; settled at the edge, the state is
+// the soil's own solution, on every evaluation path alike.
+TEST(HoldBandCycle, ANodeCyclingAcrossItsBandsEdgeIsSettledThereAndThePileSolved) {
     Project p = pipe_in_soft_clay();
-    model::PileModel m = model::build_model(p);
-    const PileHeadLoad lc = applied_load(2, 200.0);
-    const auto r = run_load_case(p, m, lc);
-    expect_named_off_curve(m, r.solve, "default path");
-    EXPECT_LT(r.solve.iterations, 500);
+    for (const auto& [kind_code, H] : {std::pair{2, 200.0}, std::pair{1, 100.0}}) {
+        const std::string label = "head " + std::to_string(kind_code);
+        model::PileModel m = model::build_model(p);
+        const PileHeadLoad lc = applied_load(kind_code, H);
+        const auto r = run_load_case(p, m, lc);
+        expect_solved_on_curves(p, m, lc, r.solve, label);
+        EXPECT_FALSE(settled_at_edge(m, r.solve).empty()) << label << ": no node settled on its step";
+        EXPECT_LT(r.solve.iterations, 500) << label;
 
-    struct EvalPath {
-        const char* label;
-        bool kernels, scalar;
-    };
-    for (const EvalPath j : {EvalPath{"kernels off", false, false}, EvalPath{"scalar rule", true, true}}) {
-        settings::ScopedOverride k(evaluators::SNB_MODULE, j.kernels);
-        settings::ScopedOverride s(evaluators::FORCE_SCALAR, j.scalar);
-        model::PileModel mj = model::build_model(p);
-        const auto rj = run_load_case(p, mj, lc);
-        EXPECT_EQ(rj.solve.iterations, r.solve.iterations) << j.label;
-        EXPECT_EQ(rj.solve.diagnostics.off_curve, r.solve.diagnostics.off_curve) << j.label;
-        EXPECT_TRUE(same_bits(rj.solve.y, r.solve.y)) << j.label;
-        EXPECT_TRUE(same_bits(rj.solve.es, r.solve.es)) << j.label;
+        struct EvalPath {
+            const char* label;
+            bool kernels, scalar;
+        };
+        for (const EvalPath j : {EvalPath{"kernels off", false, false}, EvalPath{"scalar rule", true, true}}) {
+            settings::ScopedOverride k(evaluators::SNB_MODULE, j.kernels);
+            settings::ScopedOverride sc(evaluators::FORCE_SCALAR, j.scalar);
+            model::PileModel mj = model::build_model(p);
+            const auto rj = run_load_case(p, mj, lc);
+            EXPECT_EQ(rj.solve.iterations, r.solve.iterations) << label << ", " << j.label;
+            EXPECT_EQ(rj.solve.converged, r.solve.converged) << label << ", " << j.label;
+            EXPECT_TRUE(same_bits(rj.solve.y, r.solve.y)) << label << ", " << j.label;
+            EXPECT_TRUE(same_bits(rj.solve.es, r.solve.es)) << label << ", " << j.label;
+        }
     }
-
-    // The model whose bands do cover the held nodes has that state as its
-    // own solution, and the check takes it.
-    const std::vector<std::size_t> held_nodes = held_outside_band(m, r.solve);
-    ASSERT_FALSE(held_nodes.empty());
-    model::PileModel breadth = m;
-    for (std::size_t i : held_nodes) breadth.curves[i]->info.set("es_hold_y", Value(1.0));
-    const auto rl = run_load_case(p, breadth, lc);
-    ASSERT_TRUE(rl.solve.converged) << rl.solve.abort_reason;
-    EXPECT_FALSE(rl.solve.diagnostics.off_curve);
-    EXPECT_NEAR(rl.solve.slope[0], 0.0, 1e-12);
-    hold_band_cycle_check_equilibrium(rl.solve);
-    for (std::size_t i = 0; i < r.solve.y.size(); ++i)
-        EXPECT_NEAR(rl.solve.y[i], r.solve.y[i], 4.0 * 2.54e-7) << "node " << i;
 }
 
-// The shear-deformation path holds the same band and is judged alike: a
+// The shear-deformation path holds the same band and settles alike: a
 // head load so small that the head deflects by about the band's width.
-TEST(HoldBandCycle, TheShearDeformationPathIsJudgedAgainstTheCurvesToo) {
+TEST(HoldBandCycle, TheShearDeformationPathSettlesItsNodesOnTheirCurvesToo) {
     Project p = pipe_in_soft_clay();
     p.options.include_shear_deformation = true;
     p.sections[0].type_key = "elastic";
@@ -161,9 +159,10 @@ TEST(HoldBandCycle, TheShearDeformationPathIsJudgedAgainstTheCurvesToo) {
                                {"diameter", 610.0}, {"inertia", 1.0899e9}};
     for (const auto& [kind_code, H] : {std::pair{1, 0.05}, std::pair{2, 0.1}}) {
         model::PileModel m = model::build_model(p);
-        const auto r = run_load_case(p, m, applied_load(kind_code, H));
+        const PileHeadLoad lc = applied_load(kind_code, H);
+        const auto r = run_load_case(p, m, lc);
         EXPECT_EQ(r.solve.info.at("geser_jalur").as_text(), "fem_timoshenko");
-        expect_named_off_curve(m, r.solve, "head " + std::to_string(kind_code));
+        expect_solved_on_curves(p, m, lc, r.solve, "head " + std::to_string(kind_code));
     }
 }
 

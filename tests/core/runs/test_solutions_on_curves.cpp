@@ -13,43 +13,13 @@
 #include "core/model/build_model.h"
 #include "core/runs/helpers.h"
 #include "core/runs/runs.h"
+#include "on_curves.h"
 #include "support/critical_load.h"
 
 namespace kelvara::core::runs {
 namespace {
 
-// The reaction the soil gives at deflection y, as a result shows it (against
-// the deflection): the held modulus of the curve's small-deflection band
-// inside the band, the curve's own law outside.
-double soil_reaction(const pycurves::PyCurve& c, double y) {
-    const double a = std::fabs(y);
-    const Value* band = c.info.get("es_hold_y");
-    const Value* held = c.info.get(y < 0.0 && c.info.contains("es_hold_val_up") ? "es_hold_val_up" : "es_hold_val");
-    const bool in_band = band != nullptr && band->is_number() && held != nullptr && held->is_number() &&
-                         held->to_double() > 0.0 && a > 0.0 && a <= band->to_double();
-    const double size = in_band ? held->to_double() * a : c.p(y);
-    return -std::copysign(size, y);
-}
-
-// The nodes of a solved state whose reaction lies off their curve by more
-// than the tolerance explains: the secant's change over a tolerance of
-// deflection, and the curve's own change there (which takes in a band's edge
-// within the tolerance), both twice over.
-std::vector<std::string> nodes_off_their_curves(const model::PileModel& m, const solver::SolveResult& s) {
-    const double tol = s.diagnostics.convergence_tol;
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < s.y.size(); ++i) {
-        const pycurves::PyCurve& c = *m.curves[i];
-        const double y = s.y[i], p = soil_reaction(c, y);
-        const double spread = std::max(std::fabs(soil_reaction(c, y + tol) - p), std::fabs(soil_reaction(c, y - tol) - p));
-        const double allowed = 2.0 * (std::fabs(s.es[i]) * tol + spread) + 1e-9 * std::fabs(p);
-        if (std::fabs(s.soil_p[i] - p) > allowed)
-            out.push_back("node " + std::to_string(i) + " (depth " + std::to_string(s.depth[i]) + "): reaction " +
-                          std::to_string(s.soil_p[i]) + " where its curve gives " + std::to_string(p) + " at " +
-                          std::to_string(y));
-    }
-    return out;
-}
+using test::nodes_off_their_curves;
 
 Project with_loads(Project p, const std::vector<double>& axial) {
     const PileHeadLoad base = p.pile_head_loads.front();
@@ -135,12 +105,14 @@ TEST(SolutionsOnCurves, EveryNodeOfEveryShownSolutionNearTheCriticalLoadLiesOnIt
     }
 }
 
-// The designer's H-pile: below the critical load a solution; just past it
-// none; further past, the state the passes settle on holds the node at
-// 14.4 in at the modulus of its small-deflection band some 550 times past
-// that band, a reaction twice its curve's ultimate. It is told as off the
-// curves, with that node, and no door shows it solved.
-TEST(SolutionsOnCurves, TheHPilePastItsCriticalLoadIsNoSolutionAndNamesTheNodeOffItsCurve) {
+// The designer's H-pile: below the critical load a solution; past it none.
+// An earlier build held a node there at 14.4 in, at the modulus of its
+// small-deflection band some 550 times past that band, a reaction twice its
+// curve's ultimate, and the passes settled on that state. A node that far
+// outside its band follows its own curve, and the pile past its critical load
+// then has no state to settle on: it is not shown solved, and its last
+// system stands past the critical load.
+TEST(SolutionsOnCurves, TheHPilePastItsCriticalLoadIsNoSolution) {
     Project p = with_loads(test::read_input("critical/hpile_soft_clay.json"), {1240533.0, 1278900.0});
     const model::PileModel m = model::build_model(p);
     const RunAllResult r = run_all(p);
@@ -153,16 +125,8 @@ TEST(SolutionsOnCurves, TheHPilePastItsCriticalLoadIsNoSolutionAndNamesTheNodeOf
 
     const solver::SolveResult& past = r.results[1].solve;
     EXPECT_FALSE(past.converged);
-    EXPECT_EQ(past.abort_reason, "off_curve");
-    ASSERT_TRUE(past.diagnostics.off_curve);
-    const solver::OffCurveNode& k = *past.diagnostics.off_curve;
-    EXPECT_DOUBLE_EQ(k.depth, 14.4);
-    EXPECT_NEAR(k.reaction, -734.9, 0.05);
-    EXPECT_NEAR(k.curve_reaction, soil_reaction(*m.curves[static_cast<std::size_t>(k.node)], k.deflection), 1e-9);
-    EXPECT_GT(std::fabs(k.deflection), 500.0 * k.band);
-    // Past the curve's ultimate resistance, about twice over.
-    const double ultimate = m.curves[static_cast<std::size_t>(k.node)]->pu;
-    EXPECT_GT(std::fabs(k.reaction), 1.9 * ultimate);
+    EXPECT_NE(past.abort_reason, "off_curve");
+    EXPECT_TRUE(past.diagnostics.past_critical);
 }
 
 }  // namespace

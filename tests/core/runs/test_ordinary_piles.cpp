@@ -1,0 +1,162 @@
+// Everyday piles with nodes where the deflected shape crosses zero, whose
+// deflections straddle the edge of a soft clay's small-deflection band: a
+// grid of steel pipes in soft clay over diameters, strengths, heads and
+// loads at 100 and 500 increments, the examples at their own tolerance and
+// at a new SI project's, in SI and in US units. Every one is a solution of
+// its soil (an earlier build refused 37 of the grid's 160 cases as off their
+// curves, and some of the examples in SI alone): shown solved, each node on
+// its own curve read from the curve, and the same pile in US units the same
+// to the tolerance.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/base/json.h"
+#include "core/convert/convert_project.h"
+#include "core/model/build_model.h"
+#include "core/project/project_file.h"
+#include "core/runs/runs.h"
+#include "core/special/lrfd_run.h"
+#include "on_curves.h"
+
+namespace kelvara::core::runs {
+namespace {
+
+constexpr double METRE_IN_INCHES = 1.0 / 0.0254;
+
+// A 20 m steel pipe of diameter d (mm, wall 12.7 mm) in soft clay of
+// strength cu (kPa, eps50 0.02, 17 kN/m3, no free water), one load case a
+// head shear H (kN), free (1) or fixed against rotation (2).
+Project pipe(double d, double cu, std::int64_t increments) {
+    Project p;
+    p.options.units = "SI";
+    p.options.n_increments = increments;
+    p.options.loading_type = "static";
+    p.options.convergence_tol = 2.54e-7;  // a new SI project's
+    p.pile_total_length = 20.0;
+    Section s;
+    s.name = "Pipe";
+    s.type_key = "steel_pipe";
+    s.top = 0.0;
+    s.bottom = 20.0;
+    s.params = Map{{"length", 20.0}, {"diameter", d}, {"wall_thickness", 12.7}, {"fy", 345000.0},
+                   {"Es", 200000000.0}};
+    p.sections.push_back(s);
+    SoilMaterial c;
+    c.name = "Soft clay";
+    c.model_key = "soft_clay";
+    c.gamma_unsat = 17.0;
+    c.gamma_sat = 17.0;
+    c.params = Map{{"cu", cu}, {"eps50", 0.02}};
+    p.soils.push_back(c);
+    Layer l;
+    l.name = "Layer 1";
+    l.thickness = 25.0;
+    l.soil_idx = 0;
+    p.layers.push_back(l);
+    return p;
+}
+
+void add_case(Project& p, std::int64_t head, double H) {
+    PileHeadLoad lc;
+    lc.load_type = head;
+    lc.v1 = H;
+    lc.v2 = 0.0;
+    p.pile_head_loads.push_back(lc);
+}
+
+// Every case of p solved, on its curves where they are soft clay's (read
+// through on_curves.h, which knows the clay's band), and the same in US units.
+void expect_every_case_solved(Project p, const std::string& label, bool read_curves = true) {
+    const RunAllResult si = run_all(p);
+    Project us_project = convert::convert_project_copy(p, "US").project;
+    const RunAllResult us = run_all(us_project);
+    ASSERT_EQ(si.results.size(), p.pile_head_loads.size()) << label;
+    ASSERT_EQ(us.results.size(), si.results.size()) << label;
+    for (std::size_t i = 0; i < si.results.size(); ++i) {
+        const std::string what = label + ", case " + std::to_string(i + 1);
+        const solver::SolveResult& s = si.results[i].solve;
+        ASSERT_TRUE(s.converged) << what << ": " << s.abort_reason;
+        if (read_curves) {
+            const std::vector<std::string> off = test::nodes_off_their_curves(si.model, s);
+            EXPECT_TRUE(off.empty()) << what << ": " << off.front();
+        }
+        const solver::SolveResult& u = us.results[i].solve;
+        ASSERT_TRUE(u.converged) << what << " in US units: " << u.abort_reason;
+        if (read_curves) EXPECT_TRUE(test::nodes_off_their_curves(us.model, u).empty()) << what << " in US units";
+        EXPECT_NEAR(us.results[i].top_deflection / METRE_IN_INCHES, si.results[i].top_deflection,
+                    2.0 * p.options.convergence_tol)
+            << what;
+    }
+}
+
+TEST(OrdinaryPiles, EveryPipeOfTheSoftClayGridIsSolvedOnItsCurvesInBothUnitSystems) {
+    for (const std::int64_t increments : {100, 500})
+        for (const double d : {305.0, 610.0, 914.0, 1220.0})
+            for (const double cu : {10.0, 20.0, 40.0, 80.0}) {
+                Project p = pipe(d, cu, increments);
+                for (const std::int64_t head : {1, 2})
+                    for (const double H : {25.0, 50.0, 100.0, 200.0})
+                        if (!(d < 400.0 && H > 100.0 && cu < 40.0)) add_case(p, head, H);  // past a small pipe's limit
+                expect_every_case_solved(p, std::to_string(static_cast<int>(d)) + " mm, cu " +
+                                                std::to_string(static_cast<int>(cu)) + ", " +
+                                                std::to_string(increments) + " increments");
+            }
+}
+
+// The 610 mm pipe at 100 kN on a free head, as a new SI project: what an
+// independent finite-difference solve gives (21.698 mm, 208.45 kN m) and
+// the last release showed (21.699 mm, 208.45 kN m), to 0.02 %.
+TEST(OrdinaryPiles, TheSoftClayPipeAt100kNGivesTheIndependentSolvesHead) {
+    Project p = pipe(610.0, 20.0, 100);
+    add_case(p, 1, 100.0);
+    const RunAllResult r = run_all(p);
+    ASSERT_TRUE(r.results.front().solve.converged) << r.results.front().solve.abort_reason;
+    EXPECT_NEAR(r.results.front().top_deflection, 0.021698, 0.0002 * 0.021698);
+    EXPECT_NEAR(r.results.front().max_moment, 208.45, 0.0002 * 208.45);
+    expect_every_case_solved(p, "610 mm at 100 kN");
+}
+
+Project example(const std::string& name) {
+    std::ifstream in(std::string(KELVARA_EXAMPLES) + "/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return project::from_dict(from_json(ss.str()));
+}
+
+TEST(OrdinaryPiles, TheExamplesAreSolvedAtTheirOwnAndANewProjectsToleranceInBothUnitSystems) {
+    for (const char* name : {"soft_clay_pile.kelv", "layered_sand_clay.kelv", "rc_pile_nonlinear.kelv"}) {
+        Project p = example(name);
+        ASSERT_FALSE(p.pile_head_loads.empty()) << name;
+        const bool clay_only = std::string(name) == "soft_clay_pile.kelv";
+        expect_every_case_solved(p, name, clay_only);
+        p.options.convergence_tol = 2.54e-7;
+        expect_every_case_solved(p, std::string(name) + " at 2.54e-7 m", clay_only);
+    }
+}
+
+// The LRFD example's ten combinations, each with its verdict, at a new SI
+// project's tolerance too, and in US units (an earlier build lost four of
+// them in SI at that tolerance as off their curves).
+TEST(OrdinaryPiles, TheLrfdExampleGivesEveryCombinationsVerdictInBothUnitSystems) {
+    for (const double tol : {0.0, 2.54e-7}) {
+        Project p = example("lrfd_pipe.kelv");
+        if (tol > 0.0) p.options.convergence_tol = tol;
+        Project us = convert::convert_project_copy(p, "US").project;
+        const std::vector<special::CombinationRecord> si_rows = special::run_lrfd(p);
+        const std::vector<special::CombinationRecord> us_rows = special::run_lrfd(us);
+        ASSERT_EQ(si_rows.size(), 10u) << tol;
+        ASSERT_EQ(us_rows.size(), si_rows.size()) << tol;
+        for (std::size_t i = 0; i < si_rows.size(); ++i) {
+            EXPECT_TRUE(si_rows[i].converged) << "combination " << i + 1 << " at " << tol;
+            EXPECT_TRUE(us_rows[i].converged) << "combination " << i + 1 << " at " << tol << " in US units";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::runs
