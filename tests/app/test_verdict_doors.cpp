@@ -349,18 +349,19 @@ TEST(VerdictDoors, EveryDoorNamesTheStopOfABucklingSweepWithoutASolution) {
     EXPECT_EQ(core::from_json(document_text(tmp / "r.json"))["special"]["buckling"]["stop"], stop_record);
 }
 
-// A state the iteration settled on off the soil's own p-y curves (an H-pile
-// past its critical load, a node held at its band's modulus far past the
-// band) is no solution at any door: each says so, and names the node.
-TEST(VerdictDoors, EveryDoorTellsAStateOffTheSoilsCurvesAsNoSolutionAndNamesItsNode) {
+// The H-pile past its critical load has no solution: its passes find no
+// state to settle on. (An earlier build held a node there at its band's
+// modulus far past the band and settled on that state, off the soil's
+// curves.) Every door says it is no solution, none shows it solved, and
+// none takes it for a state off the curves.
+TEST(VerdictDoors, EveryDoorTellsThePilePastItsCriticalLoadAsNoSolution) {
     TempDir tmp;
     const fs::path project = tmp / "hpile.kelv";
     fs::copy_file(fs::path(KELVARA_TEST_DATA) / "runs" / "critical" / "hpile_soft_clay.json", project);
     const fs::path dir = tmp.path();
     write_file(tmp / "run.txt", "open hpile.kelv\nrun\nnotes\n");
-    const std::string sentence = "not on the soil's p-y curves: at depth 1.4400E+01 in the soil reaction is";
 
-    // The text doors: the summary says why, the notes and findings name the node.
+    // The text doors: the summary says no, the notes say why.
     struct TextDoor {
         const char* name;
         std::vector<std::string> args;
@@ -372,21 +373,22 @@ TEST(VerdictDoors, EveryDoorTellsAStateOffTheSoilsCurvesAsNoSolutionAndNamesItsN
         SCOPED_TRACE(door.name);
         const Finished f = run_cli(door.args, dir);
         EXPECT_EQ(f.code, door.code) << f.out << f.err;
-        EXPECT_NE(f.out.find("off_curve"), std::string::npos) << f.out;
+        EXPECT_NE(f.out.find(" NO "), std::string::npos) << f.out;
         EXPECT_EQ(f.out.find(" yes "), std::string::npos) << "shown solved: " << f.out;
-        EXPECT_NE(f.out.find(sentence), std::string::npos) << f.out;
+        EXPECT_EQ(f.out.find("off_curve"), std::string::npos) << f.out;
+        if (std::string(door.name) != "run") EXPECT_NE(f.out.find("no solution"), std::string::npos) << f.out;
     }
 
-    // The JSON doors: not converged, the reason, and the finding.
+    // The JSON doors: not converged, for another reason than the curves,
+    // with the run's finding.
     const auto told_in = [&](const Value& data) {
         const Value& row = data["summary"][0];
         EXPECT_EQ(row["converged"], Value(false));
-        EXPECT_EQ(row["abort_reason"], Value("off_curve"));
+        EXPECT_NE(row["abort_reason"], Value("off_curve"));
         bool named = false;
         if (const Value* findings = data.get("findings"); findings != nullptr && findings->is_list())
             for (const Value& f : findings->as_list())
-                named = named || (f["code"] == Value("RUN-OFF-CURVE") &&
-                                  f["message"].as_text().find(sentence) != std::string::npos);
+                named = named || f["message"].as_text().find("Load case 1: no solution") != std::string::npos;
         EXPECT_TRUE(named) << core::to_json(data);
     };
     {
@@ -407,10 +409,10 @@ TEST(VerdictDoors, EveryDoorTellsAStateOffTheSoilsCurvesAsNoSolutionAndNamesItsN
     const Finished made = run_cli({"exec", "open hpile.kelv", "run", "export r.docx", "export r.json"}, dir);
     ASSERT_EQ(made.code, 0) << made.out << made.err;
     const std::string report = document_text(tmp / "r.docx");
-    EXPECT_NE(report.find("off the soil's p-y curves"), std::string::npos);
-    EXPECT_NE(report.find(sentence), std::string::npos);
+    EXPECT_NE(report.find("no solution"), std::string::npos);
+    EXPECT_EQ(report.find("off the soil's p-y curves"), std::string::npos);
     const Value results = core::from_json(document_text(tmp / "r.json"));
-    EXPECT_NE(core::to_json(results).find("off_curve"), std::string::npos);
+    EXPECT_EQ(core::to_json(results).find("off_curve"), std::string::npos);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/model/build_model.h"
 #include "core/project/project_file.h"
 #include "core/runs/runs.h"
+#include "core/special/buckling.h"
 #include "core/special/lrfd_run.h"
 #include "on_curves.h"
 
@@ -156,6 +157,24 @@ TEST(OrdinaryPiles, TheLrfdExampleGivesEveryCombinationsVerdictInBothUnitSystems
             EXPECT_TRUE(us_rows[i].converged) << "combination " << i + 1 << " at " << tol << " in US units";
         }
     }
+}
+
+// The buckling sweep of the 610 mm pipe under a 100 kN head shear: every
+// thrust of the sweep solved (an earlier build stopped at the first, 0 kN,
+// as off the curves, and so gave no critical load at all).
+TEST(OrdinaryPiles, TheSoftClayPipesBucklingSweepSolvesItsThrusts) {
+    Project p = pipe(610.0, 20.0, 100);
+    add_case(p, 1, 100.0);
+    p.options.compute_buckling = true;
+    p.special.buckling_enabled = true;
+    p.special.buckling_min_thrust = 0.0;
+    p.special.buckling_max_thrust = 5000.0;
+    p.special.buckling_increments = 40;
+    p.special.buckling_shear = 100.0;
+    const special::BucklingResult b = special::pile_buckling(p);
+    EXPECT_FALSE(b.stop_no_solution);
+    ASSERT_GE(b.curve.size(), 40u);
+    EXPECT_TRUE(b.is_complete);
 }
 
 }  // namespace
