@@ -23,6 +23,15 @@ inline core::runs::LoadCaseResult result(int index, int n, double scale = 1.0) {
     return lc;
 }
 
+// A case without a solution whose last iterate is `scale` times (depth -
+// n/2) in every array: a diverged run ends as far off as it likes.
+inline core::runs::LoadCaseResult diverged(int index, int n, double scale) {
+    core::runs::LoadCaseResult lc = result(index, n, scale);
+    lc.solve.converged = false;
+    lc.solve.abort_reason = "excessive_deflection";
+    return lc;
+}
+
 // The placeholder of a case whose run flag was off: NaN at every node.
 inline core::runs::LoadCaseResult not_run(int index, int n) {
     core::runs::LoadCaseResult lc = result(index, n);

@@ -14,12 +14,14 @@
 #include "drawing/canvas/axis_ticks.h"
 #include "drawing/canvas/curve_item.h"
 #include "drawing/canvas/measured_points.h"
+#include "drawing/canvas/result_kinds.h"
 #include "drawing/canvas/result_panels.h"
 #include "drawing/common/number_text.h"
 
 namespace kelvara::drawing::canvas {
 namespace {
 
+using test::diverged;
 using test::not_run;
 using test::result;
 
@@ -168,6 +170,63 @@ TEST(CanvasResultPanels, CasesThatDidNotRunAddNothingButTheirLegendRow) {
     // the frame (26.775).
     EXPECT_TRUE(has_text(scene, QStringLiteral("26.8"))) << "the end label of the range";
     EXPECT_TRUE(has_text(scene, QStringLiteral("-26.8")));
+}
+
+// A case without a solution never sets the value range while a solved case
+// has values: its last iterate, kilometres off, would flatten the solved
+// curves onto the zero line. Its curve is cut at the frame, so the fit is
+// the panels'. With no solved values to fit, every case sets the range.
+TEST(CanvasResultPanels, TheRangeIsTheSolvedCasesAndAnUnsolvedCurveIsCutAtTheFrame) {
+    struct Case {
+        const char* what;
+        std::vector<core::runs::LoadCaseResult> results;
+        // The case whose curve spans the panel.
+        int widest;
+    };
+    const Case cases[] = {
+        {"a diverged case among solved ones", {diverged(1, 21, 75.0), result(2, 21, 1.0), result(3, 21, 0.7)}, 1},
+        {"every case unsolved", {diverged(1, 21, 75.0), diverged(2, 21, 1.0)}, 0},
+        {"the solved case all zeros", {diverged(1, 21, 75.0), result(2, 21, 0.0)}, 0},
+        {"a case not run beside a solved one", {not_run(1, 21), result(2, 21, 1.0)}, 1},
+    };
+    struct Mode {
+        const char* name;
+        DrawInput in;
+    };
+    core::Project p;
+    const Mode modes[] = {
+        {"report figure", {.project = &p, .view_size = QSizeF(980, 650)}},
+        {"window chart", {.project = &p, .view_size = QSizeF(560, 400), .least_text_px = 11.0}},
+    };
+    for (const Case& c : cases)
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(std::string(c.what) + " in the " + m.name);
+            DrawInput in = m.in;
+            in.results = &c.results;
+            QGraphicsScene scene;
+            const DrawOutput out = draw_result_panels(scene, in, {"shear"});
+            ASSERT_TRUE(out.complete);
+            QRectF frame;
+            for (const auto* r : test::items_of<QGraphicsRectItem>(scene))
+                if (r->brush().color() == QColor("#FFFFFF") && r->rect().top() == 0.0 && r->rect().height() > 100)
+                    frame = r->rect();
+            ASSERT_FALSE(frame.isEmpty());
+            double widest = 0.0;
+            for (const auto* curve : test::items_of<CurveItem>(scene)) {
+                QRectF reach;
+                for (const QPolygonF& run : curve->runs()) reach |= run.boundingRect();
+                if (reach.isNull()) continue;
+                EXPECT_GE(reach.left(), frame.left() - 1e-9) << "a curve past the frame's left side";
+                EXPECT_LE(reach.right(), frame.right() + 1e-9) << "a curve past the frame's right side";
+                const QColor pen = curve->pen().color();
+                if (pen.alpha() == 255 && pen.rgb() == load_case_color(c.widest).rgb())
+                    widest = std::max(widest, reach.width());
+            }
+            // Values -10.5 to 9.5 times the scale, the range 5% beyond.
+            EXPECT_GT(widest, 0.85 * frame.width());
+            ASSERT_TRUE(out.fit);
+            EXPECT_LT(out.fit->rect.width(), 4 * frame.width()) << "the fit reaches for a curve outside";
+        }
 }
 
 TEST(CanvasResultPanels, AKindOfZerosSpansTheSmallestRange) {

@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -290,6 +292,69 @@ TEST(FigurePictures, TheOfferOfARunProject) {
 TEST(FigurePictures, TheReportsResultKindsAreTheDrawingsOwn) {
     EXPECT_EQ(&result_figure_kinds(), &drawing::canvas::RESULT_KINDS);
     EXPECT_EQ(&result_figure_kinds(), &config::RESULT_KINDS);
+}
+
+// The jetty pile: a 914 x 19 mm pipe standing 12 m above the seabed, its
+// first case (350 kN with 800 kN axial) without a solution, whose last
+// iterate ends some 50 m off, and two solved cases under a metre.
+api::Session& jetty_session() {
+    static api::Session* session = [] {
+        auto* s = new api::Session(fixture("charts/jetty_pile.kelv"));
+        s->run(true);
+        return s;
+    }();
+    return *session;
+}
+
+// The share of the picture's columns that hold a pixel of a colour (the
+// line's core, antialiased edges aside).
+double colour_columns(const QImage& image, const QColor& colour) {
+    int columns = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= 6 && std::abs(c.green() - colour.green()) <= 6 &&
+                std::abs(c.blue() - colour.blue()) <= 6) {
+                ++columns;
+                break;
+            }
+        }
+    return static_cast<double>(columns) / image.width();
+}
+
+// The report's figures (PDF and Word alike) and the picture export: the
+// solved cases fill their panel across, the unsolved one is cut at the
+// frame and the picture stays the chart's own size, not the last
+// iterate's.
+TEST(FigurePictures, AChartIsScaledToTheSolvedCasesNotADivergedOne) {
+    const api::Session& s = jetty_session();
+    const auto& cases = *s.results().load_cases;
+    ASSERT_EQ(cases.size(), 3u);
+    ASSERT_FALSE(cases[0].solve.converged);
+    ASSERT_TRUE(cases[1].solve.converged);
+    ASSERT_TRUE(cases[2].solve.converged);
+    ASSERT_GT(std::fabs(cases[0].solve.y.front()), 20 * std::fabs(cases[1].solve.y.front()))
+        << "the fixture's first case must end far off";
+    const FigureSource src = source_of(s);
+    struct Door {
+        const char* name;
+        std::function<Picture(const char*)> picture;
+    };
+    const Door doors[] = {
+        {"report figure", [&](const char* kind) { return figure_by_key(src, std::string("chart_") + kind); }},
+        {"export png", [&](const char* kind) { return view_picture(src, std::string(kind)); }},
+    };
+    for (const Door& door : doors)
+        for (const char* kind : {"y", "moment", "shear"}) {
+            SCOPED_TRACE(std::string(door.name) + " of " + kind);
+            const QImage image = decoded(door.picture(kind));
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(std::max(image.width(), image.height()), 1500);
+            // Load case 2's curve across its panel (and its legend row's
+            // sample): squashed onto the zero line, it would stand in a few
+            // hundredths of the picture's columns.
+            EXPECT_GT(colour_columns(image, drawing::canvas::load_case_color(1)), 0.15);
+        }
 }
 
 }  // namespace

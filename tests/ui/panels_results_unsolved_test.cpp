@@ -1,22 +1,26 @@
 // The Results step after a run in which one load case has no solution: the
 // summary line takes its maxima over the solved cases and names the other,
 // the View Table shows no numbers for it, and the result charts draw its
-// last iterate dashed and label it "no solution" in the legend.
+// last iterate dashed and label it "no solution" in the legend, scaled to
+// the solved cases and cut at the frame.
 #include <filesystem>
 
 #include <QAction>
 #include <QApplication>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/batch/batch.h"
 #include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/curve_item.h"
 #include "drawing/common/number_text.h"
+#include "results_chart_window.h"
 #include "run_action_support.h"
 #include "tools_test_support.h"
 #include "ui/main_window/main_window.h"
@@ -104,6 +108,56 @@ TEST_F(ResultsWithAnUnsolvedCase, NoPlaceShowsItsLastIterateAsAResult) {
                                         QStringLiteral("\u2014"), QStringLiteral("FAIL")}));
     EXPECT_EQ(row1.last(), QStringLiteral("yes"));
     EXPECT_NE(row1[4], QStringLiteral("\u2014"));
+}
+
+// The jetty pile in the window: its first case has no solution and its last
+// iterate ends some 50 m off; the chart's panels are scaled to the two
+// solved cases, whose curves reach across their panels on screen, and the
+// dashed curve is cut at each frame.
+TEST(ResultsChartWithADivergedCase, ThePanelsAreScaledToTheSolvedCases) {
+    ui::test::ResultsChartWindow opened("charts/jetty_pile.kelv", ui::test::ResultsChartWindow::From::test_data);
+    canvas::PlotView* chart = opened.run_and_show_chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
+    const document::LoadResults& results = *opened.win.document().load_cases();
+    ASSERT_EQ(results.size(), 3U);
+    ASSERT_FALSE(results[0].solve.converged);
+    ASSERT_TRUE(results[1].solve.converged && results[2].solve.converged);
+    ASSERT_GT(std::fabs(results[0].solve.y.front()), 20 * std::fabs(results[1].solve.y.front()));
+
+    const auto on_screen = [chart](const QRectF& r) { return chart->mapFromScene(r).boundingRect(); };
+    std::vector<QRectF> frames;
+    for (QGraphicsItem* item : chart->scene()->items())
+        if (auto* r = dynamic_cast<QGraphicsRectItem*>(item);
+            r != nullptr && r->brush().color() == QColor("#FFFFFF") && r->rect().top() == 0.0 && r->rect().height() > 100)
+            frames.push_back(r->rect());
+    ASSERT_EQ(frames.size(), 4U);
+    const QRect viewport = chart->viewport()->rect();
+    for (const QRectF& frame : frames) {
+        SCOPED_TRACE("the panel at x " + std::to_string(frame.left()));
+        EXPECT_TRUE(viewport.adjusted(-2, -2, 2, 2).contains(on_screen(frame))) << "the panel in view";
+        double solved = 0.0;
+        int dashed = 0;
+        for (QGraphicsItem* item : chart->scene()->items()) {
+            auto* c = dynamic_cast<drawing::canvas::CurveItem*>(item);
+            if (c == nullptr) continue;
+            QRectF reach;
+            for (const QPolygonF& run : c->runs()) reach |= run.boundingRect();
+            if (reach.isNull() || !frame.intersects(reach.adjusted(-1, -1, 1, 1))) continue;
+            if (c->pen().style() == Qt::DashLine) {
+                ++dashed;
+                EXPECT_GE(reach.left(), frame.left() - 1e-9);
+                EXPECT_LE(reach.right(), frame.right() + 1e-9);
+            } else {
+                solved = std::max(solved, static_cast<double>(on_screen(reach).width()));
+            }
+        }
+        EXPECT_EQ(dashed, 1);
+        // The larger solved case reaches from near one side to the other of
+        // a panel that is no mere sliver of the view.
+        EXPECT_GT(on_screen(frame).width(), 0.1 * viewport.width());
+        EXPECT_GT(solved, 0.4 * on_screen(frame).width());
+    }
 }
 
 }  // namespace

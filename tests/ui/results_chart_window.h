@@ -26,9 +26,12 @@ struct ResultsChartWindow {
     common::ScopedDialogHost scope{host};
     main_window::MainWindow win;
 
-    explicit ResultsChartWindow(const std::string& example) {
-        const std::filesystem::path dir =
-            std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+    // Where the project comes from: the examples, or the tests' own data.
+    enum class From { examples, test_data };
+
+    explicit ResultsChartWindow(const std::string& example, From from = From::examples) {
+        const std::filesystem::path data(KELVARA_TEST_DATA);
+        const std::filesystem::path dir = from == From::examples ? data.parent_path().parent_path() / "examples" : data;
         win.document().project_for_change() = core::batch::load_project((dir / example).string());
         win.refresh_all_from_project(true);
         win.resize(1280, 860);

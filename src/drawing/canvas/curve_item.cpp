@@ -139,6 +139,63 @@ void device_polyline(const QPolygonF& run, const QTransform& t, QPolygonF& out) 
     out.append(mapped.back());
 }
 
+std::vector<QPointF> cut_at_columns(const std::vector<QPointF>& points, double left, double right) {
+    const auto finite = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+    const auto inside = [&](const QPointF& p) { return left <= p.x() && p.x() <= right; };
+    const QPointF lift(NAN, NAN);
+    std::vector<QPointF> out;
+    out.reserve(points.size());
+    // Whether the last point put out is the end of a run that goes on.
+    bool open = false;
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        const QPointF& b = points[j];
+        const bool first = j == 0 || !finite(points[j - 1]);
+        if (!finite(b)) {
+            out.push_back(lift);
+            open = false;
+            continue;
+        }
+        if (first) {
+            if (inside(b)) {
+                out.push_back(b);
+                open = true;
+            }
+            continue;
+        }
+        // The part of the segment a..b within the columns, as the fractions
+        // t0..t1 of its length.
+        const QPointF& a = points[j - 1];
+        const double dx = b.x() - a.x();
+        double t0 = 0.0, t1 = 1.0;
+        if (dx == 0.0) {
+            if (!inside(a)) t0 = 2.0;
+        } else {
+            const double tl = (left - a.x()) / dx;
+            const double tr = (right - a.x()) / dx;
+            t0 = inside(a) ? 0.0 : std::max(0.0, std::min(tl, tr));
+            t1 = inside(b) ? 1.0 : std::min(1.0, std::max(tl, tr));
+        }
+        const auto at = [&](double t) {
+            // On the edge itself, whatever the rounding of the fraction.
+            const double x = std::clamp(a.x() + t * dx, left, right);
+            return QPointF(x, a.y() + t * (b.y() - a.y()));
+        };
+        if (!(t0 <= t1)) {
+            if (open) out.push_back(lift);
+            open = false;
+            continue;
+        }
+        if (!open) {
+            if (!out.empty()) out.push_back(lift);
+            out.push_back(at(t0));
+        }
+        const bool back_in = inside(b);
+        out.push_back(back_in ? b : at(t1));
+        open = back_in;
+    }
+    return out;
+}
+
 Polyline finite_runs(const std::vector<QPointF>& points) {
     Polyline out;
     const auto finite = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };

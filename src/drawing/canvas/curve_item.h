@@ -31,6 +31,13 @@ struct Polyline {
 };
 Polyline finite_runs(const std::vector<QPointF>& points);
 
+// The points of a polyline cut at the columns left..right: a segment that
+// leaves them ends where it crosses the edge, the pen lifts (a NaN point)
+// until the line comes back in, and starts again at the crossing. Points
+// inside are kept exactly; a point that is no number lifts the pen as
+// before. For finite_runs, which makes the runs of the result.
+std::vector<QPointF> cut_at_columns(const std::vector<QPointF>& points, double left, double right);
+
 class CurveItem : public QGraphicsItem {
 public:
     CurveItem(const Polyline& line, const QPen& pen);

@@ -29,9 +29,9 @@ std::vector<double> from_value(const core::Value& v) {
     return out;
 }
 
-bool drawable_case(const core::runs::LoadCaseResult& lc) { return lc.solve.converged && lc.solve.abort_reason.empty(); }
-
 }  // namespace
+
+bool solved_case(const core::runs::LoadCaseResult& lc) { return lc.solve.converged && lc.solve.abort_reason.empty(); }
 
 const config::ResultKind& force_kind(std::string_view key) {
     if (key == "p") key = "soil_p";
@@ -67,7 +67,7 @@ ForceSeries force_series(const std::vector<core::runs::LoadCaseResult>* results,
     if (results == nullptr) return out;
     std::vector<const core::runs::LoadCaseResult*> kept;
     for (const auto& lc : *results)
-        if (drawable_case(lc)) kept.push_back(&lc);
+        if (solved_case(lc)) kept.push_back(&lc);
     if (kept.empty()) return out;
     out.kind = kinds.empty() || kinds.front().empty() ? std::string("y") : kinds.front();
     const config::ResultKind& row = force_kind(out.kind);

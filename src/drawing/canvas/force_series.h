@@ -42,6 +42,12 @@ struct ForceSeries {
     bool drawable() const { return !series.empty() && maximum > 0; }
 };
 
+// Whether a load case has a solution to draw at the scale of the others:
+// converged without an abort reason. The last iterate of any other case
+// may lie metres or millions off, and never sets a drawing's scale while
+// a solved case can.
+bool solved_case(const core::runs::LoadCaseResult& lc);
+
 // The row of the result kinds drawn for that key: its solver array (the
 // key), its caption title and unit quantity. "p" is the soil reaction's; a
 // key the canvas does not draw along the pile takes the deflection's.

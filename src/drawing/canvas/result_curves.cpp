@@ -65,9 +65,14 @@ void draw_curves(const PanelsFrame& f, const Panel& pn) {
             const double v = j < values.size() ? values[j] : NAN;
             points[j] = QPointF(pn.cx + v * pn.sx, depth[j] * f.sy);
         }
+        // A curve outside the range, a case without a solution beside solved
+        // ones, is cut at the frame's sides (its legend row names it); its
+        // markers stand only inside.
+        const bool cut = pn.solved_range && !solved_case(lc);
+        const double left = pn.px0, right = pn.px0 + f.pw;
         // Each pen draws the whole curve as one item; a node whose value is
         // no number lifts the pen.
-        const Polyline runs = finite_runs(points);
+        const Polyline runs = finite_runs(cut ? cut_at_columns(points, left, right) : points);
         QPen glow(color, 5.0);
         glow.setCosmetic(true);
         QColor halo = color;
@@ -86,7 +91,8 @@ void draw_curves(const PanelsFrame& f, const Panel& pn) {
         const std::size_t stride = static_cast<std::size_t>(marker_stride(points.size()));
         centres.reserve(points.size() / stride + 1);
         for (std::size_t j = 0; j < points.size(); j += stride)
-            if (finite_point(points[j])) centres.push_back(points[j]);
+            if (finite_point(points[j]) && (!cut || (left <= points[j].x() && points[j].x() <= right)))
+                centres.push_back(points[j]);
         add_marker_row(f.sc, static_cast<int>(i), std::move(centres), color);
     }
 }

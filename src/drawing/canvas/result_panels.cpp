@@ -267,7 +267,18 @@ void draw_panel(const PanelsFrame& f, Panel& pn) {
     const QPen zeroln = hairline(colour("#6B7780"), Qt::DashLine);
     pn.px0 = pn.ci * (f.pw + PANEL_GAP);
     std::vector<double> buffer;
-    for (const auto& lc : f.results) pn.vmax = std::max(pn.vmax, finite_extent(result_values(lc, pn.kind->key, buffer)));
+    // The range is the solved cases': the last iterate of a case without a
+    // solution can end kilometres or millions off and would flatten every
+    // solved curve onto the zero line. Only where no solved case has a value
+    // other than zero do all cases set it.
+    double solved = 0.0, every = 0.0;
+    for (const auto& lc : f.results) {
+        const double extent = finite_extent(result_values(lc, pn.kind->key, buffer));
+        every = std::max(every, extent);
+        if (solved_case(lc)) solved = std::max(solved, extent);
+    }
+    pn.solved_range = solved > 0.0;
+    pn.vmax = std::max(pn.vmax, pn.solved_range ? solved : every);
     if (const auto it = f.lt.find(pn.key); it != f.lt.end()) pn.vmax = std::max(pn.vmax, it->second->extent);
     // The largest value stands a little inside the frame, so a curve or
     // marker at it is seen rather than drawn on the frame line.

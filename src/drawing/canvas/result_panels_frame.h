@@ -113,6 +113,9 @@ struct Panel {
     std::string key;
     const ResultKind* kind = nullptr;
     double px0 = 0.0, vmax = 1e-30, sx = 1.0, cx = 0.0;
+    // The range fitted to the solved cases: the curves of the others are
+    // cut at the frame.
+    bool solved_range = false;
 
     // The panel's columns (x) in view; empty (first >= second) when none.
     std::pair<double, double> columns_in_view(const PanelsFrame& f) const {
