@@ -173,6 +173,26 @@ TEST(SpecialRuns, TheLengthSweepNeverWritesTrialLengthsIntoTheCallersProject) {
     EXPECT_TRUE(core::project::same_saved(p, before));
 }
 
+// A range set on the 20 m pile before it was shortened to 16 m: the
+// window's sweep (F9) analyses only the lengths the pile has.
+TEST(SpecialRuns, TheLengthSweepOfAShortenedPileKeepsToItsLength) {
+    core::Project p = test::special_example();
+    p.special.var_len_distribution = 1;
+    p.special.var_len_count = 6;
+    p.special.var_len_top = 20.0;
+    p.special.var_len_bottom = 10.0;
+    p.special.var_len_increment = 2.0;
+    p.sections[0].params.set("length", 16.0);
+    p.sections[0].bottom = 16.0;
+    p.pile_total_length = 16.0;
+    Harness h;
+    const RunOutcome r = compute_varlen(p, h.context());
+    ASSERT_EQ(r.state, RunState::done);
+    std::vector<double> lengths;
+    for (const auto& row : std::get<LengthRows>(*r.value)) lengths.push_back(std::get<core::special::SpecialResultRow>(row)[0].as_real());
+    EXPECT_EQ(lengths, (std::vector<double>{16, 14, 12, 10}));
+}
+
 TEST(SpecialRuns, TheWindowsWorkerRunsAnEntry) {
     const core::Project p = test::special_example();
     RunContext c;

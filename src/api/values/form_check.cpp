@@ -200,15 +200,20 @@ constexpr SpecialHint SPECIAL_HINTS[] = {
      "the longest pile length ({u}), at most the total pile length", "20", "800"},
 };
 
-[[noreturn]] void refuse_special(const std::string& sentence, std::string_view units) {
+// The hint's example, or none where the table's would be refused too.
+using HintExample = std::optional<std::string>;
+
+[[noreturn]] void refuse_special(const std::string& sentence, std::string_view units,
+                                 const std::optional<HintExample>& example = std::nullopt) {
     for (const SpecialHint& h : SPECIAL_HINTS) {
         if (!std::string_view(sentence).starts_with(h.sentence)) continue;
         std::string what(h.what);
         if (const std::size_t at = what.find("{u}"); at != std::string::npos)
             what.replace(at, 3, core::units::u(units, "length"));
         const std::string path = "special." + std::string(h.path);
-        throw CommandError(sentence + " Give " + path + " " + what + " (in this command or before it), e.g. set " +
-                           path + " " + std::string(units == "US" ? h.us : h.si) + ".");
+        const HintExample shown = example ? *example : HintExample(std::string(units == "US" ? h.us : h.si));
+        throw CommandError(sentence + " Give " + path + " " + what + " (in this command or before it)" +
+                           (shown ? ", e.g. set " + path + " " + *shown : std::string()) + ".");
     }
     throw CommandError(sentence);
 }
@@ -228,7 +233,19 @@ void check_special(const core::Project& current, core::Project& candidate) {
     const bool varlen_edited = settings_changed(sp, current.special, "var_len_", "var_len_enabled");
     const double total = total_pile_length(candidate);
     if (sp.var_len_enabled && varlen_edited) {
-        if (auto message = core::model_check::varlen_error(sp, total, units)) refuse_special(*message, units);
+        if (auto message = core::model_check::varlen_error(sp, total, units)) {
+            // A maximum past the pile: the pile's own length is the example,
+            // when the guard takes it with the other settings as they are.
+            if (message->starts_with("The maximum length cannot be greater")) {
+                core::SpecialAnalyses at_total = sp;
+                at_total.var_len_top = total;
+                refuse_special(*message, units,
+                               core::model_check::varlen_error(at_total, total, units)
+                                   ? HintExample()
+                                   : HintExample(core::repr_float(total)));
+            }
+            refuse_special(*message, units);
+        }
     }
     if (sp.pushover_enabled && settings_changed(sp, current.special, "pushover_", "pushover_enabled")) {
         if (auto message = core::model_check::pushover_error(sp, !candidate.pile_head_loads.empty(),

@@ -40,33 +40,23 @@ void curve_at_depth_check_width(double b, double depth) {
                          repr_float(b) + ").");
 }
 
-// The material of a printed depth and its row of the layer table.
+// The material of a printed depth and its row of the layer table: the
+// material the node rules give a node at that depth, so that a curve printed
+// on a layer boundary is the one the solution used there (the lower layer's,
+// averaged where the boundary averages), whichever other depths are printed.
 struct PrintedMaterial {
     an::MatRef mat;
     std::size_t row = 0;
-    // The curve is the boundary curve of the printed depth above.
-    bool top_end = false;
 };
 
-// The boundary curve of the printed depth above where its layer ends at z;
-// else a boundary's material, else the material continuing down the layer
-// stack.
-PrintedMaterial printed_material(const an::SoilLayers& L, double z, const an::MatRef& ordinary,
-                                 const std::optional<std::vector<double>>& printed_depths) {
-    PrintedMaterial pm{ordinary, L.size() - 1, false};
+// A boundary's material, else the material continuing down the layer stack.
+PrintedMaterial printed_material(const an::SoilLayers& L, double z, const an::MatRef& ordinary) {
+    PrintedMaterial pm{ordinary, L.size() - 1};
     for (std::size_t i = 0; i < L.size(); ++i)
         if (L[i].z_top <= z && z < L[i].z_bot) {
             pm.row = i;
             break;
         }
-    const std::vector<double> vacant;
-    const auto top_end = an::printed_boundary_upper(L, z, printed_depths ? *printed_depths : vacant);
-    if (top_end) {
-        pm.mat = top_end->first;
-        pm.row = top_end->second;
-        pm.top_end = true;
-        return pm;
-    }
     an::MatRef mb = an::boundary_ulp_mat(L, z);
     if (!mb) mb = an::boundary_avg_mat(L, z);
     if (mb) {
@@ -76,16 +66,6 @@ PrintedMaterial printed_material(const an::SoilLayers& L, double z, const an::Ma
     }
     pm.mat = an::zero_strength_rock_boundary(L, z, pm.mat);
     return pm;
-}
-
-// The boundary curve of a sand without k takes the unit weight of the
-// ordinary material; none: the curve's own.
-an::MatRef unit_weight_material(const PrintedMaterial& pm, const an::MatRef& ordinary) {
-    const std::string_view mk = an::model_of(pm.mat);
-    if (pm.top_end && an::PRINTED_BOUNDARY_LOWER_K_GAMMA.get() && soil_models::traits(mk).sand_friction_family &&
-        an::param_number(pm.mat->params, "k") == 0.0)
-        return ordinary;
-    return nullptr;
 }
 
 // The curve of mat at the printed place, with the modification table read
@@ -154,7 +134,7 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
     // 4. Material and row.
     const an::MatRef ordinary = an::material_at(L, z).material;
     if (!ordinary) return std::nullopt;
-    const PrintedMaterial pm = printed_material(L, z, ordinary, printed_depths);
+    const PrintedMaterial pm = printed_material(L, z, ordinary);
     an::MatRef mat = pm.mat;
     const std::size_t li = pm.row;
 
@@ -183,7 +163,6 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
     place.depth_above = printed_zp;
     place.section = sp::section_at_depth(proj, z + free);
     place.EI = eb.EI;
-    place.unit_weight_material = unit_weight_material(pm, ordinary);
     const detail::CurveSetting setting{.layers = L,
                                        .wt = wt,
                                        .gamma_w = gamma_w,

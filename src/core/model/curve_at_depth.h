@@ -1,7 +1,8 @@
 // The p-y curve at any depth, for printed curves: the node rules of the
-// model build plus those that hold only for printing (the boundary curve of
-// the last printed depth, the previous printed depth for the wedge
-// cohesion, the section's top EI for massive rock).
+// model build (on a layer boundary the curve a node there gets, whichever
+// other depths are printed) plus those that hold only for printing (the
+// previous printed depth for the wedge cohesion, the section's top EI for
+// massive rock).
 #pragma once
 
 #include <optional>

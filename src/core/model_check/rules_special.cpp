@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 #include <string>
+#include <string_view>
 
+#include "core/base/display_number.h"
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
@@ -24,6 +26,32 @@
 namespace kelvara::core::model_check::prerun {
 
 namespace {
+
+// A stored pile length as the Variable Pile Length dialog shows it.
+std::string shown_length(double stored, std::string_view units) {
+    return display_number(units::to_display(units, "depth", stored), "g", ".") + " " + units::u(units, "depth");
+}
+
+// A range of lengths entered for a longer pile than the one there is now
+// (the pile was shortened after the range was set): the sweep leaves out
+// the lengths the pile no longer has, and nothing is left when even the
+// minimum is longer.
+void varlen_past_pile(CheckContext& k, double L_max, double L_min) {
+    const double total = k.proj.pile_total_length;
+    if (!(total > 0) || !(L_max > total + 1e-9)) return;
+    const std::string& units = k.proj.options.units;
+    const std::string told = "Variable pile length: the maximum length (" + shown_length(L_max, units) +
+                             ") is longer than the pile (" + shown_length(total, units) + ")";
+    const std::string advice = "Enter a maximum length of at most the pile length (" + shown_length(total, units) +
+                               ") in the Variable Pile Length dialog.";
+    if (L_min > total + 1e-9)
+        k.flag_error("VARLEN-PAST-PILE", told + ", and so is the minimum length (" + shown_length(L_min, units) +
+                                             "): no length of the sweep is one the pile has.",
+                     advice);
+    else
+        k.flag_warning("VARLEN-PAST-PILE", told + "; the lengths longer than the pile are left out of the sweep.",
+                       advice);
+}
 
 std::string round_section(std::int64_t n) { return std::to_string(n); }
 
@@ -323,6 +351,8 @@ void variable_length_rule(CheckContext& k) {
                      "Variable pile length: the length increment is zero, so the same pile length is analysed "
                      "repeatedly.",
                      "Open the Variable Pile Length dialog and press OK to derive the increment, or enter it.");
+
+    if (is_sweep) varlen_past_pile(k, L_max, L_min);
 
     const LayerTablePtr layer_rows = detail::layers_with_depth(k.proj);
     if (L_max > 0 && !layer_rows->empty()) {

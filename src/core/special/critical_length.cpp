@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
@@ -76,11 +77,16 @@ std::vector<TableEntry> compute_critical_length(Project& proj, const ArgsSweep& 
     const double L_full = proj.pile_total_length;
     if (L_full <= 0.0) return {};
 
-    const std::vector<double> lengths =
+    std::vector<double> lengths =
         compute_var_len_lengths(value_or_none(arg.top), value_or_none(arg.bottom), value_or_none(arg.increment),
                                L_full, arg.frac_min, arg.frac_step, value_or_none(arg.count),
                                Value(static_cast<long long>(mode)), sp.var_len_lengths);
     const bool block = (arg.top && *arg.top > 0.0) || mode == 2;
+    // A range set for a longer pile (one shortened since) keeps its steps,
+    // but a length the pile does not have is no length of this pile: it is
+    // left out, and the model check says so.
+    if (arg.top && *arg.top > 0.0 && mode != 2)
+        std::erase_if(lengths, [L_full](double Lp) { return Lp > L_full + 1e-9; });
     const bool specials = proj.options.compute_stiffness_matrix || proj.options.compute_pushover ||
                         sp.stiffness_enabled || sp.pushover_enabled;
 

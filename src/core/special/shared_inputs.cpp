@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "config/constants.h"
 #include "core/runs/runs.h"
@@ -124,10 +125,15 @@ std::optional<Project> detail::after_length_variation(const Project& proj, const
     const std::int64_t dist = sp.var_len_distribution;
     const double top = static_cast<double>(sp.var_len_top);
     if (dist != 2 && !(top > 0.0)) return std::nullopt;
-    const std::vector<double> lengths =
+    std::vector<double> lengths =
         service.var_len_lengths(top, static_cast<double>(sp.var_len_bottom), static_cast<double>(sp.var_len_increment),
                          static_cast<double>(proj.pile_total_length), 0.2, 0.05, sp.var_len_count, dist,
                          &sp.var_len_lengths);
+    // As the sweep: a length of a range past the pile is none of this pile.
+    if (dist != 2 && top > 0.0) {
+        const double pile = proj.pile_total_length;
+        std::erase_if(lengths, [pile](double L) { return L > pile + 1e-9; });
+    }
     std::optional<double> usable;
     for (double L : lengths) {
         if (!(L > 0.0)) break;

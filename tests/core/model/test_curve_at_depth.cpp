@@ -36,9 +36,11 @@ TEST(CurveAtDepth, LayerChoiceAtAndBelowBoundaries) {
     const Project p = two_clay_layers();
     PileModel m = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
     EXPECT_TRUE(curve_at_depth(p, m, 50.0)->info.contains("es_max"));  // last layer's model
-    // On the boundary and last printed: the upper layer's model.
+    // On the boundary the lower layer's model, as at the node there, also
+    // when no deeper depth is printed.
     const auto top_end = curve_at_depth(p, m, 2.0, std::nullopt, std::vector<double>{1.0, 2.0});
-    EXPECT_FALSE(top_end->info.contains("es_max"));
+    EXPECT_TRUE(top_end->info.contains("es_max"));
+    for (double y : {1e-4, 0.01, 0.2}) EXPECT_EQ(top_end->p(y), m.curves[2]->p(y));
     const auto lower1 = curve_at_depth(p, m, 2.0, std::nullopt, std::vector<double>{1.0, 2.0, 3.0});
     const auto lower2 = curve_at_depth(p, m, 2.0);
     EXPECT_TRUE(lower1->info.contains("es_max"));
@@ -119,21 +121,23 @@ TEST(CurveAtDepth, MassiveRockInATaperedElasticSectionUsesTheTopEi) {
     EXPECT_NEAR(printed_ki / ki_node, std::pow(top / m.EI[5], 0.284), 1e-12);
 }
 
-TEST(CurveAtDepth, PrintedSandBoundaryTakesTheLowerUnitWeightForItsDefaultK) {
+TEST(CurveAtDepth, PrintedSandBoundaryIsTheNodesCurveWhateverElseIsPrinted) {
     auto two_layer_pile = [](double k_upper, double gamma_lower) {
         return test::make_pile(6.0, 6, {{2.0, test::ground("api_sand", {{"phi", 30.0}, {"k", k_upper}}, 16.0, 18.0)},
                                     {20.0, test::ground("api_sand", {{"phi", 36.0}, {"k", 0.0}}, gamma_lower, 21.0)}});
     };
-    auto print_form = [](const Project& p) {
-        PileModel m = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
-        return curve_at_depth(p, m, 2.0, std::nullopt, std::vector<double>{1.0, 2.0});
-    };
-    // The default k reads the unit weight against 12.225: a lower layer of
-    // 20 (dry, above it) or 12 (below it) picks a different chart.
-    const OptionalCurve a = print_form(two_layer_pile(0.0, 12.0)), b = print_form(two_layer_pile(0.0, 20.0));
-    EXPECT_NE(a->p(0.002), b->p(0.002));
-    const OptionalCurve c = print_form(two_layer_pile(20000.0, 12.0)), d = print_form(two_layer_pile(20000.0, 20.0));
-    EXPECT_EQ(c->p(0.002), d->p(0.002));
+    // The lower layer's default k reads its own unit weight against 12.225
+    // (12 and 20 pick different charts); the printed curve follows the node
+    // at 2 m in each, whether 2 m is the deepest printed depth or not.
+    for (const double k_upper : {0.0, 20000.0})
+        for (const double gamma_lower : {12.0, 20.0})
+            for (const std::vector<double>& printed : {std::vector<double>{1.0, 2.0}, std::vector<double>{2.0, 4.0}}) {
+                const Project p = two_layer_pile(k_upper, gamma_lower);
+                PileModel m = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
+                const OptionalCurve c = curve_at_depth(p, m, 2.0, std::nullopt, printed);
+                ASSERT_TRUE(c && m.curves[2]);
+                for (double y : {0.002, 0.02}) EXPECT_EQ(c->p(y), m.curves[2]->p(y)) << k_upper << " " << gamma_lower;
+            }
 }
 
 TEST(PrintDepthLimit, TipBelowTheHead) {

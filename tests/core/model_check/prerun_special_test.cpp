@@ -472,5 +472,51 @@ TEST(PrerunVariableLength, MessagesAndTheEndOfTheProfile) {
     }
 }
 
+// A maximum length past the pile (a range set before the pile was shortened)
+// is named: a warning while some lengths of the range are the pile's, an
+// error when even the minimum is longer. An own list is not a range.
+TEST(PrerunVariableLength, AMaximumLongerThanThePileIsNamed) {
+    const std::vector<CheckFinding> none;
+    const struct {
+        const char* label;
+        std::int64_t D;
+        double top, bottom;
+        List own;
+        std::vector<CheckFinding> expected;
+    } cases[] = {
+        {"by count, past the pile", 0, 11.5, 5, {},
+         {CheckFinding("warning", "VARLEN-PAST-PILE",
+                       "Variable pile length: the maximum length (11.5 m) is longer than the pile (10 m); the lengths "
+                       "longer than the pile are left out of the sweep.",
+                       "Enter a maximum length of at most the pile length (10 m) in the Variable Pile Length dialog.")}},
+        {"by increment, past the pile", 1, 11.5, 5, {},
+         {CheckFinding("warning", "VARLEN-PAST-PILE",
+                       "Variable pile length: the maximum length (11.5 m) is longer than the pile (10 m); the lengths "
+                       "longer than the pile are left out of the sweep.",
+                       "Enter a maximum length of at most the pile length (10 m) in the Variable Pile Length dialog.")}},
+        {"the minimum past the pile too", 0, 11.8, 10.5, {},
+         {CheckFinding("error", "VARLEN-PAST-PILE",
+                       "Variable pile length: the maximum length (11.8 m) is longer than the pile (10 m), and so is "
+                       "the minimum length (10.5 m): no length of the sweep is one the pile has.",
+                       "Enter a maximum length of at most the pile length (10 m) in the Variable Pile Length dialog.")}},
+        {"the pile's own length", 0, 10, 5, {}, none},
+        {"within the tolerance", 0, 10 + 1e-10, 5, {}, none},
+        {"own list", 2, 11.5, 5, List{Value(11.5), Value(8)}, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Project p = testkit::healthy_project();
+        auto& sp = p.special;
+        sp.var_len_enabled = true;
+        sp.var_len_distribution = c.D;
+        sp.var_len_top = c.top;
+        sp.var_len_bottom = c.bottom;
+        sp.var_len_increment = 0.5;
+        sp.var_len_count = 4;
+        sp.var_len_lengths = c.own;
+        EXPECT_EQ(testkit::having(testkit::check_project(p), "VARLEN-PAST-PILE"), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::core::model_check

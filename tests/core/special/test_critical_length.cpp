@@ -124,6 +124,37 @@ TEST(CriticalLength, NonPositiveBlockLengths) {
     ASSERT_EQ(rows.size(), 1u);
 }
 
+// A range entered for a longer pile than the project's (shortened since)
+// sweeps only the lengths the pile has, in either way of giving the range.
+TEST(CriticalLength, ARangePastThePileLeavesOutTheLengthsThePileHasNot) {
+    const struct {
+        std::int64_t mode;
+        double top, bottom, increment;
+        std::int64_t count;
+        std::vector<double> swept;
+    } cases[] = {
+        {0, 40.0, 20.0, 5.0, 5, {30, 25, 20}},       // by count: 40, 35, 30, 25, then the minimum
+        {1, 38.0, 20.0, 6.0, 4, {26, 20}},           // by increment: 38, 32, 26, 20
+        {0, 30.0, 20.0, 5.0, 3, {30, 25, 20}},       // the pile's own length
+        {0, 50.0, 40.0, 5.0, 3, {}},                 // no length the pile has
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        Project p = critical_length_read_input("soft_clay.json");
+        ASSERT_EQ(static_cast<double>(p.pile_total_length), 30.0);
+        p.special.var_len_distribution = c.mode;
+        ArgsSweep a;
+        a.top = c.top;
+        a.bottom = c.bottom;
+        a.increment = c.increment;
+        a.count = c.count;
+        std::vector<double> swept;
+        for (const TableEntry& row : compute_critical_length(p, a)) swept.push_back(row_of(row)[0].as_real());
+        EXPECT_EQ(swept, c.swept);
+        EXPECT_EQ(static_cast<double>(p.pile_total_length), 30.0);
+    }
+}
+
 TEST(CriticalLength, TheDefaultLengthSweepService) {
     Project p = critical_length_read_input("soft_clay.json");
     ArgsSweep a;

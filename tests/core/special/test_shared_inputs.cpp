@@ -1,6 +1,8 @@
 // Shared inputs of the special analyses and the rows of their tables.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/base/errors.h"
 #include "core/model/build_model.h"
 #include "core/special/length_sweep.h"
@@ -149,6 +151,28 @@ TEST(AfterLengthVariation, CopyAtTheLastUsableLengthWithTheControlLoad) {
     EXPECT_EQ(p.pile_total_length, 30.0);
     EXPECT_TRUE(p.special.var_len_enabled);
     EXPECT_EQ(p.pile_head_loads.size(), n0);
+}
+
+// The analyses after a sweep take its last length the pile has: a range
+// partly past a shortened pile ends where it ends, one wholly past it gives
+// no length, and the pile itself is analysed.
+TEST(AfterLengthVariation, ARangePastThePileGivesOnlyLengthsThePileHas) {
+    const struct {
+        double top, bottom;
+        std::optional<double> length;
+    } cases[] = {{40.0, 20.0, 20.0}, {50.0, 40.0, std::nullopt}, {30.0, 10.0, 10.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        Project p = test::read_input("soft_clay.json");
+        ASSERT_EQ(static_cast<double>(p.pile_total_length), 30.0);
+        p.special.var_len_enabled = true;
+        p.special.var_len_top = c.top;
+        p.special.var_len_bottom = c.bottom;
+        p.special.var_len_increment = 5.0;
+        p.special.var_len_count = 3;
+        const auto ctx = detail::after_length_variation(p);
+        EXPECT_EQ(ctx ? std::optional<double>(static_cast<double>(ctx->pile_total_length)) : std::nullopt, c.length);
+    }
 }
 
 TEST(Rows, PlainSequenceReadsNoExtraAndCopiesAreSeparate) {
