@@ -32,6 +32,15 @@ std::vector<TensionCase> tension_cases() {
          make("square_ps", "US",
               {{"length", Value(840.0)}, {"width", Value(18.0)}, {"fc", Value(6000.0)}, {"n_strands", Value(12)}}),
          0.1},
+        // The same pile with its strands stressed to 70 % of their strength.
+        {"prestressed square, 70 % prestress",
+         make("square_ps", "US",
+              {{"length", Value(840.0)},
+               {"width", Value(18.0)},
+               {"fc", Value(6000.0)},
+               {"n_strands", Value(12)},
+               {"ps_force", Value(0.7 * 12 * 0.153 * 300000.0)}}),
+         0.1},
         // A 24 in bored pile with eight #8 bars.
         {"reinforced round",
          make("round_concrete", "US", {{"length", Value(840.0)}, {"diameter", Value(24.0)}, {"num_bars", Value(8)}}),
