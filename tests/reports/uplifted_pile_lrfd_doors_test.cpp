@@ -1,5 +1,5 @@
 // An uplifted prestressed pile's LRFD check at every door the user meets
-// it: the console table of `special lrfd`, the exported data, the
+// it: the console table of `special lrfd` and its data, the exported data, the
 // assistant's tools and the report's table. Each tells the same verdict; the
 // capacity is the section's own at the combination's thrust, and no door
 // shows a state as solved that turns the pile head by a radian or more.
@@ -127,6 +127,9 @@ TEST(UpliftedPileLrfdDoors, EveryDoorTellsOneSaneVerdictOnTheSectionsOwnCapacity
     const api::Reply console = session.command("special lrfd");
     ASSERT_TRUE(console.ok) << console.text;
     told.push_back(from_console(console.text));
+    const Value* reply_record = lrfd_record(console.data);
+    ASSERT_NE(reply_record, nullptr) << core::to_json(console.data);
+    told.push_back(from_record("reply data", *reply_record));
     ASSERT_TRUE(session.results().lrfd);
     told.push_back(from_report(session));
 
