@@ -154,8 +154,12 @@ MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, con
                 nominal_M = p0.M + f * (p1.M - p0.M);
             }
         }
+        // A shallow neutral axis ends the curve only without net tension:
+        // under tension the axis starts outside the section or close to the
+        // compression face at the first curvature already and moves in as
+        // the section bends, so the rule would cut the curve at its start.
         if ((pt.eps_comp + eps_pc_term >= eps_term_x && eps_term_x > 0) ||
-            (pt.converged && pt.c < PS_C_MIN_PER_H * sec.h))
+            (P >= 0.0 && pt.converged && pt.c < PS_C_MIN_PER_H * sec.h))
             break;
         if (pts.size() >= static_cast<std::size_t>(MPHI_MAX_TABLE_POINTS)) break;
     }
