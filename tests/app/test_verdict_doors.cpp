@@ -376,7 +376,9 @@ TEST(VerdictDoors, EveryDoorTellsThePilePastItsCriticalLoadAsNoSolution) {
         EXPECT_NE(f.out.find(" NO "), std::string::npos) << f.out;
         EXPECT_EQ(f.out.find(" yes "), std::string::npos) << "shown solved: " << f.out;
         EXPECT_EQ(f.out.find("off_curve"), std::string::npos) << f.out;
-        if (std::string(door.name) != "run") EXPECT_NE(f.out.find("no solution"), std::string::npos) << f.out;
+        if (std::string(door.name) != "run") {
+            EXPECT_NE(f.out.find("no solution"), std::string::npos) << f.out;
+        }
     }
 
     // The JSON doors: not converged, for another reason than the curves,

@@ -19,41 +19,14 @@
 #include "core/runs/helpers.h"
 #include "core/runs/runs.h"
 #include "on_curves.h"
+#include "soft_clay_pipe.h"
 
 namespace kelvara::core::runs {
 namespace {
 
-// A 20 m steel pipe, 0.61 m by 12.7 mm, in soft clay (cu 20 kPa, effective
-// unit weight 8 kN/m3, eps50 0.02), 100 increments, SI tolerance 2.54e-7 m.
-Project pipe_in_soft_clay() {
-    Project p;
-    p.options.units = "SI";
-    p.options.n_increments = 100;
-    p.options.loading_type = "static";
-    p.options.convergence_tol = 2.54e-7;
-    p.pile_total_length = 20.0;
-    Section s;
-    s.name = "Pipe";
-    s.type_key = "steel_pipe";
-    s.top = 0.0;
-    s.bottom = 20.0;
-    s.params = Map{{"length", 20.0}, {"diameter", 610.0}, {"wall_thickness", 12.7}, {"fy", 345000.0},
-                   {"Es", 200000000.0}};
-    p.sections.push_back(s);
-    SoilMaterial c;
-    c.name = "Soft clay";
-    c.model_key = "soft_clay";
-    c.gamma_unsat = 8.0;  // no water table: the effective weight throughout
-    c.gamma_sat = 18.0;
-    c.params = Map{{"cu", 20.0}, {"eps50", 0.02}};
-    p.soils.push_back(c);
-    Layer l;
-    l.name = "Layer 1";
-    l.thickness = 25.0;
-    l.soil_idx = 0;
-    p.layers.push_back(l);
-    return p;
-}
+// The 610 mm pipe in soft clay of cu 20 kPa, its effective unit weight
+// 8 kN/m3 throughout (no water table).
+Project pipe_in_soft_clay() { return test::soft_clay_pipe(610.0, 20.0, 100, 8.0, 18.0); }
 
 PileHeadLoad applied_load(std::int64_t kind_code, double H) {
     PileHeadLoad lc;

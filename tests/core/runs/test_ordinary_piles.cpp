@@ -23,44 +23,16 @@
 #include "core/special/buckling.h"
 #include "core/special/lrfd_run.h"
 #include "on_curves.h"
+#include "soft_clay_pipe.h"
 
 namespace kelvara::core::runs {
 namespace {
 
 constexpr double METRE_IN_INCHES = 1.0 / 0.0254;
 
-// A 20 m steel pipe of diameter d (mm, wall 12.7 mm) in soft clay of
-// strength cu (kPa, eps50 0.02, 17 kN/m3, no free water), one load case a
-// head shear H (kN), free (1) or fixed against rotation (2).
-Project pipe(double d, double cu, std::int64_t increments) {
-    Project p;
-    p.options.units = "SI";
-    p.options.n_increments = increments;
-    p.options.loading_type = "static";
-    p.options.convergence_tol = 2.54e-7;  // a new SI project's
-    p.pile_total_length = 20.0;
-    Section s;
-    s.name = "Pipe";
-    s.type_key = "steel_pipe";
-    s.top = 0.0;
-    s.bottom = 20.0;
-    s.params = Map{{"length", 20.0}, {"diameter", d}, {"wall_thickness", 12.7}, {"fy", 345000.0},
-                   {"Es", 200000000.0}};
-    p.sections.push_back(s);
-    SoilMaterial c;
-    c.name = "Soft clay";
-    c.model_key = "soft_clay";
-    c.gamma_unsat = 17.0;
-    c.gamma_sat = 17.0;
-    c.params = Map{{"cu", cu}, {"eps50", 0.02}};
-    p.soils.push_back(c);
-    Layer l;
-    l.name = "Layer 1";
-    l.thickness = 25.0;
-    l.soil_idx = 0;
-    p.layers.push_back(l);
-    return p;
-}
+// The pipe of diameter d (mm) in soft clay of strength cu (kPa), 17 kN/m3
+// and no free water.
+Project pipe(double d, double cu, std::int64_t increments) { return test::soft_clay_pipe(d, cu, increments, 17.0, 17.0); }
 
 void add_case(Project& p, std::int64_t head, double H) {
     PileHeadLoad lc;
@@ -88,7 +60,9 @@ void expect_every_case_solved(Project p, const std::string& label, bool read_cur
         }
         const solver::SolveResult& u = us.results[i].solve;
         ASSERT_TRUE(u.converged) << what << " in US units: " << u.abort_reason;
-        if (read_curves) EXPECT_TRUE(test::nodes_off_their_curves(us.model, u).empty()) << what << " in US units";
+        if (read_curves) {
+            EXPECT_TRUE(test::nodes_off_their_curves(us.model, u).empty()) << what << " in US units";
+        }
         EXPECT_NEAR(us.results[i].top_deflection / METRE_IN_INCHES, si.results[i].top_deflection,
                     2.0 * p.options.convergence_tol)
             << what;
