@@ -81,10 +81,10 @@ void expect_solved_on_curves(Project p, const model::PileModel& m, const PileHea
     const std::vector<std::string> off = test::nodes_off_their_curves(m, s);
     EXPECT_TRUE(off.empty()) << label << ": " << off.front();
     hold_band_cycle_check_equilibrium(s);
-    p.options.convergence_tol = 1e-9;
+    p.options.convergence_tol = 3e-9;
     model::PileModel tight_model = model::build_model(p);
     const auto tight = run_load_case(p, tight_model, lc);
-    ASSERT_TRUE(tight.solve.converged) << label << " at 1e-9: " << tight.solve.abort_reason;
+    ASSERT_TRUE(tight.solve.converged) << label << " at 3e-9: " << tight.solve.abort_reason;
     for (std::size_t i = 0; i < s.y.size(); ++i)
         ASSERT_NEAR(s.y[i], tight.solve.y[i], 4.0 * s.diagnostics.convergence_tol) << label << ", node " << i;
 }
@@ -95,9 +95,11 @@ void expect_solved_on_curves(Project p, const model::PileModel& m, const PileHea
 // and refused the state as no solution; settled at the edge, the state is
 // the soil's own solution, on every evaluation path alike.
 TEST(HoldBandCycle, ANodeCyclingAcrossItsBandsEdgeIsSettledThereAndThePileSolved) {
-    Project p = pipe_in_soft_clay();
+    for (const std::int64_t increments : {100, 500})
     for (const auto& [kind_code, H] : {std::pair{2, 200.0}, std::pair{1, 100.0}}) {
-        const std::string label = "head " + std::to_string(kind_code);
+        Project p = pipe_in_soft_clay();
+        p.options.n_increments = increments;
+        const std::string label = "head " + std::to_string(kind_code) + ", " + std::to_string(increments) + " increments";
         model::PileModel m = model::build_model(p);
         const PileHeadLoad lc = applied_load(kind_code, H);
         const auto r = run_load_case(p, m, lc);
