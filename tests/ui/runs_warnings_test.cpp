@@ -65,5 +65,29 @@ TEST_F(RunWarnings, OnlyNonConvergedCasesHaveNoSolutionEvenBesideAPushover) {
     EXPECT_TRUE(text.contains(QStringLiteral("\n  \u2192 ")));
 }
 
+// The box sees the whole run, as the other doors do: a case that diverged
+// past what its last iteration could carry is told against the case solved
+// under the same head loads, and never the last iteration's critical load.
+TEST_F(RunWarnings, ACaseAtItsCriticalLoadIsToldAgainstTheCaseTheRunSolved) {
+    LoadCaseResult solved;
+    solved.index = 1;
+    solved.v1 = 100.0;
+    solved.axial = 900.0;
+    solved.solve.converged = true;
+    LoadCaseResult diverged = failed("excessive_deflection");
+    diverged.index = 2;
+    diverged.v1 = 100.0;
+    diverged.axial = 950.0;
+    diverged.solve.diagnostics.critical_axial = 421.962;
+    win.document().update_results([&](document::Results& r) {
+        r.run.load_cases = std::vector<LoadCaseResult>{solved, diverged};
+    });
+    const QString text = shown({diverged}, {});
+    EXPECT_TRUE(text.contains(QStringLiteral("load case 1 was solved at 900 kN, so the critical load lies between "
+                                             "the two")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("421.962"))) << text.toStdString();
+}
+
 }  // namespace
 }  // namespace kelvara::ui::runs

@@ -183,14 +183,17 @@ private:
         using core::model_check::e_vorda;
         const core::solver::SolveResult& sv = lc.solve;
         const core::Map& info = sv.info;
-        const std::optional<std::string> critical = core::model_check::critical_load_clause(lc, F_);
+        const std::optional<core::model_check::SolvedAxial> solved =
+            core::model_check::highest_solved_axial(*in_.results, lc);
+        const std::optional<std::string> critical = core::model_check::critical_load_sentence(lc, F_, solved);
+        const std::optional<std::string> bending = core::model_check::bending_overload_sentence(lc, M_);
         if (sv.abort_reason == EXCESSIVE_DEFLECTION) {
             std::string line = "    Pile-head deflection " + e_vorda(lc.top_deflection) + " " + L_ +
                                " exceeded the deflection limit";
             if (const Value* limit = info_entry(info, "deflection_limit"))
                 line += " " + e_vorda(limit->to_double()) + " " + L_;
             out_.push_back(line + ".");
-            if (critical) out_.push_back("    " + *core::model_check::critical_load_sentence(lc, F_));
+            if (critical || bending) out_.push_back("    " + (critical ? *critical : *bending));
             return;
         }
         if (sv.abort_reason == SINGULAR) {
@@ -203,7 +206,7 @@ private:
             return;
         }
         if (sv.abort_reason == "unstable" || sv.abort_reason == "ei_nol") {
-            std::string line = sv.abort_reason == "unstable" ? core::model_check::buckled_text(lc, L_, F_)
+            std::string line = sv.abort_reason == "unstable" ? core::model_check::buckled_text(lc, L_, F_, solved)
                                                              : core::model_check::zero_stiffness_text();
             line[0] = static_cast<char>(line[0] - 'a' + 'A');  // the sentence begins the line
             out_.push_back("    " + line);
@@ -213,7 +216,7 @@ private:
             std::string line = core::model_check::off_curve_text(sv, L_, F_);
             line[0] = static_cast<char>(line[0] - 'a' + 'A');  // the sentence begins the line
             out_.push_back("    " + line);
-            out_.push_back("    " + core::model_check::off_curve_advice());
+            out_.push_back("    " + core::model_check::off_curve_advice(sv, lc.axial));
             return;
         }
         if (sv.converged) return;
@@ -223,19 +226,20 @@ private:
                 out_.push_back("      it " + padded_left(core::str(r[0]), 5) + "  y(top) " + scientific_cell(r[1]) +
                                "  max dY " + scientific_cell(r[2]) + " (node " + core::str(r[3]) + ")  change " +
                                scientific_cell(r[4]));
-        const auto d = core::model_check::data_runtime10(sv);
-        if (critical) {
-            // At the critical load the estimate of the iterations needed
-            // means nothing: the diagnosis says why instead.
-            const auto [head, advice] = core::model_check::runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, L_);
+        if (critical || bending) {
+            // At the critical load, or past the section's capacity, the
+            // estimate of the iterations needed means nothing: the diagnosis
+            // says why instead.
+            const auto [head, advice] = core::model_check::convergence_text(sv, L_);
             for (const std::string& line : head) out_.push_back(line.empty() ? std::string() : "    " + line);
-            out_.push_back("    " + *core::model_check::critical_load_sentence(lc, F_));
+            out_.push_back("    " + (critical ? *critical : *bending));
             out_.push_back("");
             out_.push_back("    Convergence diagnosis:");
-            out_.push_back("    " + core::model_check::buckling_advice());
+            out_.push_back("    " + (critical ? core::model_check::buckling_advice()
+                                              : core::model_check::bending_advice(lc)));
             return;
         }
-        for (const std::string& line : core::model_check::runtime10_block(d.N, d.dy, d.delta, d.dmin, d.tol, L_))
+        for (const std::string& line : core::model_check::convergence_block(sv, L_))
             out_.push_back(line.empty() ? std::string() : "    " + line);
     }
 

@@ -4,6 +4,7 @@
 
 #include "core/model_check/run_gate.h"
 #include "core/model_check/tables.h"
+#include "core/solver/switches.h"
 
 namespace kelvara::core::model_check {
 
@@ -123,6 +124,54 @@ std::pair<std::vector<std::string>, std::vector<std::string>> runtime10_text(
 std::vector<std::string> runtime10_block(std::int64_t n_limit, double dy, double delta, double dmin, double tol,
                                         std::string_view length_unit_name, std::optional<std::int64_t> est) {
     auto [header, advice] = runtime10_text(n_limit, dy, delta, dmin, tol, length_unit_name, est);
+    std::vector<std::string> out = std::move(header);
+    out.push_back("");
+    out.push_back("Convergence diagnosis:");
+    for (auto& s : advice) out.push_back(std::move(s));
+    return out;
+}
+
+bool stopped_without_progress(const solver::SolveResult& sv) {
+    const std::int64_t limit = sv.diagnostics.max_iter;
+    return !sv.converged && sv.abort_reason.empty() && limit > 0 && sv.iterations > 0 && sv.iterations < limit;
+}
+
+std::int64_t progress_window(const solver::SolveResult& sv) {
+    const solver::SolveDiagnostics& g = sv.diagnostics;
+    const double best = g.max_dy_min ? *g.max_dy_min : sv.max_dy;
+    return best < g.convergence_tol * solver::STAGNATION_TOL_RATIO.get() ? solver::STAGNATION_WINDOW_NEAR.get()
+                                                                          : solver::STAGNATION_WINDOW.get();
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> convergence_text(const solver::SolveResult& sv,
+                                                                               std::string_view length_unit_name) {
+    const DataRuntime10 d = data_runtime10(sv);
+    auto [header, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, length_unit_name);
+    if (!stopped_without_progress(sv)) return {header, advice};
+    // The solve ended at its own stop, well short of the limit: more
+    // iterations would repeat the passes that made no progress.
+    header.front() = "The solution stopped making progress after " + std::to_string(sv.iterations) +
+                     " iterations: its largest deflection change did not fall 2 % below its best in " +
+                     std::to_string(progress_window(sv)) + " iterations.";
+    const auto [iteration_code, tolerance_code] = runtime10_branch(d.N, d.dy, d.tol, MIN_INT64, length_unit_name);
+    (void)iteration_code;
+    std::vector<std::string> kept;
+    if (tolerance_code == "C") {
+        // The tolerance lines stand as they are; the estimate and the
+        // iteration-limit lines go.
+        for (const std::string& line : advice)
+            if (line.rfind("The tolerance is below", 0) == 0 || line.rfind("Do not raise the tolerance", 0) == 0)
+                kept.push_back(line);
+    } else {
+        kept.push_back(
+            "Changing the solution settings will not give a solution; the pile is probably loaded beyond its "
+            "structural or geotechnical capacity.");
+    }
+    return {header, kept};
+}
+
+std::vector<std::string> convergence_block(const solver::SolveResult& sv, std::string_view length_unit_name) {
+    auto [header, advice] = convergence_text(sv, length_unit_name);
     std::vector<std::string> out = std::move(header);
     out.push_back("");
     out.push_back("Convergence diagnosis:");

@@ -56,4 +56,24 @@ std::vector<std::string> runtime10_block(std::int64_t n_limit, double dy, double
                                         std::string_view length_unit_name,
                                         std::optional<std::int64_t> est = std::nullopt);
 
+// Whether the solve stopped short of its iteration limit for want of
+// progress: the stagnation stop, which ends a solve whose largest change
+// has not fallen 2 % below its best for a window of passes.
+bool stopped_without_progress(const solver::SolveResult& sv);
+
+// The passes of that window for the solve: the longer one once its best
+// change was near the tolerance.
+std::int64_t progress_window(const solver::SolveResult& sv);
+
+// The head lines and the recommendation lines of a solve without a
+// solution: runtime10_text for one that ran to its iteration limit; for one
+// that stopped making progress, a head line that says so, the same four
+// figures, and only the advice on the tolerance (no more iterations help).
+std::pair<std::vector<std::string>, std::vector<std::string>> convergence_text(const solver::SolveResult& sv,
+                                                                               std::string_view length_unit_name);
+
+// The same as one block: the head lines, an empty line, "Convergence
+// diagnosis:" and the recommendation lines.
+std::vector<std::string> convergence_block(const solver::SolveResult& sv, std::string_view length_unit_name);
+
 }  // namespace kelvara::core::model_check

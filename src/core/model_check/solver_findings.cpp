@@ -79,9 +79,11 @@ std::string tip_spring_advice(const Project* proj) {
 }
 
 std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>& results, std::string_view units,
-                                    const Project* proj) {
+                                    const Project* proj, const std::vector<runs::LoadCaseResult>* run) {
     const std::string L = units::u(units, "length");
     const std::string F = units::u(units, "force");
+    const std::string M = units::u(units, "moment");
+    const std::vector<runs::LoadCaseResult>& whole_run = run != nullptr ? *run : results;
     const std::string H = tip_spring_advice(proj);
     std::vector<CheckFinding> out;
     for (const runs::LoadCaseResult& lc : results) {
@@ -90,10 +92,16 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
         if (R.empty() && S.converged) continue;
         if (R == "not_run") continue;
         const std::string initial = "Load case " + std::to_string(lc.index) + ": no solution \u2014 ";
-        // A case that failed at its critical load says so beside what it
-        // says of the deflection or the iterations.
-        const std::optional<std::string> critical = critical_load_clause(lc, F);
-        const std::string buckled = critical ? " " + *critical_load_sentence(lc, F) : std::string();
+        // A case that failed at its critical load, or whose moment passed
+        // its section's capacity, says so beside what it says of the
+        // deflection or the iterations.
+        const std::optional<SolvedAxial> solved = highest_solved_axial(whole_run, lc);
+        const std::optional<std::string> critical = critical_load_clause(lc, F, solved);
+        const std::optional<std::string> bending = bending_overload_sentence(lc, M);
+        const std::string buckled = critical  ? " " + *critical_load_sentence(lc, F, solved)
+                                    : bending ? " " + *bending
+                                              : std::string();
+        const std::string cause_advice = critical ? buckling_advice() : bending ? bending_advice(lc) : std::string();
         if (R == "excessive_deflection") {
             std::string bound;
             const std::optional<double>& lim = S.diagnostics.deflection_limit;
@@ -102,11 +110,11 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
                 "RUN00009",
                 initial + "the pile-head deflection (" + e_vorda(lc.top_deflection) + " " + L +
                     ") exceeded the deflection limit" + bound +
-                    (critical ? "." + buckled
-                              : ". The pile may be overloaded, or the input may be wrong."),
-                (critical ? buckling_advice()
-                          : "Check the loads and soil properties; if they are correct, increase the pile diameter or "
-                            "length.") +
+                    (!buckled.empty() ? "." + buckled
+                                      : ". The pile may be overloaded, or the input may be wrong."),
+                (!cause_advice.empty() ? cause_advice
+                                       : "Check the loads and soil properties; if they are correct, increase the pile "
+                                         "diameter or length.") +
                     H));
         } else if (R == "singular") {
             std::string node_text, pivot;
@@ -163,14 +171,14 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
                 "the buckling load."));
         } else if (R == "off_curve") {
             out.push_back(CheckFinding::error("RUN-OFF-CURVE", initial + off_curve_text(S, L, F),
-                                              off_curve_advice()));
+                                              off_curve_advice(S, lc.axial)));
         } else if (R.empty()) {
-            const DataRuntime10 d = data_runtime10(S);
-            const auto [header, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, L);
-            // At the critical load more iterations or a larger tolerance
-            // cannot help, whatever the estimate says.
+            const auto [header, advice] = convergence_text(S, L);
+            // At the critical load, or past the section's capacity, more
+            // iterations or a larger tolerance cannot help, whatever the
+            // estimate says.
             out.push_back(CheckFinding::error("RUN00010", initial + squeeze_spaces(join_items(header, " ")) + buckled,
-                                              (critical ? buckling_advice() : join_items(advice, " ")) + H));
+                                              (!cause_advice.empty() ? cause_advice : join_items(advice, " ")) + H));
         }
     }
     return out;

@@ -8,6 +8,7 @@
 #include "core/model_check/convergence_diagnosis.h"
 #include "core/model_check/critical_text.h"
 #include "core/model_check/run_gate.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check {
 
@@ -67,11 +68,11 @@ std::string solve_status_text(const SolveResult& sv) {
 }
 
 std::string buckled_text(const runs::LoadCaseResult& lc, std::string_view length_unit_name,
-                         std::string_view force_unit_name) {
+                         std::string_view force_unit_name, const std::optional<SolvedAxial>& solved) {
     const SolveResult& sv = lc.solve;
     const double y0 = sv.unstable_head_deflection.value_or(sv.y.empty() ? 0.0 : sv.y.front());
     const std::string head = "head deflection " + e_vorda(y0) + " " + std::string(length_unit_name);
-    if (const std::optional<std::string> critical = critical_load_clause(lc, force_unit_name))
+    if (const std::optional<std::string> critical = critical_load_clause(lc, force_unit_name, solved))
         return "the pile buckled: " + *critical +
                ", so the iteration converged to an equilibrium whose stiffness cannot carry that load (" + head +
                "). " + buckling_advice();
@@ -111,19 +112,34 @@ std::string off_curve_text(const SolveResult& sv, std::string_view length_unit_n
     return text + ". That state is no solution of the soil as given.";
 }
 
-std::string off_curve_advice() {
-    return "Increase the number of pile increments or the iteration limit, or reduce the loads; near the critical "
-           "axial load the pile may have no solution.";
+std::string off_curve_advice(const SolveResult& sv, double axial) {
+    // More passes help only a solve that ran out of them, and the critical
+    // load only a pile that carries an axial load.
+    const std::int64_t limit = sv.diagnostics.max_iter;
+    const bool at_limit = limit > 0 && sv.iterations >= limit;
+    return std::string("Increase the number of pile increments") + (at_limit ? " or the iteration limit" : "") +
+           ", or reduce the loads" +
+           (axial > 0.0 ? "; near the critical axial load the pile may have no solution." : ".");
+}
+
+std::string moment_unit_of(std::string_view moment_unit_name, std::string_view force_unit_name) {
+    if (!moment_unit_name.empty()) return std::string(moment_unit_name);
+    return units::u(force_unit_name == units::u("US", "force") ? "US" : "SI", "moment");
 }
 
 std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,
                                            std::string_view length_suffix, std::string_view length_unit_name,
-                                           std::string_view force_unit_name) {
+                                           std::string_view force_unit_name, std::string_view moment_unit_name,
+                                           const std::optional<SolvedAxial>& solved) {
     const SolveResult& sv = lc.solve;
-    const std::optional<std::string> critical = critical_load_clause(lc, force_unit_name);
-    const std::string buckled = critical ? " " + *critical_load_sentence(lc, force_unit_name) : std::string();
+    const std::optional<std::string> critical = critical_load_clause(lc, force_unit_name, solved);
+    const std::optional<std::string> bending =
+        bending_overload_sentence(lc, moment_unit_of(moment_unit_name, force_unit_name));
+    const std::string cause = critical ? " " + *critical_load_sentence(lc, force_unit_name, solved)
+                              : bending ? " " + *bending
+                                        : std::string();
     if (sv.abort_reason == "excessive_deflection")
-        return name + ": " + deflection_against_limit(lc, "exceeded", length_suffix) + "." + buckled;
+        return name + ": " + deflection_against_limit(lc, "exceeded", length_suffix) + "." + cause;
     if (sv.abort_reason == "singular") {
         std::string line = name + ": the system of equations has a near-zero pivot";
         if (const Value* node = info_entry(sv, "singular_node")) line += " at node " + str(*node);
@@ -133,27 +149,28 @@ std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const
         }
         return line + ".";
     }
-    if (sv.abort_reason == "unstable") return name + ": " + buckled_text(lc, length_unit_name, force_unit_name);
+    if (sv.abort_reason == "unstable") return name + ": " + buckled_text(lc, length_unit_name, force_unit_name, solved);
     if (sv.abort_reason == "ei_nol") return name + ": " + zero_stiffness_text();
     if (sv.abort_reason == "off_curve") return name + ": " + off_curve_text(sv, length_unit_name, force_unit_name);
     if (!sv.converged && sv.abort_reason != "not_run") {
-        const DataRuntime10 d = data_runtime10(sv);
-        const auto [head, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, length_unit_name);
-        return name + ": " + collapse_space(joined(head)) + buckled + " " +
-               (critical ? buckling_advice() : joined(advice));
+        const auto [head, advice] = convergence_text(sv, length_unit_name);
+        return name + ": " + collapse_space(joined(head)) + cause + " " +
+               (critical ? buckling_advice() : bending ? bending_advice(lc) : joined(advice));
     }
     return std::nullopt;
 }
 
 std::optional<std::string> unsolved_length_note(const runs::LoadCaseResult& lc, bool counted_converged,
                                                 const std::string& name, std::string_view length_suffix,
-                                                std::string_view length_unit_name, std::string_view force_unit_name) {
+                                                std::string_view length_unit_name, std::string_view force_unit_name,
+                                                std::string_view moment_unit_name) {
     if (counted_converged || lc.solve.abort_reason == "not_run") return std::nullopt;
     if (lc.solve.converged)
         return name + ": no solution — deflection limit exceeded; " +
                deflection_against_limit(lc, "exceeds", length_suffix) + ".";
     std::string why =
-        unsolved_reason(lc, name, length_suffix, length_unit_name, force_unit_name).value_or(name + ": ");
+        unsolved_reason(lc, name, length_suffix, length_unit_name, force_unit_name, moment_unit_name)
+            .value_or(name + ": ");
     why.erase(0, name.size() + 2);
     return name + ": " + solve_status_text(lc.solve) + "; " + why;
 }

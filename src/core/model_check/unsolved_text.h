@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/model_check/critical_text.h"
 #include "core/runs/load_case_result.h"
 #include "core/solver/solve_result.h"
 
@@ -22,8 +23,10 @@ std::string solve_status_text(const solver::SolveResult& sv);
 // Why a buckled case has no solution, with its head deflection (and its
 // axial load against its critical load, where that refused it): it
 // converged, but to the buckled branch, so no solution setting helps.
+// `solved` is the case of the run solved under the same head loads at the
+// highest axial load (none where the text stands alone).
 std::string buckled_text(const runs::LoadCaseResult& lc, std::string_view length_unit_name,
-                         std::string_view force_unit_name);
+                         std::string_view force_unit_name, const std::optional<SolvedAxial>& solved = std::nullopt);
 
 // Why a case whose section has no bending stiffness at its axial load has
 // no solution.
@@ -36,14 +39,24 @@ std::string zero_stiffness_text();
 std::string off_curve_text(const solver::SolveResult& sv, std::string_view length_unit_name,
                            std::string_view force_unit_name);
 
-// What to do about a state off the soil's curves.
-std::string off_curve_advice();
+// What to do about a state off the soil's curves: the iteration limit is
+// named only for a solve that ran to it, the critical axial load only for a
+// case with an axial load (`axial`, compression positive).
+std::string off_curve_advice(const solver::SolveResult& sv, double axial);
+
+// The moment unit's text: `moment_unit_name`, or where it is empty that of
+// the unit system whose force unit is `force_unit_name`.
+std::string moment_unit_of(std::string_view moment_unit_name, std::string_view force_unit_name);
 
 // `name`, ": " and why the case found no solution; none for a case that
-// converged or was not run.
+// converged or was not run. A case that stopped making progress is told so;
+// one whose moment passed its section's capacity is told it is overloaded
+// in bending; one that failed for its axial load, that it buckled.
+// `moment_unit_name` empty: the moment unit of the force unit's system.
 std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,
                                            std::string_view length_suffix, std::string_view length_unit_name,
-                                           std::string_view force_unit_name);
+                                           std::string_view force_unit_name, std::string_view moment_unit_name = {},
+                                           const std::optional<SolvedAxial>& solved = std::nullopt);
 
 // Why a swept pile length counts as without a solution
 // (`counted_converged` false: the solve did not converge, or its head
@@ -51,6 +64,7 @@ std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const
 // for a length that has one, or that was never solved.
 std::optional<std::string> unsolved_length_note(const runs::LoadCaseResult& lc, bool counted_converged,
                                                 const std::string& name, std::string_view length_suffix,
-                                                std::string_view length_unit_name, std::string_view force_unit_name);
+                                                std::string_view length_unit_name, std::string_view force_unit_name,
+                                                std::string_view moment_unit_name = {});
 
 }  // namespace kelvara::core::model_check

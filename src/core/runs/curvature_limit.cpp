@@ -1,5 +1,6 @@
 #include "core/runs/curvature_limit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -60,6 +61,43 @@ std::optional<solver::CurvatureLimitWarning> curvature_limit_warning(const solve
 std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M) {
     if (const auto w = curvature_limit_warning(res, ei_of_M)) return Value(w->to_map());
     return std::nullopt;
+}
+
+namespace {
+
+// The moment capacity of one node's EI function; none for a function
+// without one.
+std::optional<double> capacity_of(const soil_profile::EiFunction* f) {
+    if (const auto* table = dynamic_cast<const evaluators::TableEIFunction*>(f)) {
+        double largest = 0.0;
+        for (const double m : table->fiber_Ms()) largest = std::max(largest, std::fabs(m));
+        if (largest > 0.0) return largest;
+        return std::nullopt;
+    }
+    if (const auto* capped = dynamic_cast<const evaluators::McapEIFunction*>(f))
+        if (capped->mcap_moment() > 0.0) return capped->mcap_moment();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<solver::MomentOverCapacity> moment_over_capacity(const solver::SolveResult& res,
+                                                              const EIPerNode& ei_of_M) {
+    if ((res.converged && res.abort_reason.empty()) || res.abort_reason == "not_run") return std::nullopt;
+    if (!ei_of_M || ei_of_M->empty()) return std::nullopt;
+    const std::size_t n = std::min(res.moment.size(), ei_of_M->size());
+    std::optional<solver::MomentOverCapacity> worst;
+    double worst_ratio = 1.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::optional<double> cap = capacity_of((*ei_of_M)[k].get());
+        if (!cap) continue;
+        const double ratio = std::fabs(res.moment[k]) / *cap;
+        if (!std::isfinite(ratio) || ratio < worst_ratio || (worst && ratio == worst_ratio)) continue;
+        worst_ratio = ratio;
+        worst = solver::MomentOverCapacity{static_cast<std::int64_t>(k), k < res.depth.size() ? res.depth[k] : 0.0,
+                                           res.moment[k], *cap};
+    }
+    return worst;
 }
 
 }  // namespace kelvara::core::runs

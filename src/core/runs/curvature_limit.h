@@ -25,4 +25,12 @@ std::optional<solver::CurvatureLimitWarning> curvature_limit_warning(const solve
 // The same as its printed map {"ratio", "node", "depth"}.
 std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M);
 
+// For a state without a solution (not converged, or stopped for a reason):
+// the node whose |moment| passes the moment capacity of its section at this
+// thrust by the largest ratio, the capacity being the largest |moment| of
+// its curve table or its capped moment. None for a solution, for a pile
+// without nonlinear sections, and where no moment reaches its capacity.
+std::optional<solver::MomentOverCapacity> moment_over_capacity(const solver::SolveResult& res,
+                                                              const EIPerNode& ei_of_M);
+
 }  // namespace kelvara::core::runs

@@ -143,6 +143,7 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
     if (res.curvature_warning) res.info.set("curvature_limit_warning", Value(res.curvature_warning->to_map()));
     const bool other_loads = (conc && !conc->empty()) || has_nonzero(a.w_dist) || has_nonzero(smove);
     mark_unstable(proj, load, res, other_loads);
+    res.over_capacity = moment_over_capacity(res, ei_of_M);
 
     lc.index = idx;
     lc.bc_type = load.load_type;

@@ -87,6 +87,17 @@ struct CurvatureLimitWarning {
     bool operator==(const CurvatureLimitWarning&) const = default;
 };
 
+// The node of a state without a solution whose moment is furthest past the
+// moment capacity of its section at the case's axial load (the largest
+// moment of its moment-curvature curve, or its capped moment).
+struct MomentOverCapacity {
+    std::int64_t node = 0;
+    double depth = 0.0;
+    double moment = 0.0;    // signed, of the last iteration
+    double capacity = 0.0;  // positive
+    bool operator==(const MomentOverCapacity&) const = default;
+};
+
 // Arrays run from the head (index 0) to the tip, one entry per node.
 struct SolveResult {
     // Made in solve_result.cpp: the copies of a solution are a few kilobytes
@@ -114,6 +125,9 @@ struct SolveResult {
     Value ei;
     std::optional<CurvatureLimitWarning> curvature_warning;
     std::optional<double> unstable_head_deflection;
+    // Where a state without a solution bends its pile past the section's
+    // moment capacity; none for a solution or an elastic pile.
+    std::optional<MomentOverCapacity> over_capacity;
     // The largest change of the last passes when the load-case run accepted
     // a limit cycle as converged.
     std::optional<double> relaxed_max_dy;

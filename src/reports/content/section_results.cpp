@@ -26,8 +26,10 @@ std::string status_text(const SolveResult& sv) { return core::model_check::solve
 // nothing to explain.
 std::optional<std::string> diagnostic_line(const BuildContext& ctx, const LoadCaseResult& lc,
                                            const std::string& name) {
+    const std::optional<core::model_check::SolvedAxial> solved =
+        ctx.results ? core::model_check::highest_solved_axial(*ctx.results, lc) : std::nullopt;
     return core::model_check::unsolved_reason(lc, name, ctx.uu("length"), ctx.units.suffix("length"),
-                                              ctx.units.suffix("force"));
+                                              ctx.units.suffix("force"), ctx.units.suffix("moment"), solved);
 }
 
 }  // namespace

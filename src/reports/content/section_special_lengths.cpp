@@ -156,7 +156,8 @@ void variable_length_blocks(const BuildContext& ctx, std::vector<Block>& blocks)
         // A length without a solution is told above its table, or its
         // numbers would read as an answer.
         if (auto note = core::model_check::unsolved_length_note(lc, core::truthy(v[4]), name, ctx.uu("length"),
-                                                                ctx.units.suffix("length"), ctx.units.suffix("force")))
+                                                                ctx.units.suffix("length"), ctx.units.suffix("force"),
+                                                                ctx.units.suffix("moment")))
             blocks.emplace_back(Paragraph{*note + (sv.converged ? " Its profile below is the solution at this length, "
                                                                   "beyond the limit."
                                                                 : " Its profile below is the solver's last trial, not "

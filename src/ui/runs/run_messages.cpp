@@ -82,7 +82,10 @@ void warn_load_cases(RunHost& host, const std::vector<LoadCaseResult>& failed,
     const document::ProjectDocument& doc = host.document();
     std::vector<LoadCaseResult> cases = failed;
     cases.insert(cases.end(), nonconverged.begin(), nonconverged.end());
-    const Findings runtime = core::model_check::check_runtime(cases, doc.project().options.units, &doc.project());
+    // The whole run beside the failed cases: a case at its critical load is
+    // told against the cases solved under the same head loads.
+    const Findings runtime =
+        core::model_check::check_runtime(cases, doc.project().options.units, &doc.project(), doc.load_cases());
     const bool singular = std::any_of(failed.begin(), failed.end(),
                                       [](const LoadCaseResult& r) { return r.solve.abort_reason == "singular"; });
     const auto& special = doc.results().run.special;

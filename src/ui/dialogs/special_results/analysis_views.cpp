@@ -65,7 +65,8 @@ std::optional<QString> unsolved_length_text(const TableEntry& e, const core::Pro
         "Pile length " + depth_text(at(e, 0), project).toStdString() + " (" + ud.toStdString() + ")";
     auto why = core::model_check::unsolved_length_note(**held, false, name, " (" + ul.toStdString() + ")",
                                                        ul.toStdString(),
-                                                       core::units::u(project.options.units, "force"));
+                                                       core::units::u(project.options.units, "force"),
+                                                       core::units::u(project.options.units, "moment"));
     if (!why) return std::nullopt;
     return QString::fromStdString(*why);
 }
