@@ -183,8 +183,9 @@ TEST_F(UnsolvedCauseDoors, AMomentPastTheSectionsCapacityIsToldAsBendingAtEveryD
                 EXPECT_FALSE(has(text, "buckl")) << text;
                 EXPECT_FALSE(has(text, "critical load")) << text;
                 // No axial load to reduce where the case has none.
-                if (door == "mcp" || door == "notes' check")
+                if (door == "mcp" || door == "notes' check") {
                     EXPECT_EQ(has(text, "axial load,"), t.lc->axial != 0.0) << text;
+                }
             }
         }
     }

@@ -164,7 +164,9 @@ TEST(UpliftedPileLrfdDoors, EveryDoorTellsOneSaneVerdictOnTheSectionsOwnCapacity
         EXPECT_GT(t.phiMn, more);
         EXPECT_LT(t.phiMn, less);
         EXPECT_NEAR(t.phiMn, told.back().phiMn, 1e-3 * told.back().phiMn);
-        if (t.converged && t.top_slope) EXPECT_LT(std::fabs(*t.top_slope), 1.0);
+        if (t.converged && t.top_slope) {
+            EXPECT_LT(std::fabs(*t.top_slope), 1.0);
+        }
     }
 }
 
