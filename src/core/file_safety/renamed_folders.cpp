@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kelvara::core::file_safety {
@@ -33,6 +34,31 @@ std::string renamed_out_of(const std::string& folder, const std::string& entry) 
     return {};
 }
 
+// The levels of path as written, bottom-up, judged each in the folder
+// above it: a link on the way lies in a folder the resolved way never
+// passes through, and whoever may rename the link may point it elsewhere.
+// Levels from a ".." on are left to the resolved way, which takes it as the
+// system does.
+std::string written_levels_renamed(const std::string& path) {
+    std::vector<std::string> levels;
+    std::string level;
+    for (std::size_t at = 1; at <= path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") break;
+        level += "/" + part;
+        struct stat st {};
+        if (::lstat(level.c_str(), &st) != 0) break;
+        levels.push_back(level);
+    }
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+        if (std::string why = renamed_out_of(folder_above(*it), *it); !why.empty()) return why;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string renamed_by_others(const std::string& base, const std::vector<std::string>& own) {
@@ -55,7 +81,7 @@ std::string renamed_by_others(const std::string& base, const std::vector<std::st
         if (!entry.empty()) {
             if (std::string why = renamed_out_of(folder, entry); !why.empty()) return why;
         }
-        if (folder == "/") return {};
+        if (folder == "/") return written_levels_renamed(base);
         entry = folder;
         folder = folder_above(folder);
     }

@@ -14,7 +14,10 @@ namespace kelvara::core::file_safety {
 // always rename what it holds), or open to others for writing without the
 // sticky bit. The way is judged as the system resolves it, links followed.
 // A sentence naming the folder and the entry, or empty when nobody else
-// may; a base that is not an absolute path is not judged (empty).
+// may; a base that is not an absolute path is not judged (empty). The way
+// as written is judged too, level by level: a link on it lies in a folder
+// of its own, whose owner (or anyone, when others may write there without
+// the sticky bit) may point it elsewhere.
 std::string renamed_by_others(const std::string& base, const std::vector<std::string>& own);
 
 }  // namespace kelvara::core::file_safety
