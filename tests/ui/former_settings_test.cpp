@@ -84,5 +84,50 @@ TEST(FormerSettingsTakeover, NothingIsTakenOverThroughALinkAPipeOrFromAnotherUse
     }
 }
 
+// Qt's own settings (the file dialog's) while their private folder cannot
+// be had, its name taken by a link or another user's folder in a folder
+// open to all: a link he put beside it at Qt's own name is not written
+// through, nor is anything of hers or his written there.
+TEST(QtSettingsTakenPlace, AreNotWrittenThroughALinkBesideTheirFolder) {
+    const Planted cases[] = {
+        {"the program's level a link", false,
+         [](const fs::path& stores, const fs::path&) {
+             fs::create_directories(stores / "elsewhere");
+             fs::create_directory_symlink(stores / "elsewhere", stores / "Dravent");
+         }},
+        {"the program's level his folder", true,
+         [](const fs::path& stores, const fs::path&) {
+             fs::create_directories(stores / "Dravent");
+             ASSERT_EQ(::chown((stores / "Dravent").c_str(), HIM, HIM), 0);
+             ASSERT_EQ(::chmod((stores / "Dravent").c_str(), 0777), 0);
+         }},
+    };
+    const ScopedEnv named("KELVARA_SETTINGS_DIR", nullptr);
+    for (const Planted& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_root && ::geteuid() != 0) continue;  // a normal user cannot give a folder away
+        const QTemporaryDir home;
+        const fs::path stores = home.filePath("stores").toStdString();
+        fs::create_directories(stores);
+        ASSERT_EQ(::chmod(stores.c_str(), 0777), 0);
+        const fs::path mine = home.filePath("mine.ini").toStdString();
+        write_file(mine, NOTES);
+        c.plant(stores, mine);
+        fs::create_symlink(mine, stores / "QtProject.conf");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(stores.string()));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(stores.string()));
+        keep_qt_settings_private();
+        {
+            QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+            qt.setValue("FileDialog/history", QStringList{"file:///home/anna/sites"});
+            qt.sync();
+            EXPECT_EQ(qt.value("FileDialog/history").toStringList(), QStringList{"file:///home/anna/sites"});
+        }
+        EXPECT_EQ(read_file(mine), NOTES);
+        for (const auto& entry : fs::recursive_directory_iterator(stores))
+            EXPECT_FALSE(fs::is_regular_file(entry.symlink_status())) << entry.path();
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::ui::main_window

@@ -452,12 +452,22 @@ void keep_qt_settings_private() {
     const fs::PrivatePlace place =
         named.isEmpty() ? fs::private_folder(from.toStdString(), {std::string(config::ORG), "qt"})
                         : fs::private_folder(QDir(named).absolutePath().toStdString(), {"qt"});
+    QString to = QString::fromStdString(place.path);
     if (!place.usable()) {
+        // Left where they were, Qt would read and write them at a name in a
+        // folder another user may write in: through his link, into a file
+        // of hers. They last as long as the process in a folder of its own.
+        static PrivateScratch scratch;
+        if (!scratch.isValid()) {
+            core::log::get("kelvara.ui.main_window")
+                ->warn("Qt's own settings (those of the file dialog) stay in {}: {}", from.toStdString(),
+                       place.refusal);
+            return;
+        }
         core::log::get("kelvara.ui.main_window")
-            ->warn("Qt's own settings (those of the file dialog) stay in {}: {}", from.toStdString(), place.refusal);
-        return;
+            ->warn("Qt's own settings (those of the file dialog) are not kept: {}", place.refusal);
+        to = scratch.filePath(QString()).chopped(1);
     }
-    const QString to = QString::fromStdString(place.path);
     {
         const std::lock_guard<std::mutex> hold(moved_guard());
         qt_stores_moved() = {to, from};
