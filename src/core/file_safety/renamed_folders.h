@@ -20,4 +20,12 @@ namespace kelvara::core::file_safety {
 // the sticky bit) may point it elsewhere.
 std::string renamed_by_others(const std::string& base, const std::vector<std::string>& own);
 
+// Why the folder held open by folder_fd, opened by the path `folder` (the
+// current folder when empty), may not be where that path leads for anyone
+// else to see: a level on the way lies where someone else may rename it
+// and is a link (which he may point elsewhere at any moment), or the path
+// no longer names the folder held (he swapped a level while it was
+// opened). A sentence, or empty; a path through ".." is not judged.
+std::string swapped_on_the_way(const std::string& folder, int folder_fd);
+
 }  // namespace kelvara::core::file_safety
