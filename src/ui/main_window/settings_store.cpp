@@ -390,9 +390,10 @@ std::unique_ptr<QSettings> former_store() {
         else bytes.append(chunk, n);
     }
     if (fd >= 0) ::close(fd);
-    auto scratch = std::make_unique<PrivateScratch>();
-    QFile copy(scratch->filePath(QStringLiteral("former.ini")));
-    if (!whole || !scratch->isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) {
+    // Nothing to take over: no copy is made.
+    auto scratch = whole ? std::make_unique<PrivateScratch>() : nullptr;
+    QFile copy(scratch ? scratch->filePath(QStringLiteral("former.ini")) : QString());
+    if (!scratch || !scratch->isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) {
         ::close(org);
         ::close(parent);
         return store_in_memory();
