@@ -13,10 +13,9 @@
 #include "app/display.h"
 #include "app/process.h"
 #include "core/log_setup/log_setup.h"
-#include "config/paths.h"
+#include "core/log_setup/settings_place.h"
 #include "config/version.h"
 #include "core/base/module_loader.h"
-#include "core/file_safety/renamed_folders.h"
 #include "core/section_services/warmup.h"
 #include "reports/export/pdf_export.h"
 
@@ -58,21 +57,13 @@ int run_windowed(const std::optional<std::string>& project, const std::function<
     return run(project ? project->c_str() : nullptr);
 }
 
-// Said at start-up, once a process, on standard error (and so in the
-// window's log): the command history and the custom rebar catalogue lie in
-// a folder another user may rename, who could move them aside unseen.
-void warn_of_renamed_settings() {
-    const char* named = std::getenv("KELVARA_SETTINGS_DIR");
-    std::string why;
-    if (named != nullptr && *named != '\0') {
-        why = core::file_safety::renamed_by_others(named, {});
-    } else {
-        const config::DataFolderParts data = config::data_folder_parts();
-        why = core::file_safety::renamed_by_others(data.base, {config::MAKER_FOLDER, config::PRODUCT_FOLDER});
-    }
-    if (!why.empty())
-        std::cerr << "kelvara: warning: " << why << ", so the command history and the custom rebar catalogue "
-                  << "there may be moved aside by that user; set KELVARA_SETTINGS_DIR to a folder of yours alone.\n";
+// Said at the console's start, once a process, on standard error: the
+// command history and the custom rebar catalogue lie where another user
+// may move them aside. The window says it itself, where its user looks
+// and in its log.
+void warn_of_settings_place() {
+    if (const std::string why = core::log_setup::settings_place_warning(); !why.empty())
+        std::cerr << "kelvara: warning: " << why << "\n";
 }
 
 }  // namespace
@@ -96,7 +87,7 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
         if (!argv.empty() && argv[0] == "--export-worker")
             return reports::run_export_worker(std::span<const std::string>(argv).subspan(1));
         if (!argv.empty() && is_subcommand(argv[0])) {
-            warn_of_renamed_settings();
+            warn_of_settings_place();
             return cli_main(argv);
         }
 
@@ -127,7 +118,6 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
             std::cerr << display.line << "\n";
             if (display.kind == DisplayVerdict::Kind::refused) return 1;
         }
-        warn_of_renamed_settings();
         return run_windowed(parsed.args.project,
                             [&parsed] { core::log_setup::setup_logging(!parsed.args.no_log_file); });
     } catch (const std::bad_alloc&) {

@@ -90,6 +90,62 @@ TEST(SharedSettingsFolder, AStartSaysWhenAnotherUserMayMoveTheHistoryAside) {
     }
 }
 
+// Places another user may change without owning any of them, shown as any
+// user can: a folder open to all without the sticky bit (he may rename what
+// it holds, links included) and one open to all with it (he may make the
+// program's level there first). A relative KELVARA_SETTINGS_DIR is judged
+// from where the console starts, a link on the way in the folder that holds it.
+TEST(SharedSettingsFolder, AStartSaysWhenAnotherUserMayChangeThePlaceWithoutOwningIt) {
+    const TempDir dir;
+    const fs::path open = dir / "open";
+    fs::create_directory(open);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    const fs::path sticky = dir / "sticky";
+    fs::create_directory(sticky);
+    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+    const fs::path own = dir / "own";
+    fs::create_directories(own / "settings");
+    fs::create_directory_symlink(own / "settings", open / "link");
+    fs::create_directory_symlink(own, open / "data");
+    struct Case {
+        const char* what;
+        fs::path started_in;
+        std::string data_home;  // XDG_DATA_HOME
+        std::string settings;   // KELVARA_SETTINGS_DIR, empty for none
+        std::string warning;    // empty for none
+    };
+    const std::string tail = ", so the command history and the custom rebar catalogue there may be moved aside by "
+                             "that user; set KELVARA_SETTINGS_DIR to a folder of yours alone.\n";
+    const std::string renames = " may be written by other users, who may rename ";
+    const Case cases[] = {
+        {"a relative settings folder started in his folder", open, own.string(), "rel",
+         "kelvara: warning: " + open.string() + renames + (open / "rel").string() + " in it" + tail},
+        {"the settings folder through a link in his folder", dir.path(), own.string(), (open / "link").string(),
+         "kelvara: warning: " + open.string() + renames + (open / "link").string() + " in it" + tail},
+        {"the data folder's base through a link in his folder", dir.path(), (open / "data").string(), "",
+         "kelvara: warning: " + open.string() + renames + (open / "data").string() + " in it" + tail},
+        {"the data folder's base open to all with the sticky bit", dir.path(), sticky.string(), "",
+         "kelvara: warning: " + sticky.string() + " may be written by other users, who may make " +
+             (sticky / "Dravent").string() +
+             " first, so the command history and the custom rebar catalogue may not be kept there; set "
+             "KELVARA_SETTINGS_DIR to a folder of yours alone.\n"},
+        {"a relative settings folder started in a folder of hers", own, own.string(), "settings", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedEnv appdata("APPDATA", nullptr);
+        const ScopedEnv data("XDG_DATA_HOME", c.data_home.c_str());
+        const ScopedEnv settings("KELVARA_SETTINGS_DIR", c.settings.empty() ? nullptr : c.settings.c_str());
+        const auto [code, err] = started_with_this_environment(c.started_in);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_TRUE(err.starts_with(c.warning)) << err;
+        if (c.warning.empty()) {
+            EXPECT_EQ(err.find("kelvara: warning: "), std::string::npos) << err;
+        }
+        fs::remove(c.started_in / "err");
+    }
+}
+
 // With XDG_RUNTIME_DIR unset Qt takes runtime-<login> in the temporary
 // folder, which another user made first: the console's PDF export gives
 // Qt the window pipe's folder instead, and Qt says nothing.

@@ -129,38 +129,26 @@ fs::path near_path_limit(const fs::path& base) {
     return p;
 }
 
-bool exists_at(const fs::path& dir, const std::string& sub, const std::string& name) {
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd < 0) return false;
-    int sfd = sub.empty() ? ::dup(dfd) : ::openat(dfd, sub.c_str(), O_RDONLY | O_DIRECTORY);
-    struct stat st {};
-    bool found = sfd >= 0 && ::fstatat(sfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (sfd >= 0) ::close(sfd);
-    ::close(dfd);
-    return found;
-}
-
+// A sub-folder the walk cannot open as the user's own: another user's
+// when run as root (which opens any folder), else one without permissions.
 TEST(FormerFolderErrors, UnlistableSubfolderKeepsTheFormerFolder) {
     TempDir tmp;
-    fs::path older = near_path_limit(tmp / "lama");
-    const std::string sub(250, 's');
-    ASSERT_GT((older / sub).string().size(), PATH_MAX);
-    int dfd = ::open(older.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(dfd, 0);
-    ASSERT_EQ(::mkdirat(dfd, sub.c_str(), 0755), 0);
-    int sfd = ::openat(dfd, sub.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(sfd, 0);
-    ::close(::openat(sfd, "settings.json", O_CREAT | O_WRONLY, 0644));
-    ::close(sfd);
-    ::close(dfd);
+    fs::path older = tmp / "Taverlinden/Fenmark";
+    write_file(older / "locked/settings.json", "kept");
     write_file(older / "top.txt", "top");
+    const fs::path locked = older / "locked";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(locked.c_str(), 4242, 4242), 0);
+    } else {
+        ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    }
 
     fs::path newer = tmp / "baru";
     move_old_data(newer.string(), older.string());
+    ASSERT_EQ(::chmod(locked.c_str(), 0700), 0);
     // The file the walk could not reach is still there; what was reached moved.
-    EXPECT_TRUE(exists_at(older, sub, "settings.json"));
+    EXPECT_EQ(read_file(locked / "settings.json"), "kept");
     EXPECT_EQ(read_file(newer / "top.txt"), "top");
-    EXPECT_TRUE(fs::is_directory(newer / sub));
 }
 
 TEST(FormerFolderErrors, UnreadableTargetStatusStopsBeforeDeleting) {

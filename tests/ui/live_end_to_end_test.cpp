@@ -274,6 +274,52 @@ TEST_F(LiveEndToEnd, AnAttachedAssistantKeepsTheFoldersOfItsServer) {
     EXPECT_EQ(no_user.shown, 0);
 }
 
+// An assistant's exports and saves, served by the window, to a name in a
+// folder others may write in without the sticky bit: a link there to a
+// file of hers is refused, not written through, and never told written.
+TEST_F(LiveEndToEnd, AnAssistantsWritesRefuseALinkInAFolderOthersMayWrite) {
+    ASSERT_TRUE(win->findChild<LiveServer*>()->listening());
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    const core::Value opened = tool("kelvara_project", {{"action", "open"}, {"path", project.toStdString()}});
+    ASSERT_TRUE(ok(opened)) << core::to_json(opened);
+    ASSERT_TRUE(ok(tool("kelvara_run")));
+    const QString shared = dir.filePath("shared");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    ASSERT_EQ(::chmod(shared.toUtf8().constData(), 0777), 0);
+    const QString mine = dir.filePath("mine");
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    const auto at = [&shared](const char* name) { return (shared + "/" + name).toStdString(); };
+    const struct {
+        const char* what;
+        std::string tool;
+        core::Map args;
+        std::string path;
+    } calls[] = {
+        {"a report", "kelvara_export", {{"path", at("l.xlsx")}}, at("l.xlsx")},
+        {"a project export", "kelvara_export", {{"path", at("l.kelv")}}, at("l.kelv")},
+        {"a table", "kelvara_export", {{"path", at("l.csv")}}, at("l.csv")},
+        {"a save", "kelvara_project", {{"action", "save"}, {"path", at("s.kelv")}}, at("s.kelv")},
+        {"a text command's export", "kelvara_command", {{"command", "export \"" + at("c.json") + "\""}},
+         at("c.json")},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::link(mine, QString::fromStdString(c.path)));
+        const core::Value reply = tool(c.tool, c.args);
+        EXPECT_FALSE(ok(reply)) << core::to_json(reply);
+        EXPECT_NE(core::to_json(reply).find("such a link is not followed"), std::string::npos) << core::to_json(reply);
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("mine"));
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(c.path)).isSymLink());
+    }
+    EXPECT_EQ(no_user.shown, 0);
+}
+
 // Whichever road a call takes to the window, the history holds it once, so
 // that a replay of the history repeats each edit once.
 TEST_F(LiveEndToEnd, ACallReachingTheWindowIsOneHistoryEntry) {

@@ -1,18 +1,22 @@
 // What the window says once as it starts, where the person looks: a log
-// kept elsewhere than in the data folder or none at all, and a pipe that
-// assistants cannot reach.
+// kept elsewhere than in the data folder or none at all, a pipe that
+// assistants cannot reach, and a history another user may move aside.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "core/base/log.h"
 #include "core/log_setup/log_setup.h"
 #include "support/temp_dir.h"
+#include "ui/command_line/command_window.h"
 #include "ui/live/live_server.h"
 #include "ui/main_window/main_window.h"
 #include "ui_test_support.h"
@@ -73,6 +77,34 @@ TEST_F(StartNotices, AWindowWhoseLogAndPipeAreWhereTheyBelongSaysNothing) {
     EXPECT_TRUE(win->findChild<live::LiveServer*>()->listening());
     EXPECT_FALSE(status().contains(QStringLiteral("Assistants"))) << status().toStdString();
     EXPECT_FALSE(status().contains(QStringLiteral("log"))) << status().toStdString();
+}
+
+// The command history in a folder another user may rename (one open to all
+// without the sticky bit): the window says so in its status bar, keeps it
+// in its command window's log to be read again, and its log carries it.
+TEST_F(StartNotices, AHistoryAnotherUserMayMoveAsideIsSaidInTheWindowAndItsLog) {
+    fs::remove(dir / ("tmp/kelvara-" + std::to_string(::geteuid())));
+    ::chmod((dir / "run").c_str(), 0700);
+    const fs::path open = dir / "open";
+    fs::create_directory(open);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    const ScopedEnv named("KELVARA_SETTINGS_DIR", (open / "settings").c_str());
+    const std::string warning = open.string() + " may be written by other users, who may rename " +
+                                (open / "settings").string() + " in it, so the command history and the custom rebar "
+                                "catalogue there may be moved aside by that user; set KELVARA_SETTINGS_DIR to a "
+                                "folder of yours alone.";
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+    sink->set_pattern("%l %n: %v");
+    core::log::configure_root({sink}, spdlog::level::info);
+    win = std::make_unique<MainWindow>();
+    while (win->command_window()->log_pending()) QCoreApplication::processEvents();
+    EXPECT_TRUE(status().contains(QString::fromStdString(warning))) << status().toStdString();
+    const QString kept = win->command_window()->log()->toPlainText();
+    EXPECT_TRUE(kept.contains(QString::fromStdString(warning))) << kept.toStdString();
+    bool logged = false;
+    for (const std::string& line : sink->last_formatted())
+        logged = logged || line.find("warning kelvara.ui.main_window: " + warning) != std::string::npos;
+    EXPECT_TRUE(logged);
 }
 
 }  // namespace

@@ -14,7 +14,18 @@ namespace kelvara::core::file_safety {
 // always rename what it holds), or open to others for writing without the
 // sticky bit. The way is judged as the system resolves it, links followed.
 // A sentence naming the folder and the entry, or empty when nobody else
-// may; a base that is not an absolute path is not judged (empty).
+// may; a base that is not an absolute path is not judged (empty). The way
+// as written is judged too, level by level: a link on it lies in a folder
+// of its own, whose owner (or anyone, when others may write there without
+// the sticky bit) may point it elsewhere.
 std::string renamed_by_others(const std::string& base, const std::vector<std::string>& own);
+
+// Why the folder held open by folder_fd, opened by the path `folder` (the
+// current folder when empty), may not be where that path leads for anyone
+// else to see: a level on the way lies where someone else may rename it
+// and is a link (which he may point elsewhere at any moment), or the path
+// no longer names the folder held (he swapped a level while it was
+// opened). A sentence, or empty; a path through ".." is not judged.
+std::string swapped_on_the_way(const std::string& folder, int folder_fd);
 
 }  // namespace kelvara::core::file_safety

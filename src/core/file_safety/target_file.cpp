@@ -20,6 +20,7 @@
 #include "core/file_safety/fsync_seam.h"
 #include "core/file_safety/leftovers.h"
 #include "core/file_safety/path_guard.h"
+#include "core/file_safety/renamed_folders.h"
 
 namespace kelvara::core::file_safety {
 
@@ -69,10 +70,16 @@ std::string whose(uid_t uid) {
                                                          : "another user (uid " + std::to_string(uid) + ")";
 }
 
+// Whether someone but this user and the superuser may write in the folder:
+// its owner, or anyone its write bits let in.
+bool others_may_write(const struct stat& folder) {
+    return (folder.st_uid != ::geteuid() && folder.st_uid != 0) || (folder.st_mode & 022) != 0;
+}
+
 // The sentence of an existing target this user may not replace because it
-// is another user's, in a folder that user owns or one where only a file's
-// owner may replace it (the sticky bit); empty when it is not so, and the
-// target is only read-only or open elsewhere.
+// is another user's, in a folder that user owns, one where only a file's
+// owner may replace it (the sticky bit) or one others may write in; empty
+// when it is not so, and the target is only read-only or open elsewhere.
 std::string another_users_target(int folder_fd, const std::string& shown, const struct stat& st) {
     struct stat folder {};
     if (st.st_uid == ::geteuid() || ::fstat(folder_fd, &folder) != 0) return {};
@@ -84,6 +91,9 @@ std::string another_users_target(int folder_fd, const std::string& shown, const 
     if ((folder.st_mode & S_ISVTX) != 0)
         return file + " could not be replaced: it is a file of " + whose(st.st_uid) + " in " + where +
                ", where only a file's owner may replace it. Choose another folder.";
+    if (others_may_write(folder))
+        return file + " could not be replaced: it is a file of " + whose(st.st_uid) + " in " + where +
+               ", a folder other users may write in. Choose another folder.";
     return {};
 }
 
@@ -104,18 +114,28 @@ bool read_only(int folder_fd, const std::string& name, const struct stat& st) {
 
 // The kernel follows a link in a sticky folder that anyone may write in
 // (/tmp) only for the link's owner or the folder's; since the program
-// follows links itself, it keeps the same rule, or another user's link
-// there would have a save replace whatever file it points to.
-bool planted_link(int folder_fd, const struct stat& link) {
+// follows links itself, it keeps a stricter rule: in a folder someone else
+// may write in, a link of anyone but this user and the superuser is not
+// followed (the folder's owner included: in a folder of his, his link
+// would have a save replace whatever file of hers it points to), nor any
+// link where someone else may put another at its name (a folder of his, or
+// one others may write in without the sticky bit). The sentence of the
+// refusal, else empty.
+std::string planted_link(int folder_fd, const std::string& folder_name, const struct stat& link) {
     struct stat folder {};
-    if (::fstat(folder_fd, &folder) != 0) return false;
-    const bool open_to_all = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return open_to_all && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+    if (::fstat(folder_fd, &folder) != 0 || !others_may_write(folder)) return {};
+    const bool trusted_link = link.st_uid == ::geteuid() || link.st_uid == 0;
+    const bool replaceable = (folder.st_uid != ::geteuid() && folder.st_uid != 0) || (folder.st_mode & S_ISVTX) == 0;
+    if (trusted_link && !replaceable) return {};
+    const std::string where = folder_name.empty() ? std::string(".") : folder_name;
+    const std::string kind = (folder.st_mode & 022) != 0 ? ", a folder anyone may write in"
+                                                         : ", a folder " + whose(folder.st_uid) + " owns";
+    return trusted_link ? "it is a link in " + where + kind + ", where another user may put his own at its name, " +
+                              "and such a link is not followed"
+                        : "it is a link that another user made in " + where + kind + ", and such a link is not followed";
 }
 
-[[noreturn]] void raise_planted_link(const std::string& shown, const std::string& folder) {
-    const std::string why = "it is a link that another user made in " + (folder.empty() ? std::string(".") : folder) +
-                            ", a folder anyone may write in, and such a link is not followed";
+[[noreturn]] void raise_planted_link(const std::string& shown, const std::string& why) {
     throw OsErrorWith<OSError>(why + ": " + repr_text(shown), OsErrorInfo{std::nullopt, why, shown});
 }
 
@@ -169,18 +189,28 @@ TargetFile TargetFile::open(const std::string& path, const std::string& shown, s
         if (!exists && errno != ENOENT) raise_os_error(errno, shown);
         if (exists && S_ISLNK(st.st_mode)) {
             if (links >= TARGET_FILE_MAX_LINKS) raise_os_error(ELOOP, shown);
-            if (planted_link(t.folder_fd_, st)) raise_planted_link(shown, t.folder_);
+            if (const std::string why = planted_link(t.folder_fd_, t.folder_, st); !why.empty())
+                raise_planted_link(shown, why);
             const std::optional<std::string> link = link_at(t.folder_fd_, t.name_);
             if (!link || link->empty()) raise_os_error(ENOENT, shown);
             p = link->front() == '/' ? *link : in_folder(t.folder_, *link);
             continue;
         }
         show_guard(t.folder_fd_, t.folder_, t.name_);
+        // Written through the folder held, the file must lie where its path
+        // says, for the user who is told it was written there.
+        if (const std::string why = swapped_on_the_way(t.folder_, t.folder_fd_); !why.empty())
+            raise_planted_link(shown, why);
         if (exists) {
             if (S_ISDIR(st.st_mode)) raise_os_error(EISDIR, shown);
             if (!S_ISREG(st.st_mode)) raise_not_a_file(shown);
-            if (read_only(t.folder_fd_, t.name_, st)) {
-                const std::string theirs = another_users_target(t.folder_fd_, shown, st);
+            // Another user's file where others may write is his, whatever
+            // its bits let this user do: replacing it would hand him a
+            // file of hers at a name he chose. In a folder this user may
+            // not write, the folder's own refusal is the truer message.
+            const std::string theirs = another_users_target(t.folder_fd_, shown, st);
+            const bool his = !theirs.empty() && ::faccessat(t.folder_fd_, ".", W_OK, AT_EACCESS) == 0;
+            if (his || read_only(t.folder_fd_, t.name_, st)) {
                 try {
                     raise_os_error(EACCES, shown);
                 } catch (const PermissionError&) {

@@ -9,7 +9,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/base/log.h"
 #include "core/log_setup/log_setup.h"
+#include "core/log_setup/settings_place.h"
 #include "core/units/units.h"
 #include "ui/accessibility/default_button.h"
 #include "ui/accessibility/reading_order.h"
@@ -134,9 +136,17 @@ void MainWindow::construct() {
     accessibility::chain_in_reading_order(*this);
     frame_.step_buttons.front()->setFocus(Qt::OtherFocusReason);
     // Said once, where the person looks: a log kept elsewhere than in the
-    // data folder or none at all, and a pipe that assistants cannot reach.
+    // data folder or none at all, a pipe that assistants cannot reach, and
+    // a folder of the history where another user may move it aside, which
+    // the log carries too and the command window's log keeps to be read
+    // again once the status bar has moved on.
+    const std::string place_warning = core::log_setup::settings_place_warning();
+    if (!place_warning.empty()) {
+        core::log::get("kelvara.ui.main_window")->warn("{}", place_warning);
+        command_window_->write_log(QStringLiteral("Warning: ") + QString::fromStdString(place_warning), true);
+    }
     QStringList notices;
-    for (const std::string& notice : {core::log_setup::log_notice(), pipe->notice()})
+    for (const std::string& notice : {core::log_setup::log_notice(), pipe->notice(), place_warning})
         if (!notice.empty()) notices << QString::fromStdString(notice);
     if (!notices.isEmpty()) status_bar_->set_message(notices.join(QStringLiteral("  ")));
 }

@@ -304,12 +304,102 @@ QString native_store_file() {
 #endif
 }
 
-// The store the program kept under its former names, beside its own.
+#ifndef Q_OS_WIN
+// The store the program kept under its former names, read from a copy: its
+// organisation folder and its file are taken only as this user's own,
+// reached without a link (the folder beside the program's own may be open
+// to others, who could put a link there to a file of hers, or a pipe that
+// Qt would wait on). Both stay held, so that the file removed once its keys
+// are taken over is the one that was read.
+class FormerStore : public QSettings {
+public:
+    FormerStore(std::unique_ptr<PrivateScratch> scratch, int parent_fd, int folder_fd, const struct stat& file,
+                std::string folder_name)
+        : QSettings(scratch->filePath(QStringLiteral("former.ini")), QSettings::IniFormat),
+          scratch_(std::move(scratch)),
+          parent_fd_(parent_fd),
+          folder_fd_(folder_fd),
+          file_(file),
+          folder_name_(std::move(folder_name)) {}
+    ~FormerStore() override {
+        ::close(folder_fd_);
+        ::close(parent_fd_);
+    }
+    FormerStore(const FormerStore&) = delete;
+    FormerStore& operator=(const FormerStore&) = delete;
+
+    // Removes the file that was read, while its name still holds it, then
+    // the organisation folder when nothing else is in it.
+    void remove(const std::string& name) const {
+        struct stat named {};
+        if (::fstatat(folder_fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != file_.st_ino ||
+            named.st_dev != file_.st_dev || ::unlinkat(folder_fd_, name.c_str(), 0) != 0)
+            return;
+        struct stat held {};
+        if (::fstat(folder_fd_, &held) == 0 &&
+            ::fstatat(parent_fd_, folder_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+            ::unlinkat(parent_fd_, folder_name_.c_str(), AT_REMOVEDIR);
+    }
+
+private:
+    std::unique_ptr<PrivateScratch> scratch_;
+    int parent_fd_;
+    int folder_fd_;
+    struct stat file_;
+    std::string folder_name_;
+};
+
+constexpr const char* FORMER_ORG = "Taverlinden";
+constexpr const char* FORMER_APP = "Fenmark";
+
+std::string former_file_name(const QString& suffix) {
+    return std::string(FORMER_APP) + "." + suffix.toStdString();
+}
+#endif
+
+// The store the program kept under its former names, beside its own; an
+// empty store when there is none that may be taken over.
 std::unique_ptr<QSettings> former_store() {
 #ifndef Q_OS_WIN
     const auto [folder, suffix] = own_store_folder();
-    return std::make_unique<QSettings>(folder + QStringLiteral("/Taverlinden/Fenmark.") + suffix,
-                                       QSettings::NativeFormat);
+    const std::string parent_path = QFile::encodeName(folder).toStdString();
+    const int parent = ::open(parent_path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (parent < 0) return store_in_memory();
+    const int org = ::openat(parent, FORMER_ORG, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (org < 0 || ::fstat(org, &st) != 0 || st.st_uid != ::geteuid()) {
+        if (org >= 0) ::close(org);
+        ::close(parent);
+        return store_in_memory();
+    }
+    const std::string name = former_file_name(suffix);
+    const std::string path = parent_path + "/" + FORMER_ORG + "/" + name;
+    std::string refusal;
+    const int fd = core::file_safety::open_private_file_at(org, name, path, O_RDONLY | O_NONBLOCK, &refusal);
+    QByteArray bytes;
+    bool whole = fd >= 0 && ::fstat(fd, &st) == 0;
+    if (!refusal.empty())
+        core::log::get("kelvara.ui.main_window")->warn("The former settings are not taken over: {}", refusal);
+    char chunk[65536];
+    while (whole) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) break;
+        if (n < 0 || bytes.size() + n > LARGEST_STORE) whole = false;
+        else bytes.append(chunk, n);
+    }
+    if (fd >= 0) ::close(fd);
+    // Nothing to take over: no copy is made.
+    auto scratch = whole ? std::make_unique<PrivateScratch>() : nullptr;
+    QFile copy(scratch ? scratch->filePath(QStringLiteral("former.ini")) : QString());
+    if (!scratch || !scratch->isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) {
+        ::close(org);
+        ::close(parent);
+        return store_in_memory();
+    }
+    copy.close();
+    return std::make_unique<FormerStore>(std::move(scratch), parent, org, st, FORMER_ORG);
 #else
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taverlinden"),
                                        QStringLiteral("Fenmark"));
@@ -363,12 +453,22 @@ void keep_qt_settings_private() {
     const fs::PrivatePlace place =
         named.isEmpty() ? fs::private_folder(from.toStdString(), {std::string(config::ORG), "qt"})
                         : fs::private_folder(QDir(named).absolutePath().toStdString(), {"qt"});
+    QString to = QString::fromStdString(place.path);
     if (!place.usable()) {
+        // Left where they were, Qt would read and write them at a name in a
+        // folder another user may write in: through his link, into a file
+        // of hers. They last as long as the process in a folder of its own.
+        static PrivateScratch scratch;
+        if (!scratch.isValid()) {
+            core::log::get("kelvara.ui.main_window")
+                ->warn("Qt's own settings (those of the file dialog) stay in {}: {}", from.toStdString(),
+                       place.refusal);
+            return;
+        }
         core::log::get("kelvara.ui.main_window")
-            ->warn("Qt's own settings (those of the file dialog) stay in {}: {}", from.toStdString(), place.refusal);
-        return;
+            ->warn("Qt's own settings (those of the file dialog) are not kept: {}", place.refusal);
+        to = scratch.filePath(QString()).chopped(1);
     }
-    const QString to = QString::fromStdString(place.path);
     {
         const std::lock_guard<std::mutex> hold(moved_guard());
         qt_stores_moved() = {to, from};
@@ -400,6 +500,12 @@ void carry_over_settings(QSettings& target, QSettings& former) {
     if (copied != nullptr && !copied->write_back(nullptr)) return;
     former.clear();
     former.sync();
+#ifndef Q_OS_WIN
+    if (const auto* held = dynamic_cast<const FormerStore*>(&former)) {
+        held->remove(former_file_name(native_store_folder().second));
+        return;
+    }
+#endif
     // The former store's file, then its organisation folder, the way the
     // registry keys go on Windows: a folder still holding another product's
     // settings stays, and a failure ends the clean-up without a word.

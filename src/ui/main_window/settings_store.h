@@ -60,8 +60,11 @@ void push_recent_file(const QString& path);
 // level made 0700. Qt keeps them beside every other program's, where a
 // folder others may write in would let another user read them, or hold the
 // window at File > Open with a stale lock of his. The program's own store
-// stays where it was. Called once, before any dialog; a folder that cannot
-// be made private leaves them where they are, said in the log.
+// stays where it was. Called once, before any dialog; while that folder
+// cannot be made private (another user's, or a link, at its name) they are
+// kept for the life of the process only, in a private folder of their own
+// in the temporary folder (or, when none can be made, left where they are),
+// said in the log.
 void keep_qt_settings_private();
 
 namespace detail {

@@ -267,9 +267,11 @@ TEST(PlantedFiles, ATemporaryNameEveryAttemptFindsTakenSaysWhose) {
     EXPECT_EQ(read_file(dir / ".r.docx.taken"), "his");
 }
 
-// A link another user planted in a sticky folder open to all is not followed
-// by a save, as the kernel follows none such for this user; the link of this
-// user's own, or of the folder's owner, is followed as everywhere else.
+// A link another user planted in a folder others may write in is not
+// followed by a save, the folder's owner's included (in a folder of his,
+// his link would hand him a file of hers); the link of this user's own in
+// a sticky folder, where nobody else may put another at its name, is
+// followed as everywhere else.
 TEST(PlantedLinks, ASaveThroughAnotherUsersLinkInAStickyFolderIsRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "a link of another user can only be made as root";
     struct Case {
@@ -282,8 +284,8 @@ TEST(PlantedLinks, ASaveThroughAnotherUsersLinkInAStickyFolderIsRefused) {
     const Case cases[] = {
         {"another user's link in a sticky folder open to all", 4242, 0, 01777, true},
         {"this user's own link there", 0, 0, 01777, false},
-        {"the folder owner's link", 4243, 4243, 01777, false},
-        {"another user's link in a folder that is not sticky", 4242, 0, 0777, false},
+        {"the folder owner's link", 4243, 4243, 01777, true},
+        {"another user's link in a folder that is not sticky", 4242, 0, 0777, true},
         {"another user's link in a sticky folder only its owner writes", 4242, 0, 01755, false},
     };
     for (const Case& c : cases) {
