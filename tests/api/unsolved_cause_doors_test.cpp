@@ -179,7 +179,10 @@ TEST_F(UnsolvedCauseDoors, AMomentPastTheSectionsCapacityIsToldAsBendingAtEveryD
             for (const auto& [door, text] : t.doors) {
                 SCOPED_TRACE(door + " of load case " + std::to_string(t.lc->index));
                 EXPECT_TRUE(has(text, "The pile is overloaded in bending: the moment of its last iteration (")) << text;
-                EXPECT_TRUE(has(text, ") passes the moment capacity of its section at this axial load (")) << text;
+                // Past its top, or on the plateau just below it.
+                EXPECT_TRUE(has(text, ") passes the moment capacity of its section at this axial load (") ||
+                            has(text, " % of the moment capacity of its section at this axial load ("))
+                    << text;
                 EXPECT_FALSE(has(text, "buckl")) << text;
                 EXPECT_FALSE(has(text, "critical load")) << text;
                 // No axial load to reduce where the case has none.
@@ -194,7 +197,7 @@ TEST_F(UnsolvedCauseDoors, AMomentPastTheSectionsCapacityIsToldAsBendingAtEveryD
 TEST_F(UnsolvedCauseDoors, AStopForWantOfProgressIsNoIterationLimitAtAnyDoor) {
     for (const std::int64_t limit : {std::int64_t{500}, std::int64_t{1000}}) {
         SCOPED_TRACE(limit);
-        core::Project p = swept("hpile_soft_clay.json", {{5000.0, 1262500.0}});
+        core::Project p = swept("hpile_soft_clay.json", {{5000.0, 1278900.0}});
         p.options.max_iterations = limit;
         const std::vector<Told> told = run_at_every_door(p);
         ASSERT_EQ(told.size(), 1u);

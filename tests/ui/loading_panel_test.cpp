@@ -168,7 +168,9 @@ TEST_F(LoadingPanelTest, TickingACardIsOneUndoStepOnBothSwitches) {
 TEST_F(LoadingPanelTest, TheCardsTellThePileAndTheLoadOfTheVariableLengthAnalysis) {
     core::Project p = three_cases();
     p.options.units = "US";
-    p.pile_total_length = 540.0;  // 45 ft
+    p.pile_total_length = 540.0;  // 45 ft, its one section's length
+    p.sections.front().params.set("length", core::Value(540.0));
+    p.sections.front().bottom = 540.0;
     p.special.var_len_enabled = p.options.consider_var_length = true;
     p.special.var_len_distribution = 1;
     p.special.var_len_top = 540.0;

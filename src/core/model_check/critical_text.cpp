@@ -84,9 +84,13 @@ std::optional<std::string> bending_overload_sentence(const runs::LoadCaseResult&
     if (!over || lc.solve.abort_reason == "not_run" || (lc.solve.converged && lc.solve.abort_reason.empty()))
         return std::nullopt;
     const std::string unit(moment_unit_name);
+    // Past the capacity, or on the plateau just below its top.
+    const double share = std::fabs(over->moment) / over->capacity;
+    const std::string against =
+        share > 1.0 ? ") passes the moment capacity"
+                    : ") reaches " + std::to_string(static_cast<int>(std::floor(share * 100.0))) + " % of the moment capacity";
     return "The pile is overloaded in bending: the moment of its last iteration (" + number(over->moment) + " " +
-           unit + ") passes the moment capacity of its section at this axial load (" + number(over->capacity) +
-           " " + unit + ").";
+           unit + against + " of its section at this axial load (" + number(over->capacity) + " " + unit + ").";
 }
 
 std::string bending_advice(const runs::LoadCaseResult& lc) {

@@ -60,7 +60,8 @@ std::string buckling_advice();
 
 // "The pile is overloaded in bending: the moment of its last iteration
 // (-219796856 in-lbs) passes the moment capacity of its section at this
-// axial load (40594 in-lbs)."; none where no moment reached the capacity.
+// axial load (40594 in-lbs)." ("reaches 97 % of the moment capacity" for a
+// moment on the plateau just below it); none where no moment reached it.
 std::optional<std::string> bending_overload_sentence(const runs::LoadCaseResult& lc,
                                                      std::string_view moment_unit_name);
 

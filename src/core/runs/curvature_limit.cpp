@@ -87,7 +87,10 @@ std::optional<solver::MomentOverCapacity> moment_over_capacity(const solver::Sol
     if (!ei_of_M || ei_of_M->empty()) return std::nullopt;
     const std::size_t n = std::min(res.moment.size(), ei_of_M->size());
     std::optional<solver::MomentOverCapacity> worst;
-    double worst_ratio = 1.0;
+    // A section's curve comes to its largest moment slowly, and a secant
+    // iteration through a hinge moves about that plateau without passing
+    // its top: a moment within 5 % of the capacity has reached it.
+    double worst_ratio = MOMENT_REACHES_CAPACITY;
     for (std::size_t k = 0; k < n; ++k) {
         const std::optional<double> cap = capacity_of((*ei_of_M)[k].get());
         if (!cap) continue;

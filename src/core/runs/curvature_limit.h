@@ -25,11 +25,16 @@ std::optional<solver::CurvatureLimitWarning> curvature_limit_warning(const solve
 // The same as its printed map {"ratio", "node", "depth"}.
 std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M);
 
+// The share of its section's moment capacity at which a node's moment has
+// reached that capacity.
+inline constexpr double MOMENT_REACHES_CAPACITY = 0.95;
+
 // For a state without a solution (not converged, or stopped for a reason):
-// the node whose |moment| passes the moment capacity of its section at this
-// thrust by the largest ratio, the capacity being the largest |moment| of
-// its curve table or its capped moment. None for a solution, for a pile
-// without nonlinear sections, and where no moment reaches its capacity.
+// the node whose |moment| stands highest against the moment capacity of its
+// section at this thrust, where that is at least MOMENT_REACHES_CAPACITY of
+// it, the capacity being the largest |moment| of its curve table or its
+// capped moment. None for a solution, for a pile without nonlinear
+// sections, and where no moment reaches its capacity.
 std::optional<solver::MomentOverCapacity> moment_over_capacity(const solver::SolveResult& res,
                                                               const EIPerNode& ei_of_M);
 

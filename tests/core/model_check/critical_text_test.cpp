@@ -198,6 +198,21 @@ TEST(CriticalLoadTexts, AMomentPastTheSectionsCapacityIsToldAsBendingNotBuckling
     }
 }
 
+// A moment on the plateau just below its section's capacity, where a
+// secant iteration through a hinge moves, has reached it: bending, said as
+// the share it reached.
+TEST(CriticalLoadTexts, AMomentOnThePlateauBelowTheCapacityIsBendingToo) {
+    LoadCaseResult lc = failed_case("", 922870.75, 950000.0);
+    lc.solve.over_capacity = solver::MomentOverCapacity{3, 122.4, -5310420.0, 5466420.0};
+    const std::vector<CheckFinding> f = check_runtime({lc}, "US");
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_TRUE(has(f[0].message(), "The pile is overloaded in bending: the moment of its last iteration "
+                                    "(-5310420 in\u00b7lbs) reaches 97 % of the moment capacity of its section at "
+                                    "this axial load (5466420 in\u00b7lbs)."))
+        << f[0].message();
+    EXPECT_FALSE(has(f[0].message(), "buckl")) << f[0].message();
+}
+
 // Far below its critical load a failed case keeps the diagnosis it had,
 // and a case refused by the head's movement alone keeps its own words.
 TEST(CriticalLoadTexts, BelowTheCriticalLoadTheDiagnosisIsUnchanged) {
