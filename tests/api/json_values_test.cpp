@@ -202,9 +202,9 @@ TEST(SpecialJson, BucklingAndShearDemandKeepTheirRowColumns) {
 }
 
 // A check made passes or fails as the engine judged it; a check never made
-// (no capacity of its kind) is written as none, never as a pass, for the
+// (no capacity of its kind) is no failure: its flag is true, for the
 // combination and for each section alike.
-TEST(SpecialJson, LrfdPassFlagsOfChecksNeverMadeAreNone) {
+TEST(SpecialJson, LrfdPassFlagsOfChecksNeverMadeAreTrue) {
     core::special::CombinationRecord r;
     r.phiMn = 500.0;
     r.moment_pass = false;
@@ -220,13 +220,13 @@ TEST(SpecialJson, LrfdPassFlagsOfChecksNeverMadeAreNone) {
     const Value data = special_json("lrfd", std::vector<core::special::CombinationRecord>{r});
     const Map& m = data.as_list().at(0).as_map();
     EXPECT_EQ(m.at("moment_pass"), Value(false));
-    EXPECT_TRUE(m.at("shear_pass").is_none()) << core::repr(m.at("shear_pass"));
+    EXPECT_EQ(m.at("shear_pass"), Value(true));
     const List& rows = m.at("per_section").as_list();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].as_map().at("moment_pass"), Value(false));
     EXPECT_EQ(rows[0].as_map().at("shear_pass"), Value(true));
-    EXPECT_TRUE(rows[1].as_map().at("moment_pass").is_none());
-    EXPECT_TRUE(rows[1].as_map().at("shear_pass").is_none());
+    EXPECT_EQ(rows[1].as_map().at("moment_pass"), Value(true));
+    EXPECT_EQ(rows[1].as_map().at("shear_pass"), Value(true));
     // The keys keep their places.
     std::vector<std::string> keys;
     for (const auto& [k, v] : m) keys.push_back(k);

@@ -11,6 +11,7 @@
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
 #include "api/text/command_error.h"
+#include "api/text/text_table.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
@@ -313,7 +314,6 @@ TEST(SpecialCommand, Replies) {
     } cases[] = {
         {"special", false, "special pushover | buckling | stiffness | varlen | lrfd | sheardemand"},
         {"special nosuch", false, "special pushover | buckling | stiffness | varlen | lrfd | sheardemand"},
-        {"special KMatrix", true, "KMatrix computed \u2014 keys: k22, k23, catatan_pita"},
         {"special Buckling extra=1", true,
          "Buckling computed \u2014 keys: curve, pcr, fit, pcr_hyp, squash_load, yield_governs, curve_extra"},
     };
@@ -321,6 +321,25 @@ TEST(SpecialCommand, Replies) {
         const Reply r = s.command(c.line);
         EXPECT_EQ(r.ok, c.ok) << c.line;
         EXPECT_EQ(r.text, c.text) << c.line;
+    }
+    // The stiffness matrix is told by its numbers, not by the names of its keys.
+    const Reply matrix = s.command("special KMatrix");
+    ASSERT_TRUE(matrix.ok) << matrix.text;
+    EXPECT_EQ(matrix.text.find("KMatrix computed \u2014 Pile-head stiffness matrix ("), 0u) << matrix.text;
+    EXPECT_EQ(matrix.text.find("keys:"), std::string::npos) << matrix.text;
+    const core::special::SpecialResult* stiffness = nullptr;
+    for (const auto& [kind, outcome] : s.results().special)
+        if (kind == "stiffness") stiffness = std::get_if<core::special::SpecialResult>(&outcome);
+    ASSERT_NE(stiffness, nullptr);
+    for (const char* table : {"k22", "k23"}) {
+        const auto* rows = stiffness->table(table);
+        ASSERT_NE(rows, nullptr);
+        ASSERT_FALSE(rows->empty());
+        // Each level's movement and its two terms, as the table cells write them.
+        for (const auto& row : *rows)
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_NE(matrix.text.find("  " + cell_text(row[k])), std::string::npos)
+                    << table << " " << cell_text(row[k]) << "\n" << matrix.text;
     }
     // A sweep's rows are counted.
     const Reply topy = s.command("special topy");

@@ -113,7 +113,7 @@ TEST(SpecialSection, LrfdRowsByCase) {
     CombinationRecord own_phi = combination("P", 5, 100.0);
     own_phi.per_section = {section_special_section(1, 1, 10.0, 0.9), section_special_section(2, 5, 10.0, 0.75)};
     const std::vector<Case> cases = {
-        {"not converged", not_converged, {"0.8", "50", "100", "", "n/c", "NO"}},
+        {"not converged", not_converged, {"0.8", "—", "100", "", "n/c", "NO"}},
         {"converged without capacity", combination("NA", 50, std::nullopt), {"0.8", "50", "", "", "n/a", "yes"}},
         {"failing", failing, {"0.8", "150", "100", "1.5", "FAIL", "yes"}},
         {"zero capacity governs", zero_cap, {"0.9", "5", "100", "∞", "OK", "yes"}},

@@ -88,6 +88,16 @@ TEST(LrfdTable, CellsOfOneRecord) {
     EXPECT_EQ(b[6].text, "n/c");
     EXPECT_EQ(b[5].text, QString::fromUtf8("\u2014"));
     EXPECT_EQ(b[12].text, QString::fromUtf8("\u2014"));
+    // A combination without a solution: what its last iterate developed and
+    // where it left the head are no numbers, beside its capacities.
+    const Map nc = record("Extreme", {Value(section_row(1, 80.0, 100.0))}, true, true, false);
+    const auto n = row_cells(nc, checks_of(nc), 0);
+    for (const int c : {3, 5, 8, 10, 12, 13}) {
+        EXPECT_EQ(n[static_cast<std::size_t>(c)].text, QString::fromUtf8("\u2014")) << c;
+        EXPECT_FALSE(n[static_cast<std::size_t>(c)].number.has_value()) << c;
+    }
+    EXPECT_EQ(n[4].text, QStringLiteral("100"));
+    EXPECT_EQ(n[6].text, QStringLiteral("n/c"));
 }
 
 TEST(LrfdTable, HeadersInBothUnitSystems) {

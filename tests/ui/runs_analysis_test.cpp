@@ -399,6 +399,24 @@ TEST_F(FinishRunTest, FailedAndSwitchedOffCasesAreCountedAndReported) {
         QString::fromUtf8(core::model_check::VORDA_DIALOG_NO_SOLUTION.data()) + QStringLiteral("\n\n\u2022 ")));
 }
 
+// A singular case ends the run: the window names the cases it left out in
+// its status line and in the Error box, as every other door does.
+TEST_F(FinishRunTest, TheCasesASingularStopLeftOutAreNamed) {
+    std::vector<LoadCaseResult> cases(ran.results.begin(), ran.results.begin() + 2);
+    cases[1].solve.converged = false;
+    cases[1].solve.abort_reason = "singular";
+    api::SessionResults stored;
+    stored.load_cases = cases;
+    stored.model = ran.model;
+    finish_run(win->services(), api::with_findings(win->document().project(), std::move(stored), {}));
+    const QString stop = QStringLiteral("The run stopped at load case 2 (no solution: near-zero pivot); load cases 3 "
+                                        "to 5 were not run.");
+    EXPECT_TRUE(status().endsWith(stop)) << status().toStdString();
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(host.boxes[0].text.endsWith(QStringLiteral("\n\n") + stop)) << host.boxes[0].text.toStdString();
+}
+
 TEST_F(AnalysisRunTest, ResultFindingBoxesSplitStopsFromWarnings) {
     warn_result_findings(win->services(), {CheckFinding::warning("RUN00048", "Pushover stopped.", "Raise it."),
                                 CheckFinding::warning("W-9", "Odd curve."),

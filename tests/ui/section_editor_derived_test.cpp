@@ -142,13 +142,14 @@ std::string file_text(api::Session& s, const fs::path& path) {
     return kelvara::testing::read_file(path);
 }
 
-// The pile-head deflection of each load case.
-std::vector<double> top_deflections(api::Session& s) {
+// The pile-head deflection of each load case; none for a case without a
+// solution.
+std::vector<Value> top_deflections(api::Session& s) {
     const api::Reply r = s.command("run");
     EXPECT_TRUE(r.ok) << r.text;
-    std::vector<double> out;
+    std::vector<Value> out;
     if (!r.ok) return out;
-    for (const Value& row : r.data.as_map().at("summary").as_list()) out.push_back(row.as_map().at("y_top").to_double());
+    for (const Value& row : r.data.as_map().at("summary").as_list()) out.push_back(row.as_map().at("y_top"));
     return out;
 }
 
@@ -198,7 +199,7 @@ TEST(SectionEditorDerived, OneChangeGivesTheSameFileAndRunInTheEditorAndThroughC
 
         EXPECT_EQ(file_text(commanded, dir.path() / "commanded.kelv"), file_text(edited, dir.path() / "edited.kelv"));
         if (c.run) {
-            const std::vector<double> y = top_deflections(commanded);
+            const std::vector<Value> y = top_deflections(commanded);
             EXPECT_FALSE(y.empty());
             EXPECT_EQ(y, top_deflections(edited));
         }

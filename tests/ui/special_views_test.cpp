@@ -320,7 +320,8 @@ TEST(SpecialViews, LrfdDemandAgainstCapacityOfEachCombination) {
     const ViewPlan plan = lrfd_view(&records, true, units("SI"));
     ASSERT_TRUE(plan.view);
     EXPECT_EQ(plan.view->title, "LRFD Moment Demand vs. Capacity");
-    EXPECT_EQ(plan.view->rows[0], (QStringList{"1", "120", "300", "n/c"}));
+    // What a combination without a solution developed is its last iterate: no demand.
+    EXPECT_EQ(plan.view->rows[0], (QStringList{"1", "\u2014", "300", "n/c"}));
     EXPECT_EQ(plan.view->rows[2], (QStringList{"3", "80", "\u2014", "n/a"}));
     const auto& series = plan.view->plots[0].series;
     ASSERT_EQ(series.size(), 2u);

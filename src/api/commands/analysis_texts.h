@@ -2,12 +2,14 @@
 // the LRFD capacity verdicts of a run's combinations.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "api/session/session_types.h"
 #include "core/special/lrfd_run.h"
+#include "core/special/rows.h"
 
 namespace kelvara::api {
 
@@ -20,5 +22,12 @@ std::string finding_line(const FindingRecord& f);
 // the line of each finding that names the combinations over capacity.
 std::vector<std::string> lrfd_lines(std::string_view units,
                                     const std::vector<core::special::CombinationRecord>& records);
+
+// The pile-head stiffness matrix of each load level as the window's table
+// shows it: the head deflection with its shear and moment reactions and the
+// terms K22 and K32, then the head rotation with its reactions and K23 and
+// K33, in the forces and lengths of the unit system `units`; none when the
+// result has no level.
+std::optional<std::string> stiffness_table(std::string_view units, const core::special::SpecialResult& result);
 
 }  // namespace kelvara::api

@@ -14,6 +14,7 @@
 #include "api/text/text_table.h"
 #include "api/text/words.h"
 #include "api/values/value_words.h"
+#include "core/runs/load_case_result.h"
 #include "core/special/analysis_basis.h"
 #include "core/special/buckling.h"
 #include "core/units/units.h"
@@ -52,8 +53,12 @@ std::string results_table(const Session& s, const core::List& rows) {
     }
     const std::string title = "Results (y " + units.at("y_top").as_text() + ", M " + units.at("M_max").as_text() +
                               ", V " + units.at("V_max").as_text() + ", z " + units.at("z_M_max").as_text() + ")";
-    return text_table(shown, {"lc", "load_type", "v1", "v2", "axial", "ok", "y_top", "M_max", "z_M_max", "V_max"},
-                      title);
+    std::string table = text_table(
+        shown, {"lc", "load_type", "v1", "v2", "axial", "ok", "y_top", "M_max", "z_M_max", "V_max"}, title);
+    // The cases a stopped run left out have no row: the stop names them.
+    if (const auto& cases = s.results().load_cases)
+        if (const auto sentence = core::runs::left_out_sentence(s.project(), *cases)) table += "\n" + *sentence;
+    return table;
 }
 
 Reply check_command(Session& s, const Words&, const NamedValues&) {
@@ -172,7 +177,19 @@ Reply special_command(Session& s, const Words& positional, const NamedValues&) {
     if (d.is_map())
         if (const Value* part = d.as_map().get(kind); part != nullptr && part->is_list()) counted = part;
     std::string text;
-    if (counted->is_list()) {
+    const core::special::SpecialResult* stiffness = nullptr;
+    if (kind == "stiffness")
+        for (const auto& [stored_kind, outcome] : s.results().special)
+            if (stored_kind == kind) stiffness = std::get_if<core::special::SpecialResult>(&outcome);
+    const std::optional<std::string> matrix =
+        stiffness != nullptr ? stiffness_table(s.project().options.units, *stiffness) : std::nullopt;
+    if (matrix) {
+        // The matrix is what the analysis computed: its numbers, not its keys.
+        text = word + " computed \u2014 " + *matrix;
+        if (const Value* band = stiffness->value("catatan_pita"); band != nullptr && band->is_text() &&
+                                                                  !band->as_text().empty())
+            text += "\n  " + band->as_text();
+    } else if (counted->is_list()) {
         text = word + " computed \u2014 " + std::to_string(counted->as_list().size()) + " item(s)";
     } else if (d.is_map()) {
         std::vector<std::string> keys;

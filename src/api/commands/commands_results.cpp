@@ -108,7 +108,8 @@ Reply profile_command(Session& s, const Words& positional, const NamedValues& na
         const Value* label = units.get(name);
         heads.push_back(name + " " + (label != nullptr ? text_form(*label) : std::string("-")));
     }
-    const std::string title = "Load case " + text_form(d.at("lc")) + " (" + join(heads, ", ") + ")";
+    std::string title = "Load case " + text_form(d.at("lc")) + " (" + join(heads, ", ") + ")";
+    if (const Value* unsolved = d.get("no_solution")) title = text_form(*unsolved) + "\n" + title;
     return Reply(true, text_table(rows, columns, title), Value(d));
 }
 

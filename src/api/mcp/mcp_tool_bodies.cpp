@@ -19,6 +19,7 @@
 #include "api/values/value_words.h"
 #include "core/base/lookup.h"
 #include "core/base/numtext.h"
+#include "core/runs/load_case_result.h"
 
 namespace kelvara::api::mcp::detail {
 
@@ -214,6 +215,19 @@ Value check_tool(Session& s, const Map&) {
     return ok_reply({{"errors", Value(static_cast<std::int64_t>(errors))}, {"findings", Value(finding_list(findings))}});
 }
 
+// The load cases a stopped run left out, which have no summary row: their
+// numbers and the sentence that names the stop, when there are any.
+static void left_out_fields(const Session& s, std::vector<std::pair<std::string, Value>>& fields) {
+    const auto& cases = s.results().load_cases;
+    if (!cases) return;
+    const std::optional<std::string> sentence = core::runs::left_out_sentence(s.project(), *cases);
+    if (!sentence) return;
+    List numbers;
+    for (const std::int64_t n : core::runs::cases_left_out(s.project(), *cases)) numbers.emplace_back(n);
+    fields.emplace_back("not_run", Value(std::move(numbers)));
+    fields.emplace_back("stopped", Value(*sentence));
+}
+
 Value run_tool(Session& s, const Map& a) {
     const std::string kind = selector(a, "kind");
     if (kind == "analysis" || kind == "run" || kind == "all" || kind.empty()) {
@@ -223,6 +237,7 @@ Value run_tool(Session& s, const Map& a) {
                                                           {"special", Value(special_kinds(s))},
                                                           {"findings", Value(finding_list(s.results().findings))}};
         if (const auto& lrfd = s.results().lrfd) fields.emplace_back("lrfd", Value(lrfd_verdicts(*lrfd)));
+        left_out_fields(s, fields);
         Value reply = ok_reply(std::move(fields));
         // A special analysis switched on that did not run fails the run, as
         // the console's run fails; the results it has come as details.
@@ -256,7 +271,10 @@ Value results_tool(Session& s, const Map& a) {
     const std::string what = selector(a, "what");
     if (what == "summary") {
         List summary = s.summary();
-        return ok_reply({{"summary", Value(std::move(summary))}, {"units", Value(s.result_units())}});
+        std::vector<std::pair<std::string, Value>> fields{{"summary", Value(std::move(summary))},
+                                                          {"units", Value(s.result_units())}};
+        left_out_fields(s, fields);
+        return ok_reply(std::move(fields));
     }
     if (what == "profile") {
         const Value every = entry_or_none(a, "every");

@@ -13,7 +13,7 @@ Value optional_number(const std::optional<double>& v) { return v ? Value(*v) : V
 
 core::Map check_map(const core::special::CapacityCheck& c) {
     return core::Map{{"status", Value(c.status)},
-                     {"demand", Value(c.demand)},
+                     {"demand", optional_number(c.demand)},
                      {"capacity", optional_number(c.capacity)},
                      {"ratio", optional_number(c.ratio)},
                      {"section", c.section}};

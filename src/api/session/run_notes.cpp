@@ -13,6 +13,7 @@
 #include "core/model_check/critical_text.h"
 #include "core/model_check/run_gate.h"
 #include "core/model_check/unsolved_text.h"
+#include "core/runs/load_case_result.h"
 #include "core/units/units.h"
 
 namespace kelvara::api {
@@ -144,6 +145,10 @@ private:
         }
         if (any_failed) {
             out_.push_back("One or more load cases have no solution.");
+            out_.emplace_back();
+        }
+        if (const auto left_out = core::runs::left_out_sentence(*in_.project, results)) {
+            out_.push_back(*left_out);
             out_.emplace_back();
         }
     }

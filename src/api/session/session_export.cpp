@@ -32,6 +32,7 @@
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/target_file.h"
+#include "core/runs/load_case_result.h"
 
 namespace kelvara::api {
 
@@ -243,14 +244,23 @@ std::string results_text(Session& s, const Value& status) {
         for (std::int64_t lc = 1; lc <= n; ++lc) list.push_back(Value(s.profile(Value(lc))));
         profiles = Value(std::move(list));
     }
-    const core::Map whole{
+    core::Map whole{
         {"status", status},
         {"units", Value(s.result_units())},
         {"summary", has_results ? Value(s.summary()) : Value()},
-        {"profiles", std::move(profiles)},
-        {"special", stored.special.empty() ? Value() : special_results_json(stored.special)},
-        {"findings", Value(finding_list(stored.findings))},
     };
+    // The cases a stopped run left out have no summary row: named here.
+    if (has_results)
+        if (const auto sentence = core::runs::left_out_sentence(s.project(), *stored.load_cases)) {
+            core::List numbers;
+            for (const std::int64_t n : core::runs::cases_left_out(s.project(), *stored.load_cases))
+                numbers.emplace_back(n);
+            whole.set("not_run", Value(std::move(numbers)));
+            whole.set("stopped", Value(*sentence));
+        }
+    whole.set("profiles", std::move(profiles));
+    whole.set("special", stored.special.empty() ? Value() : special_results_json(stored.special));
+    whole.set("findings", Value(finding_list(stored.findings)));
     core::JsonWriteOptions opts;
     opts.indent = 1;
     opts.ensure_ascii = false;

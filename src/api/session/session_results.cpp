@@ -17,6 +17,7 @@
 #include "core/base/errors.h"
 #include "core/fiber_builders/builder.h"
 #include "core/model/curve_at_depth.h"
+#include "core/model_check/unsolved_text.h"
 #include "core/runs/py_report.h"
 #include "core/runs/runs.h"
 #include "core/section_props/nonlinear_gate.h"
@@ -81,6 +82,11 @@ core::Map Session::profile(const core::Value& lc) const {
         throw CommandError("Load case " + std::to_string(n) + " does not exist (1.." + std::to_string(count) + ").");
     const core::solver::SolveResult& s = cases[static_cast<std::size_t>(n - 1)].solve;
     core::Map d{{"lc", n}};
+    // A case without a solution still has the arrays of its last iterate,
+    // which help to see where it failed; they are named as what they are.
+    if (!s.converged && s.abort_reason != "not_run")
+        d.set("no_solution", "Load case " + std::to_string(n) + ": " + core::model_check::solve_status_text(s) +
+                                 "; these values are its last iterate, not a solution.");
     d.set("depth", number_list(s.depth));
     d.set("y", number_list(s.y));
     d.set("slope", number_list(s.slope));

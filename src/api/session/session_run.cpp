@@ -148,6 +148,10 @@ core::List Session::summary() const {
         std::string name = k < names.size() ? names[k] : std::string();
         if (name.empty()) name = "Load case " + std::to_string(i);
         const std::string& reason = lc.solve.abort_reason;
+        // The last iterate of a case without a solution is no response:
+        // its head movement and maxima are given as none.
+        const bool solved = lc.solve.converged;
+        const auto shown = [solved](double x) { return solved ? Value(x) : Value(); };
         rows.push_back(Value(core::Map{
             {"lc", i},
             {"name", std::move(name)},
@@ -158,12 +162,12 @@ core::List Session::summary() const {
             {"converged", lc.solve.converged},
             {"iterations", lc.solve.iterations},
             {"abort_reason", reason.empty() ? Value() : Value(reason)},
-            {"y_top", lc.top_deflection},
-            {"slope_top", lc.top_slope},
-            {"M_max", lc.max_moment},
-            {"z_M_max", lc.depth_max_moment},
-            {"V_max", lc.max_shear},
-            {"z_V_max", lc.depth_max_shear},
+            {"y_top", shown(lc.top_deflection)},
+            {"slope_top", shown(lc.top_slope)},
+            {"M_max", shown(lc.max_moment)},
+            {"z_M_max", shown(lc.depth_max_moment)},
+            {"V_max", shown(lc.max_shear)},
+            {"z_V_max", shown(lc.depth_max_shear)},
         }));
     }
     return rows;

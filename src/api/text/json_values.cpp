@@ -145,22 +145,23 @@ Value with_rows(const Map& plain, const std::string& rows_key, const Rows& rows)
     return m.finish();
 }
 
-// A check that was never made passes nothing: without a capacity of the
-// kind the engine's flag stays true (so that nothing counts it as a
-// failure), but as data it is written as none, for the combination and for
-// each of its sections alike.
-void blank_unchecked(Map& m) {
-    for (const auto& [capacity, flag] : {std::pair{"phiMn", "moment_pass"}, std::pair{"phiVn", "shear_pass"}}) {
-        const Value* c = m.get(capacity);
-        if ((c == nullptr || c->is_none()) && m.get(flag) != nullptr) m.set(flag, Value());
-    }
+// A check never made (no capacity of its kind) is no failure: its flag
+// stays the engine's true, which every reader of a flag can test. What a
+// combination without a solution developed is its last iterate, not a
+// result: its demands, utilisations and head movement are written as none,
+// for the combination and for each of its sections alike.
+void blank_unsolved(Map& m) {
+    for (const char* key : {"dev_moment", "dev_shear", "util_moment", "util_shear", "top_deflection", "top_slope"})
+        if (m.get(key) != nullptr) m.set(key, Value());
 }
 
-Map checked_flags(Map record) {
-    blank_unchecked(record);
+Map solved_values(Map record) {
+    const Value* converged = record.get("converged");
+    if (converged == nullptr || core::truthy(*converged)) return record;
+    blank_unsolved(record);
     if (Value* rows = record.get("per_section"); rows != nullptr && rows->is_list())
         for (Value& row : rows->as_list())
-            if (row.is_map()) blank_unchecked(row.as_map());
+            if (row.is_map()) blank_unsolved(row.as_map());
     return record;
 }
 
@@ -225,7 +226,7 @@ Value jsonable(const special::ShearDemandResult& result) {
 Value jsonable(const std::vector<special::CombinationRecord>& records) {
     List out;
     out.reserve(records.size());
-    for (const auto& r : records) out.push_back(convert(Value(checked_flags(special::record_map(r))), 1));
+    for (const auto& r : records) out.push_back(convert(Value(solved_values(special::record_map(r))), 1));
     return out;
 }
 

@@ -53,8 +53,9 @@ core::Value jsonable(const core::special::SpecialResult& result);      // pushov
 core::Value jsonable(const core::special::BucklingResult& result);
 core::Value jsonable(const core::special::ShearDemandResult& result);  // rows, movement, load
 // The LRFD records, one map per combination (the load-case result left out);
-// the pass flag of a check that was not made (no capacity of its kind, for
-// the combination or a section) is none.
+// a check that was not made (no capacity of its kind) passes, as the engine
+// judged it; a combination without a solution has none for its demands,
+// utilisations and head movement, at the combination and at each section.
 core::Value jsonable(const std::vector<core::special::CombinationRecord>& records);
 // The top-deflection sweeps by load-case number, keys in decimal.
 core::Value jsonable(const std::map<std::int64_t, std::vector<core::special::TableEntry>>& sweeps);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "config/constants.h"
 #include "core/base/errors.h"
 #include "core/soil_profile/switches.h"
 
@@ -67,6 +68,27 @@ bool load_case_failed(const LoadCaseResult& lc) {
     const auto& ar = lc.solve.abort_reason;
     if (ar == soil_profile::LC_NOT_RUN) return false;
     return !ar.empty() || !lc.solve.converged;
+}
+
+std::vector<std::int64_t> cases_left_out(const Project& proj, const std::vector<LoadCaseResult>& results) {
+    std::vector<std::int64_t> out;
+    // Only a singular case ends a run early; any other short list is no stop.
+    if (proj.options.mode == config::MODE_LRFD || results.empty() || results.back().solve.abort_reason != "singular")
+        return out;
+    for (std::size_t k = results.size(); k < proj.pile_head_loads.size(); ++k)
+        out.push_back(static_cast<std::int64_t>(k + 1));
+    return out;
+}
+
+std::optional<std::string> left_out_sentence(const Project& proj, const std::vector<LoadCaseResult>& results) {
+    const std::vector<std::int64_t> left = cases_left_out(proj, results);
+    if (left.empty()) return std::nullopt;
+    const LoadCaseResult& last = results.back();
+    std::string named = left.size() == 1 ? "load case " + std::to_string(left.front()) + " was"
+                                         : "load cases " + std::to_string(left.front()) + " to " +
+                                               std::to_string(left.back()) + " were";
+    return "The run stopped at load case " + std::to_string(last.index) + " (no solution: near-zero pivot); " + named +
+           " not run.";
 }
 
 }  // namespace kelvara::core::runs

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/model/pile_model.h"
 #include "core/project/records.h"
@@ -42,5 +44,16 @@ LoadCaseResult not_run_load_case(const model::PileModel& model, const PileHeadLo
 
 // Whether a case was analysed and found no solution.
 bool load_case_failed(const LoadCaseResult& lc);
+
+// The numbers of the project's load cases that a run left out: a case
+// whose system is singular ends the run, and the cases after it have no
+// result at all, not even a not-run one. Empty when the results cover every
+// case, and for the combinations of an LRFD run.
+std::vector<std::int64_t> cases_left_out(const Project& proj, const std::vector<LoadCaseResult>& results);
+
+// The sentence that names the stop and the cases it left out ("The run
+// stopped at load case 1 (no solution: near-zero pivot); load cases 2 to 19
+// were not run."), or none when nothing was left out.
+std::optional<std::string> left_out_sentence(const Project& proj, const std::vector<LoadCaseResult>& results);
 
 }  // namespace kelvara::core::runs

@@ -67,10 +67,10 @@ CapacityCheck capacity_check(const Map& result, std::string_view kind) {
     }
 
     CapacityCheck out;
-    out.demand = demand_of(*source, demand_key);
+    const bool conv = converged(result);
+    if (conv) out.demand = demand_of(*source, demand_key);
     if (!(rows != nullptr && !any_available) && present(*source, cap_key))
         out.capacity = entry_or_none(*source, cap_key).to_double();
-    const bool conv = converged(result);
     if (conv && out.capacity) out.ratio = ratio_of(*source, demand_key, cap_key);
     out.section = entry_or_none(*source, "section");
     if (!conv) {

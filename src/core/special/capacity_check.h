@@ -15,7 +15,9 @@
 namespace kelvara::core::special {
 
 struct CapacityCheck {
-    double demand = 0.0;              // absolute demand of the governing source
+    // The absolute demand of the governing source; none when the
+    // combination did not converge, whose last iterate is no demand.
+    std::optional<double> demand;
     std::optional<double> capacity;   // as stored; none when there is none
     std::optional<double> ratio;      // none when not converged or no capacity
     core::Value section;              // none when the result itself governs

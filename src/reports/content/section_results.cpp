@@ -8,6 +8,7 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/model_check/unsolved_text.h"
+#include "core/runs/load_case_result.h"
 #include "core/runs/py_report.h"
 #include "reports/content/build_report.h"
 #include "reports/content/profile_table.h"
@@ -83,6 +84,9 @@ std::optional<std::vector<Block>> summary_section(const BuildContext& ctx) {
         blocks.emplace_back(Paragraph{std::move(text)});
     }
     if (any_load_case_failed(results)) blocks.emplace_back(Paragraph{"One or more load cases have no solution."});
+    // The cases a stopped run left out have no row: the stop names them.
+    if (auto left_out = core::runs::left_out_sentence(ctx.project, results))
+        blocks.emplace_back(Paragraph{std::move(*left_out)});
     return blocks;
 }
 

@@ -86,15 +86,20 @@ void lrfd_capacity_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {
         const std::string m_mark = verdict(conv, entry_or_none(result, "phiMn"), entry_or_none(result, "moment_pass"));
         const std::string v_mark = verdict(conv, entry_or_none(result, "phiVn"), entry_or_none(result, "shear_pass"));
         const auto ratio_cell = [&u](const CapacityCheck& c) { return c.ratio ? u.number(*c.ratio) : Cell{}; };
+        // What a combination without a solution developed is its last
+        // iterate, no result: its cells stay empty and its marks say n/c.
+        const auto solved = [&](const Map& m, std::string_view key) {
+            return conv ? u.number(entry_or_none(m, key)) : Cell{std::string("—")};
+        };
 
         results.rows.push_back({text_cell(name),
                                 u.number(governing_phi(result, cm, "phi_moment", flexure_phi_fallback(result))),
-                                u.number(entry_or_none(result, "dev_moment")), u.number(entry_or_none(result, "phiMn")),
+                                solved(result, "dev_moment"), u.number(entry_or_none(result, "phiMn")),
                                 ratio_cell(cm), m_mark,
                                 u.number(governing_phi(result, cv, "phi_shear", entry_or_none(result, "phi_shear"))),
-                                u.number(entry_or_none(result, "dev_shear")), u.number(entry_or_none(result, "phiVn")),
-                                ratio_cell(cv), v_mark, u.number(entry_or_none(result, "top_deflection")),
-                                u.number(entry_or_none(result, "top_slope")), std::string(conv ? "yes" : "NO")});
+                                solved(result, "dev_shear"), u.number(entry_or_none(result, "phiVn")),
+                                ratio_cell(cv), v_mark, solved(result, "top_deflection"), solved(result, "top_slope"),
+                                std::string(conv ? "yes" : "NO")});
         if (verdict_disagrees(m_mark, cm.ratio))
             disagreements.push_back(disagreement_text(ctx, name, "flexure", m_mark, cm));
         if (verdict_disagrees(v_mark, cv.ratio))
@@ -106,11 +111,12 @@ void lrfd_capacity_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {
             const Map& s = row.as_map();
             sections.rows.push_back({text_cell(name), text_cell(entry_or_none(s, "section")),
                                      u.number(entry_or_none(s, "phi_moment")),
-                                     u.number(entry_or_none(s, "dev_moment")), u.number(entry_or_none(s, "phiMn")),
-                                     u.number(entry_or_none(s, "util_moment")), u.number(entry_or_none(s, "phi_shear")),
-                                     u.number(entry_or_none(s, "dev_shear")), u.number(entry_or_none(s, "phiVn")),
-                                     u.number(entry_or_none(s, "util_shear")), section_mark(s, "phiMn", "moment_pass"),
-                                     section_mark(s, "phiVn", "shear_pass")});
+                                     solved(s, "dev_moment"), u.number(entry_or_none(s, "phiMn")),
+                                     solved(s, "util_moment"), u.number(entry_or_none(s, "phi_shear")),
+                                     solved(s, "dev_shear"), u.number(entry_or_none(s, "phiVn")),
+                                     solved(s, "util_shear"),
+                                     conv ? Cell{section_mark(s, "phiMn", "moment_pass")} : Cell{std::string("n/c")},
+                                     conv ? Cell{section_mark(s, "phiVn", "shear_pass")} : Cell{std::string("n/c")}});
         }
     }
 

@@ -13,6 +13,7 @@
 #include "core/model_check/tables.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
+#include "core/runs/load_case_result.h"
 #include "core/runs/load_scope.h"
 #include "drawing/canvas/result_panels.h"
 #include "ui/common/dialogs.h"
@@ -199,6 +200,9 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine)
     if (notes > 0) tail = QStringLiteral(", %1 note(s) in Processor Run Notes").arg(notes);
     if (!failed.empty() || !nonconverged.empty())
         tail = QStringLiteral(", %1 with no solution (Runtime Error)").arg(failed.size() + nonconverged.size()) + tail;
+    // The cases a stopped run left out have no result: the stop names them.
+    if (const auto left_out = core::runs::left_out_sentence(doc.project(), *doc.load_cases()))
+        tail += QStringLiteral(". ") + QString::fromStdString(*left_out);
     host.set_results_status(
         QStringLiteral("Analysis complete \u2014 %1 load case(s), %2 converged").arg(case_count).arg(converged) + tail);
     // What stopped the chain stays on show.

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "core/model_check/solver_findings.h"
+#include "core/runs/load_case_result.h"
 #include "core/model_check/tables.h"
 #include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"
@@ -95,7 +96,12 @@ void warn_load_cases(RunHost& host, const std::vector<LoadCaseResult>& failed,
         head = core::model_check::VORDA_DIALOG_R11;
     else if (!failed.empty() && pushover)
         head = core::model_check::VORDA_DIALOG_PLOT_OUTPUT;
-    outcome_warning(host, QStringLiteral("Error"), qtext(head) + QStringLiteral("\n\n") + entries(runtime, true));
+    QString text = qtext(head) + QStringLiteral("\n\n") + entries(runtime, true);
+    // The cases a stopped run left out have no result: the stop names them.
+    if (const document::LoadResults* all = doc.load_cases())
+        if (const auto left_out = core::runs::left_out_sentence(doc.project(), *all))
+            text += QStringLiteral("\n\n") + QString::fromStdString(*left_out);
+    outcome_warning(host, QStringLiteral("Error"), text);
 }
 
 void warn_result_findings(RunHost& host, const Findings& findings) {

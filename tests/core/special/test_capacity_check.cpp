@@ -38,7 +38,7 @@ struct CheckCase {
     const char* name;
     Map result;
     const char* kind;
-    double demand;
+    std::optional<double> demand;
     std::optional<double> capacity;
     std::optional<double> ratio;
     Value section;
@@ -61,9 +61,10 @@ TEST(CapacityCheck, GoverningPairAndStatus) {
          std::nullopt, Value(), "n/a"},
         {"aggregate pair without section rows, negative demand", aggregate, "moment", 40, 100.0, 0.4, Value(), "OK"},
         {"aggregate without capacity", aggregate, "shear", 3, std::nullopt, std::nullopt, Value(), "n/a"},
-        {"not converged keeps the pair but no ratio",
-         with_sections(Map{{"converged", false}}, {section_row(1, 8, 10.0)}), "moment", 8, 10.0, std::nullopt,
-         Value(1LL), "n/c"},
+        // The last iterate of no solution is no demand.
+        {"not converged keeps the capacity but no demand or ratio",
+         with_sections(Map{{"converged", false}}, {section_row(1, 8, 10.0)}), "moment", std::nullopt, 10.0,
+         std::nullopt, Value(1LL), "n/c"},
         {"a false pass flag fails", Map{{"dev_moment", 90.0}, {"phiMn", 100.0}, {"moment_pass", false}}, "moment",
          90, 100.0, 0.9, Value(), "FAIL"},
     };

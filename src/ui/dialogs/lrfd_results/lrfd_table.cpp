@@ -98,8 +98,10 @@ std::array<Cell, COLUMN_COUNT> row_cells(const Map& record, const CheckPair& che
         text(c + 4, QString::fromStdString(check->status));
         c += 5;
     }
-    number(12, number_of(entry_or_none(record, "top_deflection")), ".6g");
-    number(13, number_of(entry_or_none(record, "top_slope")), ".6g");
+    // The head of a combination without a solution is its last iterate.
+    const bool solved = converged(record);
+    number(12, solved ? number_of(entry_or_none(record, "top_deflection")) : std::nullopt, ".6g");
+    number(13, solved ? number_of(entry_or_none(record, "top_slope")) : std::nullopt, ".6g");
     return cells;
 }
 

@@ -179,11 +179,11 @@ ViewPlan lrfd_view(const core::List* records, bool moment, const core::Project& 
         const core::Value* name = m.get("name");
         const QString shown = name != nullptr && core::truthy(*name) ? QString::fromStdString(core::str(*name))
                                                                      : QString::number(i + 1);
-        v.rows.push_back({shown, drawing::common::fmt_num(check.demand, ".6g"),
+        v.rows.push_back({shown, check.demand ? drawing::common::fmt_num(*check.demand, ".6g") : dash(),
                           check.capacity ? drawing::common::fmt_num(*check.capacity, ".6g") : dash(),
                           QString::fromStdString(check.status)});
         const double x = static_cast<double>(i + 1);
-        developed.data.emplace_back(x, converged ? check.demand : nan);
+        developed.data.emplace_back(x, converged && check.demand ? *check.demand : nan);
         const bool has_capacity = converged && check.capacity.has_value();
         any_capacity = any_capacity || (has_capacity && !std::isnan(*check.capacity));
         capacity.data.emplace_back(x, has_capacity ? *check.capacity : nan);
