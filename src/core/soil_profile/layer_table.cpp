@@ -22,8 +22,23 @@ SoilLayers& SoilLayers::operator=(const SoilLayers& o) {
         plain_ = o.plain_;
         std::lock_guard lock(memo_mu_);
         iso_memo_.reset();
+        kept_sv_.reset();
     }
     return *this;
+}
+
+std::shared_ptr<const SvBreakpoints> SoilLayers::kept_sv_profile(std::optional<double> wt, double gamma_w,
+                                                                 double max_search) const {
+    std::lock_guard lock(memo_mu_);
+    if (kept_sv_ && kept_sv_->wt == wt && kept_sv_->gamma_w == gamma_w && kept_sv_->max_search == max_search)
+        return kept_sv_->profile;
+    return nullptr;
+}
+
+void SoilLayers::keep_sv_profile(std::optional<double> wt, double gamma_w, double max_search,
+                                 std::shared_ptr<const SvBreakpoints> profile) const {
+    std::lock_guard lock(memo_mu_);
+    kept_sv_ = KeptSv{wt, gamma_w, max_search, std::move(profile)};
 }
 
 std::shared_ptr<IsoMemo> SoilLayers::iso_memo() const {
