@@ -20,10 +20,10 @@ namespace {
 using core::Map;
 using core::Value;
 
-std::string example(const char* name) { return std::string(KELVARA_TEST_DATA) + "/../../examples/" + name; }
+std::string example_file(const char* name) { return std::string(KELVARA_TEST_DATA) + "/../../examples/" + name; }
 
 Value read_project_map() {
-    std::ifstream in(example("soft_clay_pile.kelv"));
+    std::ifstream in(example_file("soft_clay_pile.kelv"));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return core::from_json(text);
 }
@@ -56,7 +56,7 @@ TEST_F(OverflowDoors, SetRefusesAnEdgeNumberAtTheConsoleAndThroughTheTools) {
     for (const EdgeCase& c : EDGE_CASES)
         for (const char* door : {"console", "mcp"}) {
             SCOPED_TRACE(std::string(door) + ": " + c.path);
-            command_ok("open '" + example("soft_clay_pile.kelv") + "'");
+            command_ok("open '" + example_file("soft_clay_pile.kelv") + "'");
             if (*c.before) command_ok(std::string("set ") + c.before);
             const Value old = session_.get(c.path);
             std::string said;
