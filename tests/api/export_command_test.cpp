@@ -92,7 +92,6 @@ TEST_F(ExportCommand, WritesTheFileAndNamesItsAbsolutePath) {
         std::string file;
     } cases[] = {
         {"export out.json extra words", "out.json"},
-        {"export out.json narrow= print_increment=0 sections=bad", "out.json"},
         {"export sub/../table.csv", "table.csv"},
         {"export copy.kelv", "copy.kelv"},
     };
@@ -105,6 +104,36 @@ TEST_F(ExportCommand, WritesTheFileAndNamesItsAbsolutePath) {
     }
     EXPECT_EQ(s.undo_count(), undo_before);
     EXPECT_TRUE(s.results().load_cases.has_value());
+}
+
+// The results files refuse what the reports refuse, with the same words,
+// and write nothing: an option is never silently ignored.
+TEST_F(ExportCommand, TheResultsFilesRefuseTheOptionsTheReportsRefuse) {
+    Session s(export_command_soft_clay());
+    ASSERT_TRUE(s.command("run").ok);
+    const std::string range = "print_increment must be 1 to 999 nodes.";
+    const struct {
+        std::string options;
+        std::string text;
+    } cases[] = {
+        {"print_increment=0", range},
+        {"print_increment=-5", range},
+        {"print_increment=1000", range},
+        {"sections=bogus", "Unknown report sections: bogus. Sections: project, options, sections, soils, loads, "
+                           "special, validation, mcurves, summary, profiles, pycurves"},
+        {"narrow=", "Expected yes/no, got ''."},
+        {"narrow=maybe", "Expected yes/no, got 'maybe'."},
+    };
+    for (const char* file : {"out.json", "out.csv"})
+        for (const auto& c : cases) {
+            const std::string line = std::string("export ") + file + " " + c.options;
+            const Reply r = s.command(line);
+            EXPECT_FALSE(r.ok) << line;
+            EXPECT_EQ(r.text, c.text) << line;
+        }
+    EXPECT_TRUE(nothing_written());
+    for (const char* line : {"export out.json print_increment=5 sections=summary narrow=yes", "export out.csv view=y"})
+        EXPECT_TRUE(s.command(line).ok) << line;
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST_F(SessionExport, RefusalsBeforeAnythingIsWritten) {
     EXPECT_TRUE(entries(dir_.path()).empty());
 }
 
-TEST_F(SessionExport, ReportArgumentsAreCheckedForReportsOnly) {
+TEST_F(SessionExport, ReportArgumentsAreCheckedForReportsAndResultsFiles) {
     Session s(three_cases());
     const std::string cannot = "This build cannot write .docx reports yet.";
     const std::string range = "print_increment must be 1 to 999 nodes.";
@@ -247,10 +247,19 @@ TEST_F(SessionExport, ReportArgumentsAreCheckedForReportsOnly) {
     for (const auto& c : cases)
         EXPECT_EQ(refusal([&] { s.export_file(c.target, c.sections, c.figures, c.pi, c.narrow); }), c.message)
             << c.target << " " << core::str(c.pi) << " " << core::str(c.narrow);
-    // The other formats read none of them.
+    // The results files refuse what the reports refuse; a project copy
+    // reads none of them.
     s.run();
-    for (const std::string target : {"r.json", "r.csv", "r.kelv"})
-        EXPECT_EQ(s.export_file(target, Sections(std::vector<std::string>{"bad"}), Sections(std::vector<std::string>{"all"}), Value("0"), Value("maybe")), at(target));
+    for (const std::string target : {"r.json", "r.csv"}) {
+        EXPECT_EQ(refusal([&] { s.export_file(target, {}, {}, Value("0"), Value(false)); }), range) << target;
+        EXPECT_EQ(refusal([&] { s.export_file(target, Sections(std::vector<std::string>{"bad"}), {}, Value(1), Value(false)); }),
+                  "Unknown report sections: bad" + all_sections)
+            << target;
+        EXPECT_EQ(refusal([&] { s.export_file(target, {}, {}, Value(1), Value("maybe")); }), "Expected yes/no, got 'maybe'.")
+            << target;
+        EXPECT_FALSE(std::filesystem::exists(at(target))) << target;
+    }
+    EXPECT_EQ(s.export_file("r.kelv", Sections(std::vector<std::string>{"bad"}), Sections(std::vector<std::string>{"all"}), Value("0"), Value("maybe")), at("r.kelv"));
 }
 
 TEST_F(SessionExport, WriteFailureKeepsTheFormerTarget) {

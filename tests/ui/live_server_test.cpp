@@ -131,6 +131,10 @@ TEST_F(LiveServerTest, BadRequestsAndHandlerFailuresBecomeFailedRepliesNamingThe
         {"{\"tool\": \"a\", \"pid\": Infinity}\n", "OverflowError: The request's pid is not a finite number."},
         {"{\"tool\": \"\xff\"}\n", "UnicodeDecodeError: "},
         {"{\"tool\": \"throws\"}\n", "ValueError: the tool broke"},
+        // A key given twice is refused, as the MCP server refuses it: the
+        // later one would otherwise run another tool than the first names.
+        {"{\"tool\": \"a\", \"tool\": \"throws\"}\n", "ValueError: Duplicate key 'tool'"},
+        {"{\"tool\": \"a\", \"args\": {\"v\": 1, \"v\": 2}}\n", "ValueError: Duplicate key 'v'"},
     };
     LiveServer server(nullptr, [](const std::string& tool, const core::Map&, std::int64_t) -> core::Value {
         if (tool == "throws") throw core::ValueError("the tool broke");

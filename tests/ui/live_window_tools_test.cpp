@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "api/session/session.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/batch/batch.h"
 #include "support/load_test_levels.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
@@ -269,16 +271,62 @@ TEST_F(WindowToolsTest, QuestionsDuringACallReachTheUser) {
     EXPECT_EQ(reply.get("window_messages"), nullptr);
 }
 
-// The question that guards a run over layers without soil is the user's:
-// declined, the assistant's run does not start.
-TEST_F(WindowToolsTest, ARunsSafetyQuestionIsNeverAnsweredForTheUser) {
-    ASSERT_TRUE(win.file_actions().open(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv")));
-    ASSERT_EQ(*call("kelvara_command", {{"command", "edit layers 1 soil=none"}}).get("ok"), core::Value(true));
-    user.asked.clear();
-    const core::Value reply = call("kelvara_run");
-    EXPECT_EQ(user.asked, std::vector<QString>{"Run Analysis"}) << core::to_json(reply);
-    EXPECT_EQ(*reply.get("ok"), core::Value(false));
-    EXPECT_EQ(win.document().load_cases(), nullptr);
+// A layer without soil is an error at every door: the console's session
+// refuses the run, and so does the window's pipe, whichever tool asks for
+// it, without a question to the user that would hold the call.
+TEST_F(WindowToolsTest, ARunOverALayerWithoutSoilIsRefusedAtEveryDoorWithoutAQuestion) {
+    struct Case {
+        const char* name;
+        void (*change)(core::Project&);
+    };
+    const Case cases[] = {
+        {"no soils", [](core::Project& p) { p.soils.clear(); }},
+        {"an index past the soils", [](core::Project& p) { p.layers[0].soil_idx = 5; }},
+    };
+    struct Door {
+        const char* name;
+        std::function<std::string(WindowToolsTest&, const core::Project&)> refusal;  // empty: ran
+    };
+    const auto pipe_reply = [](const core::Value& reply) {
+        return *reply.get("ok") == core::Value(true) ? std::string() : core::to_json(reply);
+    };
+    const Door doors[] = {
+        {"the console",
+         [](WindowToolsTest&, const core::Project& p) {
+             api::Session console{core::Project(p)};
+             try {
+                 console.run(false);
+             } catch (const core::Error& e) {
+                 return std::string(e.what());
+             }
+             return std::string();
+         }},
+        {"the pipe's run tool",
+         [&](WindowToolsTest&, const core::Project&) { return pipe_reply(call("kelvara_run")); }},
+        {"the pipe's command tool",
+         [&](WindowToolsTest&, const core::Project&) {
+             return pipe_reply(call("kelvara_command", {{"command", "run"}}));
+         }},
+    };
+    const core::Project example =
+        core::batch::load_project(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv");
+    for (const Case& c : cases) {
+        core::Project p = example;
+        c.change(p);
+        for (const Door& door : doors) {
+            SCOPED_TRACE(std::string(c.name) + " at " + door.name);
+            win.document().replace(core::Project(p));
+            user.asked.clear();
+            const std::string refusal = door.refusal(*this, p);
+            EXPECT_TRUE(user.asked.empty());
+            EXPECT_TRUE(refusal.find("LAYER-NO-MATERIAL") != std::string::npos ||
+                        refusal.find("NO soil material") != std::string::npos)
+                << refusal;
+            EXPECT_EQ(win.document().load_cases(), nullptr);
+            // The window answers the next call, not "busy".
+            EXPECT_EQ(*call("kelvara_status").get("ok"), core::Value(true));
+        }
+    }
 }
 
 TEST(WindowToolLog, EchoAndOutcomeEntries) {

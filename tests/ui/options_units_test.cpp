@@ -293,6 +293,34 @@ TEST_F(OptionsTest, ValuesThatCannotBeClassifiedBlockTheConversion) {
     EXPECT_EQ(win->document().undo_stack().size(), depth);
 }
 
+// A number the conversion or the relabelling would re-store past the range
+// of a double blocks either, naming it, and the project stays as it was.
+TEST_F(OptionsTest, AValueThatWouldOverflowBlocksConvertingAndRelabelling) {
+    edited_project();
+    project().top_elevation = 1.7e308;
+    const core::Project before = project();
+    const std::size_t depth = win->document().undo_stack().size();
+    const bool accepted = run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Convert values")};
+        pick(d, d.us_button());
+        ASSERT_EQ(host.asked.size(), 1u);
+        EXPECT_EQ(host.asked[0].title, QStringLiteral("Unit conversion blocked"));
+        EXPECT_TRUE(host.asked[0].text.contains(QStringLiteral("top_elevation = 1.7e+308"))) << host.asked[0].text.toStdString();
+        EXPECT_TRUE(d.si_button()->isChecked());
+        EXPECT_FALSE(d.converted());
+        box_answers = {QStringLiteral("Relabel only")};
+        pick(d, d.us_button());
+        EXPECT_TRUE(d.relabel_pending());
+        click_ok(d);
+        ASSERT_EQ(host.asked.size(), 2u);
+        EXPECT_EQ(host.asked[1].title, QStringLiteral("Unit conversion blocked"));
+        EXPECT_TRUE(host.asked[1].text.contains(QStringLiteral("top_elevation = 1.7e+308"))) << host.asked[1].text.toStdString();
+    });
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(core::project::same_saved(project(), before));
+    EXPECT_EQ(win->document().undo_stack().size(), depth);
+}
+
 TEST_F(OptionsTest, FreeFormExtrasAloneNeverStopAConversion) {
     edited_project();
     project().extra.set("note", core::Value(2.0));

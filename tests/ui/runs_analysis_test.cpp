@@ -302,9 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                "listed in Results / Graphics.")}),
     [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
-// ---- the safety questions --------------------------------------------------
+// ---- the refusals and the safety question ---------------------------------
 
-TEST(SafetyQuestionTexts, LayersWithoutSoilAreNamedInLayerOrder) {
+TEST(RunGateTexts, LayersWithoutSoilAreNamedInLayerOrder) {
     core::Project p;
     p.soils.assign(2, core::SoilMaterial{});
     p.layers.assign(5, core::Layer{});
@@ -318,51 +318,107 @@ TEST(SafetyQuestionTexts, LayersWithoutSoilAreNamedInLayerOrder) {
     p.layers[4].soil_idx = 0;  // valid
     EXPECT_EQ(layers_without_soil_text(p),
               QStringLiteral("These layers have NO soil material assigned and would provide zero soil resistance:\n\n"
-                             "Clay A, Layer 3, Sand\n\nAssign materials in the Assign step, or run anyway?"));
+                             "Clay A, Layer 3, Sand\n\nAssign materials in the Assign step before running the "
+                             "analysis."));
     p.layers.resize(2);
     p.layers[0].soil_idx = 0;
     EXPECT_TRUE(layers_without_soil_text(p).isEmpty());
 }
 
-TEST(SafetyQuestionTexts, AnUnknownModelKeyIsNamedOnceWhateverTheMaterialsSharingIt) {
+TEST(RunGateTexts, AnUnknownModelKeyIsNamedOnceWhateverTheMaterialsSharingIt) {
     core::Project p;
     p.soils.assign(3, core::SoilMaterial{});
-    EXPECT_TRUE(unimplemented_models_text(p).isEmpty());
+    EXPECT_TRUE(unimplemented_models_text(p, ModelUse::by_no_layer).isEmpty());
     p.soils[0].model_key = "zz_future";
     p.soils[2].model_key = "zz_future";
     // The key given, not the registry's first model that get() falls back to.
-    EXPECT_EQ(unimplemented_models_text(p), QStringLiteral("These p-y models are not yet implemented:\n\nzz_future"
-                                                           "\n\nRun anyway (those layers treated as no soil "
-                                                           "resistance)?"));
+    EXPECT_EQ(unimplemented_models_text(p, ModelUse::by_no_layer),
+              QStringLiteral("These p-y models are not yet implemented:\n\nzz_future"
+                             "\n\nRun anyway (those layers treated as no soil resistance)?"));
     p.soils[1].model_key = "aa_older";
-    EXPECT_EQ(unimplemented_models_text(p), QStringLiteral("These p-y models are not yet implemented:\n\naa_older, "
-                                                           "zz_future\n\nRun anyway (those layers treated as no "
-                                                           "soil resistance)?"));
+    EXPECT_EQ(unimplemented_models_text(p, ModelUse::by_no_layer),
+              QStringLiteral("These p-y models are not yet implemented:\n\naa_older, "
+                             "zz_future\n\nRun anyway (those layers treated as no soil resistance)?"));
+    EXPECT_TRUE(unimplemented_models_text(p, ModelUse::by_layers).isEmpty());
+    // A layer on the second material makes its model a refusal, the others
+    // stay a question.
+    p.layers.assign(1, core::Layer{});
+    p.layers[0].soil_idx = 1;
+    EXPECT_EQ(unimplemented_models_text(p, ModelUse::by_layers),
+              QStringLiteral("These p-y models are not yet implemented:\n\naa_older\n\nChoose an implemented p-y "
+                             "model for their materials before running the analysis."));
+    EXPECT_EQ(unimplemented_models_text(p, ModelUse::by_no_layer),
+              QStringLiteral("These p-y models are not yet implemented:\n\nzz_future"
+                             "\n\nRun anyway (those layers treated as no soil resistance)?"));
 }
 
-class SafetyQuestionGate : public AnalysisRunTest {
-protected:
-    void SetUp() override {
-        AnalysisRunTest::SetUp();
-        win->document().project_for_change().layers[0].soil_idx = 99;
-        win->document().project_for_change().soils[0].model_key = "zz_future";
-        engine.check = [](const core::Project&) { return Findings{}; };
-    }
+// What the console and the assistant's tools refuse as an error, the
+// window refuses too, with a warning box and never a question: an
+// assistant's call could not answer one, and a person could run an error.
+struct GateCase {
+    const char* name;
+    void (*change)(core::Project&);
+    bool refused;           // a warning box refuses the run
+    bool asked;             // a question is asked (answered OK)
+    const char* named;      // a text the box shows
 };
 
-TEST_F(SafetyQuestionGate, CancelInTheFirstQuestionSkipsTheSecond) {
+class RunGateCases : public AnalysisRunTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(RunGateCases, AnErrorRefusesTheRunAndOnlyAnUnusedModelIsAsked) {
+    GetParam().change(win->document().project_for_change());
+    engine.check = [](const core::Project&) { return Findings{}; };
+    host.answers = {QMessageBox::Ok, QMessageBox::Ok};
+    EXPECT_EQ(pre_run_gate(win->services(), engine), !GetParam().refused);
+    std::size_t questions = 0;
+    std::size_t warnings = 0;
+    for (const auto& box : host.boxes) {
+        EXPECT_EQ(box.title, QStringLiteral("Run Analysis"));
+        questions += box.kind == common::MessageKind::Question ? 1 : 0;
+        warnings += box.kind == common::MessageKind::Warning ? 1 : 0;
+        if (box.kind == common::MessageKind::Warning)
+            EXPECT_TRUE(box.text.contains(QString::fromUtf8(GetParam().named))) << box.text.toStdString();
+    }
+    EXPECT_EQ(questions, GetParam().asked ? 1U : 0U);
+    EXPECT_EQ(warnings, GetParam().refused ? 1U : 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, RunGateCases,
+    ::testing::Values(
+        GateCase{"no_soils", [](core::Project& p) { p.soils.clear(); }, true, false, "NO soil material"},
+        GateCase{"index_past_the_soils", [](core::Project& p) { p.layers[0].soil_idx = 5; }, true, false,
+                 "NO soil material"},
+        GateCase{"used_model_unknown",
+                 [](core::Project& p) { p.soils[static_cast<std::size_t>(*p.layers[0].soil_idx)].model_key = "zz_future"; },
+                 true, false, "zz_future"},
+        GateCase{"both_at_once",
+                 [](core::Project& p) {
+                     p.soils[static_cast<std::size_t>(*p.layers[0].soil_idx)].model_key = "zz_future";
+                     core::Layer below = p.layers.back();
+                     below.soil_idx = 99;
+                     p.layers.push_back(below);
+                 },
+                 true, false, "NO soil material"},
+        GateCase{"unused_model_unknown",
+                 [](core::Project& p) {
+                     core::SoilMaterial spare = p.soils[0];
+                     spare.model_key = "zz_future";
+                     p.soils.push_back(spare);
+                 },
+                 false, true, ""}),
+    [](const ::testing::TestParamInfo<GateCase>& i) { return std::string(i.param.name); });
+
+TEST_F(AnalysisRunTest, CancelInTheQuestionAboutAnUnusedModelStopsTheRun) {
+    core::SoilMaterial spare = win->document().project().soils[0];
+    spare.model_key = "zz_future";
+    win->document().project_for_change().soils.push_back(spare);
+    engine.check = [](const core::Project&) { return Findings{}; };
     host.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(pre_run_gate(win->services(), engine));
     ASSERT_EQ(host.boxes.size(), 1U);
     EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Question);  // reaches the user, never auto-answered
-    EXPECT_EQ(host.boxes[0].title, QStringLiteral("Run Analysis"));
     EXPECT_EQ(host.boxes[0].standard, QMessageBox::Ok | QMessageBox::Cancel);
-}
-
-TEST_F(SafetyQuestionGate, OkToBothQuestionsLetsTheRunStart) {
-    host.answers = {QMessageBox::Ok, QMessageBox::Ok};
-    EXPECT_TRUE(pre_run_gate(win->services(), engine));
-    EXPECT_EQ(host.boxes.size(), 2U);
 }
 
 // ---- the finish of an accepted run -------------------------------------------

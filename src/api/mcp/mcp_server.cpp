@@ -108,6 +108,20 @@ public:
 private:
     void send(const Value& message) { writer_.write(message_line(message)); }
 
+    // The id of a message refused for a key given twice, so that the client
+    // waiting on it hears the refusal: none when the id itself is the key
+    // given twice (which of the two was meant cannot be told) or is not one.
+    static Value id_despite_duplicate(const std::string& line, const core::JsonError& e) {
+        if (e.msg.find("'id'") != std::string::npos) return Value();
+        try {
+            const Value read = core::from_json(line);
+            const Value* id = read.is_map() ? read.as_map().get("id") : nullptr;
+            if (id != nullptr && valid_id(*id)) return *id;
+        } catch (const core::Error&) {
+        }
+        return Value();
+    }
+
     void handle_line(const std::string& line) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) return;
         if (holds_more_values_than(line, options_.max_message_values)) {
@@ -123,7 +137,8 @@ private:
             message = core::from_json(line, core::JsonKeys::Unique);
         } catch (const core::JsonError& e) {
             if (e.fault == core::JsonError::Fault::DuplicateKey) {
-                send(error_message(nullptr, kInvalidRequest, std::string("Invalid Request: ") + e.what()));
+                send(error_message(id_despite_duplicate(line, e), kInvalidRequest,
+                                   std::string("Invalid Request: ") + e.what()));
                 return;
             }
             send(error_message(nullptr, kParseError, std::string("Parse error: ") + e.what()));

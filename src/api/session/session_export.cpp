@@ -281,6 +281,9 @@ std::string write_output(Session& s, const std::string& path, const std::string&
         s.read_behind(export_title(ext), [&](Session& reader) { reader.write_project(path); });
         return path;
     }
+    // The results files take the report's options for the rows they would
+    // hold: a value a report refuses is refused here too, never ignored.
+    if (ext == ".json" || ext == ".csv") (void)check_report_arguments(ext, sections, std::nullopt, print_increment, narrow);
     if (ext == ".json") {
         const Value status(s.status());
         s.read_behind(export_title(ext), [&](Session& reader) {

@@ -12,6 +12,7 @@
 #include "api/values/field_values.h"
 #include "api/values/vocabulary.h"
 #include "config/version.h"
+#include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/convert/convert_project.h"
 #include "core/units/units.h"
@@ -80,7 +81,12 @@ core::List Session::convert_units(const core::Value& system) {
 
     // A trial on a copy first: the project is converted whole or not at all.
     // Values kept unchanged under `extra` never block a conversion.
-    core::convert::Converted trial = converted_project(word);
+    core::convert::Converted trial;
+    try {
+        trial = converted_project(word);
+    } catch (const core::OverflowError& e) {
+        throw CommandError(std::string(e.what()) + "; nothing was converted.");
+    }
     std::vector<std::string> blocking;
     for (std::string& entry : trial.unclassified)
         if (entry.rfind("extra[", 0) != 0) blocking.push_back(std::move(entry));

@@ -117,6 +117,10 @@ Value record_field_value(ConstRecordRef rec, const PathStep& last, const Value& 
     std::optional<std::int64_t> load_type;
     if (const FieldInfo* type = is<core::PileHeadLoad>(rec) ? rec.info().field("load_type") : nullptr)
         if (const Value t = type->get(rec); t.is_small_int()) load_type = t.as_int();
+    // The deflection analysis's head values take their quantities from its
+    // own load type, nothing meaning shear and moment, as the conversion takes them.
+    if (const FieldInfo* type = is<core::SpecialAnalyses>(rec) ? rec.info().field("sd_load_type") : nullptr)
+        if (const Value t = type->get(rec); t.is_small_int()) load_type = t.as_int() == 0 ? 1 : t.as_int();
     if (auto refusal = unit_typed(path, field_unit(rec.info(), name, units, load_type), value)) throw *refusal;
     const Value old =
         f && f->type == FieldType::RecordList ? Value(List{}) : value_of(step(rec, name, std::nullopt, where));

@@ -225,13 +225,25 @@ std::optional<CommandError> unit_typed(std::string_view path, std::string_view u
 
 void require_physical_size(const core::project::RecordInfo& record, std::string_view name, const Value& value,
                            std::string_view units, std::string_view path, std::optional<std::int64_t> load_type) {
-    if (!value.is_number() || value.is_bool() || name.find("elevation") != std::string_view::npos) return;
+    if (!value.is_number() || value.is_bool()) return;
+    const double x = value.to_double();
+    // An elevation is a height above a datum, not a size: any sign, and
+    // bounded only where it would pass every earthly one.
+    if (name.find("elevation") != std::string_view::npos) {
+        if (field_quantity(record, name).empty()) return;
+        if (auto phrase = core::units::elevation_limit_error(x, units))
+            throw CommandError(std::string(path) + " " + *phrase + " (got " + core::format_float(x, ".6g") + ").");
+        return;
+    }
     std::string_view quantity = field_quantity(record, name);
     if (record.name == "PileHeadLoad" && load_type && *load_type >= 1 && *load_type <= 5) {
         if (name == "v1") quantity = core::convert::head_v1_dim(*load_type);
         if (name == "v2") quantity = core::convert::head_v2_dim(*load_type);
     }
-    const double x = value.to_double();
+    if (record.name == "SpecialAnalyses" && load_type && *load_type >= 1 && *load_type <= 5) {
+        if (name == "sd_v1") quantity = core::convert::head_v1_dim(*load_type);
+        if (name == "sd_v2") quantity = core::convert::head_v2_dim(*load_type);
+    }
     if (quantity.empty() || !std::isfinite(x)) return;
     if (auto phrase = core::units::physical_limit_error(x, quantity, units, true))
         throw CommandError(std::string(path) + " " + *phrase + " (got " + core::format_float(x, ".6g") + ").");

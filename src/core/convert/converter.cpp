@@ -1,5 +1,8 @@
 #include "core/convert/converter.h"
 
+#include <cmath>
+
+#include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/units/units.h"
 
@@ -55,7 +58,20 @@ Value ProjectConverter::val(const Value& x, Dim dim, const std::string& where) {
     // A whole number beyond the double range fails here as float() does.
     const double v = x.to_double();
     const double raw = frm == units::US ? v / *f : v * *f;
+    refuse_overflow(v, raw, where, to);
     return Value(units::snap_ulp(raw));
+}
+
+void refuse_overflow(double given, double converted, const std::string& where, std::string_view to) {
+    if (!std::isfinite(given) || std::isfinite(converted)) return;
+    // Stored, an infinity would read back as nothing and convert back to
+    // nothing: the conversion is refused whole and names the value.
+    // Named as `set` names it: the walk's places of the project's own
+    // fields begin with "project.".
+    std::string_view place = where;
+    if (place.starts_with("project.")) place.remove_prefix(std::string_view("project.").size());
+    throw OverflowError((place.empty() ? std::string("A curve point") : std::string(place)) + " = " +
+                        format_float(given, ".6g") + " is too large to convert to " + std::string(to) + " units");
 }
 
 bool ProjectConverter::reports(Dim dim) const {

@@ -48,6 +48,10 @@ using KeySet = std::set<std::string, std::less<>>;
 std::string indexed_path(const std::string& where, std::size_t i);
 std::string key_path(const std::string& where, std::string_view key);
 
+// Throws OverflowError naming where when a finite given value would be
+// stored as an infinity once converted to the `to` system.
+void refuse_overflow(double given, double converted, const std::string& where, std::string_view to);
+
 class ProjectConverter {
 public:
     // No checks: the entry points validate the system keys first.

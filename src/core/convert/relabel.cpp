@@ -6,12 +6,14 @@
 
 namespace kelvara::core::convert {
 
-Value ProjectRelabeler::val(const Value& x, Dim dim, const std::string&) {
+Value ProjectRelabeler::val(const Value& x, Dim dim, const std::string& where) {
     if (!x.is_number()) return x;
     const std::string_view q = dim.value_or(std::string_view{});
     const double f = units::unit_display_factor(frm, q) / units::unit_display_factor(to, q);
     if (f == 1.0) return x;
-    return Value(units::snap_ulp(x.to_double() * f));
+    const double raw = x.to_double() * f;
+    refuse_overflow(x.to_double(), raw, where, to);
+    return Value(units::snap_ulp(raw));
 }
 
 void ProjectRelabeler::soil(SoilMaterial& s, const std::string& where) {

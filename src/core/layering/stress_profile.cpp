@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "core/soil_profile/stress.h"
 
@@ -17,6 +18,57 @@ double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optio
     return g_un * z;
 }
 
+namespace {
+
+// sigma_v_eff_at of each of the rising depths zs, told in their order, with
+// the very operations it makes: the sum runs over the rows in their order,
+// and the rows that end above a depth add what they add at every deeper
+// one, so their running sum is carried from depth to depth instead of made
+// again. Rows whose tops do not rise in order are summed whole each time.
+template <class Tell>
+void for_each_sigma_v_eff(const SoilLayers& layers, const std::vector<double>& zs, std::optional<double> wt,
+                          double gamma_w, const Tell& tell) {
+    const auto rising = [&layers] {
+        for (std::size_t i = 1; i < layers.size(); ++i)
+            if (!(layers[i - 1].z_top <= layers[i].z_top)) return false;
+        return true;
+    };
+    if (!rising()) {
+        for (double z : zs) tell(soil_profile::sigma_v_eff_at(layers, z, wt, gamma_w));
+        return;
+    }
+    // One row's share of the sum at depth z, as sigma_v_eff_at adds it.
+    const auto add_row = [&](double s, const LayerRow& r, double z) {
+        const double a = std::max(r.z_top, 0.0);
+        const double b = std::min(r.z_bot, z);
+        if (b <= a) return s;
+        if (wt && a < *wt && *wt < b) {
+            if (!r.material) return s;
+            s = s + static_cast<double>(r.material->gamma_unsat) * (*wt - a);
+            return s + (static_cast<double>(r.material->gamma_sat) - gamma_w) * (b - *wt);
+        }
+        const double g = gamma_eff_at(r.material, (a + b) / 2, wt, gamma_w);
+        return s + g * (b - a);
+    };
+    double carried = 0.0;  // the rows before `whole`, each wholly above the depth reached
+    std::size_t whole = 0;
+    for (double z : zs) {
+        if (z <= 0) {
+            tell(0.0);
+            continue;
+        }
+        while (whole < layers.size() && layers[whole].z_bot <= z) carried = add_row(carried, layers[whole++], z);
+        double s = carried;
+        // The rows from `whole` on: those reaching z or beyond; past the
+        // first whose top lies at or below z, none adds anything.
+        for (std::size_t i = whole; i < layers.size() && std::max(layers[i].z_top, 0.0) < z; ++i)
+            s = add_row(s, layers[i], z);
+        tell(s);
+    }
+}
+
+}  // namespace
+
 SvBreakpoints detail::compute_sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
                                              double max_search) {
     // Numerically equal candidates count once (0.0 and -0.0 included).
@@ -30,7 +82,7 @@ SvBreakpoints detail::compute_sv_breakpoints(const SoilLayers& layers, std::opti
     for (double z : candidates)
         if (z >= 0.0) out.z_bs.push_back(z);
     out.sv_bs.reserve(out.z_bs.size() + 1);
-    for (double z : out.z_bs) out.sv_bs.push_back(sigma_v_eff_at(layers, z, wt, gamma_w));
+    for_each_sigma_v_eff(layers, out.z_bs, wt, gamma_w, [&out](double sv) { out.sv_bs.push_back(sv); });
     const double z_end = out.z_bs.back();
     const double g_last = layers.empty() ? 0.0 : gamma_eff_at(layers.back().material, z_end + 1e-9, wt, gamma_w);
     const double a = max_search * 2.0, b = z_end * 2.0 + 1.0;
@@ -42,8 +94,11 @@ SvBreakpoints detail::compute_sv_breakpoints(const SoilLayers& layers, std::opti
 }
 
 SvProfile detail::sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w, double max_search) {
-    return sv_memo(sv_key(layers, wt, gamma_w, max_search),
-                    [&] { return detail::compute_sv_breakpoints(layers, wt, gamma_w, max_search); });
+    if (SvProfile kept = layers.kept_sv_profile(wt, gamma_w, max_search)) return kept;
+    SvProfile made = sv_memo(sv_key(layers, wt, gamma_w, max_search),
+                             [&] { return detail::compute_sv_breakpoints(layers, wt, gamma_w, max_search); });
+    layers.keep_sv_profile(wt, gamma_w, max_search, made);
+    return made;
 }
 
 double SvFn::operator()(double z) const {

@@ -36,16 +36,19 @@ void judge_params(CheckContext& k, const fieldspec::TypeSpec& spec, const Map& p
 
 // The numbers of a plain record by the quantities of `dims`, judged on
 // their size alone as set judges them: a tolerance may be as small as it
-// likes, and an elevation is a height above a datum, not a size.
+// likes, and an elevation, a height above a datum rather than a size, is
+// judged by the bound of elevations.
 void judge_record(CheckContext& k, project::ConstRecordRef rec, convert::DimMap dims, const std::string& place,
                   std::int64_t load_type = 0) {
     const auto judge = [&](std::string_view field, std::string_view quantity) {
         const project::FieldInfo* f = rec.info().field(field);
-        if (!f || quantity.empty() || field.find("elevation") != std::string_view::npos) return;
+        if (!f || quantity.empty()) return;
         const Value v = f->get(rec);
         if (!v.is_number() || v.is_bool()) return;
         const double x = v.to_double();
-        if (auto phrase = units::physical_limit_error(x, quantity, k.o.units, true))
+        const bool elevation = field.find("elevation") != std::string_view::npos;
+        if (auto phrase = elevation ? units::elevation_limit_error(x, k.o.units)
+                                    : units::physical_limit_error(x, quantity, k.o.units, true))
             k.flag_error("VALUE-PHYSICAL", place + std::string(field) + " = " + format_float(x, ".6g") + " " + *phrase + ".",
                          "Enter a value a pile, its loads or its soil can have.");
     };
@@ -100,6 +103,11 @@ void physical_limit_rule(CheckContext& k) {
     judge_record(k, project::ConstRecordRef(proj), convert::DIM_PROJECT, "");
     judge_record(k, project::ConstRecordRef(proj.options), convert::DIM_OPTIONS, "options.");
     judge_record(k, project::ConstRecordRef(proj.special), convert::DIM_SPECIAL, "special.");
+    // The deflection analysis's head values have the quantities of its load type.
+    if (const std::int64_t t = proj.special.sd_load_type == 0 ? 1 : proj.special.sd_load_type; t >= 1 && t <= 5) {
+        const convert::DimEntry head[] = {{"sd_v1", convert::head_v1_dim(t)}, {"sd_v2", convert::head_v2_dim(t)}};
+        judge_record(k, project::ConstRecordRef(proj.special), head, "special.");
+    }
     for (std::size_t i = 0; i < proj.layers.size(); ++i)
         judge_record(k, project::ConstRecordRef(proj.layers[i]), convert::DIM_LAYER,
                      "layers[" + std::to_string(i + 1) + "].");

@@ -3,12 +3,16 @@
 // printed curve.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
+#include "core/base/numtext.h"
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
 #include "core/soil_models/traits.h"
+#include "core/units/physical_limits.h"
 
 namespace kelvara::core::model_check::soil_rules {
 
@@ -58,6 +62,24 @@ void user_py_rule(CheckContext& k) {
                      "User-input p-y material " + n + " must contain at least two valid, non-negative (y, p) points.",
                      "Open Soil Parameters and complete the user p-y point table.");
             continue;
+        }
+        // A point no soil can have (a resistance near the largest double,
+        // a resistance at a deflection a few ulps above zero) leaves every
+        // load case singular or its result meaningless. Its secant p / y is
+        // a soil modulus, bounded as every stiffness of the soil is.
+        for (std::size_t j = 0; j < pts->size(); ++j) {
+            const auto [y, p] = (*pts)[j];
+            const std::string at = "User-input p-y material " + n + ", point " + std::to_string(j + 1) + ": ";
+            const double modulus = y > 0.0 ? p / y : 0.0;
+            for (const auto& [what, x, quantity] : {std::tuple{"y", y, "length"}, std::tuple{"p", p, "p"},
+                                                    std::tuple{"p / y", modulus, "stress"}}) {
+                // An infinite quotient lies past the limit as the largest number does.
+                const double judged = std::isfinite(x) ? x : std::numeric_limits<double>::max();
+                if (const auto phrase = units::physical_limit_error(judged, quantity, k.units, true))
+                    k.add_finding("error", "VALUE-PHYSICAL",
+                                  at + what + " = " + format_float(x, ".6g") + " " + *phrase + ".",
+                                  "Enter a value a pile, its loads or its soil can have.");
+            }
         }
         bool is_invalid = std::fabs(pts->front().first) > 1e-12;
         for (std::size_t j = 1; j < pts->size() && !is_invalid; ++j)

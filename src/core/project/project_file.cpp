@@ -146,11 +146,23 @@ void detail::fill_section_lengths(std::vector<Section>& sections) {
 
 void detail::migrate_v1_to_v2(Project& p, std::int64_t version_number) {
     if (version_number >= 2 || p.options.units != "SI") return;
-    auto migrate = [](std::vector<SoilMovementPoint>& pts) {
-        for (auto& pt : pts) pt.movement = pt.movement.value() * 1000.0;
+    // A format-1 file held its soil movements in metres, which are read in
+    // millimetres; a movement too large for that has its own sentence,
+    // where the infinity it would become would only be told as not finite.
+    auto migrate = [](std::vector<SoilMovementPoint>& pts, const std::string& where) {
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const double given = pts[i].movement.value();
+            const double read = given * 1000.0;
+            if (std::isfinite(given) && !std::isfinite(read))
+                throw ValueError("Invalid project data:\n" + where + "[" + std::to_string(i) + "].movement: " +
+                                 format_float(given, ".6g") +
+                                 " m is too large to be read in mm, as a format-1 file's soil movements are read");
+            pts[i].movement = read;
+        }
     };
-    migrate(p.soil_movements);
-    for (auto& load : p.pile_head_loads) migrate(load.soil_move_points);
+    migrate(p.soil_movements, "soil_movements");
+    for (std::size_t i = 0; i < p.pile_head_loads.size(); ++i)
+        migrate(p.pile_head_loads[i].soil_move_points, "pile_head_loads[" + std::to_string(i) + "].soil_move_points");
 }
 
 }  // namespace kelvara::core::project

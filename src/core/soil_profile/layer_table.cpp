@@ -1,6 +1,7 @@
 #include "core/soil_profile/layer_table.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 
 #include "core/soil_profile/iso_context.h"
@@ -21,8 +22,23 @@ SoilLayers& SoilLayers::operator=(const SoilLayers& o) {
         plain_ = o.plain_;
         std::lock_guard lock(memo_mu_);
         iso_memo_.reset();
+        kept_sv_.reset();
     }
     return *this;
+}
+
+std::shared_ptr<const SvBreakpoints> SoilLayers::kept_sv_profile(std::optional<double> wt, double gamma_w,
+                                                                 double max_search) const {
+    std::lock_guard lock(memo_mu_);
+    if (kept_sv_ && kept_sv_->wt == wt && kept_sv_->gamma_w == gamma_w && kept_sv_->max_search == max_search)
+        return kept_sv_->profile;
+    return nullptr;
+}
+
+void SoilLayers::keep_sv_profile(std::optional<double> wt, double gamma_w, double max_search,
+                                 std::shared_ptr<const SvBreakpoints> profile) const {
+    std::lock_guard lock(memo_mu_);
+    kept_sv_ = KeptSv{wt, gamma_w, max_search, std::move(profile)};
 }
 
 std::shared_ptr<IsoMemo> SoilLayers::iso_memo() const {
@@ -40,16 +56,21 @@ bool SoilLayers::has_iso_memo() const {
 LayerTablePtr layer_table(const Project& proj) {
     auto t = std::make_shared<SoilLayers>();
     const bool read_from_file = proj.options.units == "SI" || US_FILE_BOTTOMS.get();
-    // One shared record per soil, so that rows of one material share it.
-    std::vector<MatRef> mats(proj.soils.size());
+    // One shared record per soil, so that rows of one material share it;
+    // kept by the soils the layers name, so that the table costs what the
+    // layers do however many soils the project lists (a report asks for it
+    // once per soil).
+    std::unordered_map<std::size_t, MatRef> mats;
+    mats.reserve(proj.layers.size());
     double z = 0.0;
     for (const Layer& lay : proj.layers) {
         const double layer_thickness = lay.thickness;
         MatRef m;
         if (lay.soil_idx && *lay.soil_idx >= 0 && static_cast<std::size_t>(*lay.soil_idx) < proj.soils.size()) {
             auto i = static_cast<std::size_t>(*lay.soil_idx);
-            if (!mats[i]) mats[i] = std::make_shared<const SoilMaterial>(proj.soils[i]);
-            m = mats[i];
+            MatRef& shared = mats[i];
+            if (!shared) shared = std::make_shared<const SoilMaterial>(proj.soils[i]);
+            m = shared;
         }
         const double zb = z + layer_thickness;
         t->rows.push_back({z, zb, m});

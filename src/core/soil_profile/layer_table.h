@@ -28,6 +28,7 @@ struct LayerRow {
 };
 
 class IsoMemo;
+struct SvBreakpoints;
 
 class SoilLayers {
 public:
@@ -60,10 +61,27 @@ public:
     // Whether a memo has been made for this table.
     bool has_iso_memo() const;
 
+    // The effective-stress breakpoints kept with this table for the water
+    // table, unit weight of water and search depth given (compared by
+    // numeric equality), or null. The layering correction asks for them
+    // once per layer: kept here, a request costs nothing, where comparing
+    // the table with the last one asked for costs as many rows as it has.
+    std::shared_ptr<const SvBreakpoints> kept_sv_profile(std::optional<double> wt, double gamma_w,
+                                                         double max_search) const;
+    void keep_sv_profile(std::optional<double> wt, double gamma_w, double max_search,
+                         std::shared_ptr<const SvBreakpoints> profile) const;
+
 private:
+    struct KeptSv {
+        std::optional<double> wt;
+        double gamma_w = 0.0;
+        double max_search = 0.0;
+        std::shared_ptr<const SvBreakpoints> profile;
+    };
     bool plain_ = false;
     mutable std::mutex memo_mu_;
     mutable std::shared_ptr<IsoMemo> iso_memo_;
+    mutable std::optional<KeptSv> kept_sv_;
 };
 
 using LayerTablePtr = std::shared_ptr<const SoilLayers>;

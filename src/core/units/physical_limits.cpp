@@ -62,4 +62,13 @@ std::optional<std::string> physical_limit_error(double value, std::string_view q
     return std::nullopt;
 }
 
+std::optional<std::string> elevation_limit_error(double value, std::string_view system) {
+    constexpr double LARGEST_ELEVATION_M = 1e5;
+    if (!std::isfinite(value)) return std::nullopt;
+    const bool us = system == "US";
+    const double largest = LARGEST_ELEVATION_M * (us ? si_to_us("depth").value_or(1.0) : 1.0);
+    if (std::fabs(value) <= largest) return std::nullopt;
+    return "lies past the physical limit of " + format_float(largest, "g") + " " + u(us ? "US" : "SI", "length");
+}
+
 }  // namespace kelvara::core::units

@@ -33,4 +33,10 @@ const std::vector<PhysicalRange>& PHYSICAL_RANGES();
 std::optional<std::string> physical_limit_error(double value, std::string_view quantity, std::string_view system,
                                                 bool largest_only = false);
 
+// The same phrase for an elevation, a height above or below a datum in the
+// project's depth unit: any sign, no least size, and no more than a
+// hundred kilometres from the datum (all of the earth's relief lies within
+// a tenth of that), so that no elevation overflows in either system.
+std::optional<std::string> elevation_limit_error(double value, std::string_view system);
+
 }  // namespace kelvara::core::units

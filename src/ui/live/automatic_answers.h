@@ -6,9 +6,10 @@
 //
 // A question is never answered on the user's behalf: it reaches the user
 // through the host that was in force before the scope. The window asks
-// every decision that guards a risky action (running a model with layers
-// without soil, say) as a question, so an assistant's call cannot approve
-// it; a note, warning or error box is answered OK whatever buttons it
+// every decision that guards a risky action (discarding unsaved changes,
+// say) as a question, so an assistant's call cannot approve it, and
+// refuses with a warning what no one may approve (a run the check calls an
+// error); a note, warning or error box is answered OK whatever buttons it
 // offers, and a configured box with its escape, else its default, button.
 #pragma once
 

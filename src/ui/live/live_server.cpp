@@ -420,7 +420,9 @@ LiveServer::Answer LiveServer::run_call(const std::string& request) {
     std::function<core::Value()> later;
     std::function<std::function<void()>(const core::Value&)> finish;
     const core::Value reply = guarded_reply([&]() -> core::Value {
-        const core::Value parsed = core::from_json(request);
+        // A key given twice ("tool", say) is refused as the MCP server
+        // refuses it: which of the two the assistant meant cannot be told.
+        const core::Value parsed = core::from_json(request, core::JsonKeys::Unique);
         if (!parsed.is_map()) throw core::TypeError("the request must be a JSON object");
         const core::Map& fields = parsed.as_map();
         const core::Value* tool_value = fields.get("tool");

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <QStringList>
+
 #include "config/constants.h"
 #include "core/base/log.h"
 #include "core/model_check/run_gate.h"
@@ -34,6 +36,29 @@ const QString RUN_TITLE = QStringLiteral("Run Analysis");
 bool is_failed(const LoadCaseResult& r) { return !r.solve.abort_reason.empty() && r.solve.abort_reason != "not_run"; }
 bool is_nonconverged(const LoadCaseResult& r) { return !r.solve.converged && r.solve.abort_reason.empty(); }
 
+// What stops a run at the console, in a command file and through the
+// assistant's tools stops it here too. An error is not the user's to wave
+// through, and a question would hold an assistant's call that no one can
+// answer. Errors the model check's own box refused are not named again.
+bool refuse_run_errors(RunHost& host, const core::Project& proj) {
+    const Findings& checked = host.document().results().before_run;
+    QStringList texts;
+    for (const CheckFinding& f : core::model_check::prerun_errors(proj, checked)) {
+        if (std::find(checked.begin(), checked.end(), f) != checked.end()) continue;
+        if (f.code() == "LAYER-NO-MATERIAL")
+            texts << layers_without_soil_text(proj);
+        else if (f.code() == "MODEL-UNAVAILABLE")
+            texts << unimplemented_models_text(proj, ModelUse::by_layers);
+        else
+            texts << model_check_entry(f);
+    }
+    if (texts.isEmpty()) return true;
+    const QString text = texts.join(QStringLiteral("\n\n"));
+    host.tell_outcome(RUN_TITLE, text);
+    common::warning(host.dialog_parent(), RUN_TITLE, text);
+    return false;
+}
+
 }  // namespace
 
 // As the file would hold them: the projects' own comparison takes 0.0 for
@@ -49,11 +74,9 @@ bool pre_run_gate(RunHost& host, const RunEngine& engine) {
     if (!host.validate_open_drafts()) return false;
     const core::Project& proj = host.document().project();
     if (!pass_model_check(host, proj, engine)) return false;
-    for (const QString& text : {layers_without_soil_text(proj), unimplemented_models_text(proj)}) {
-        if (text.isEmpty()) continue;
-        if (ask_safety_question(host.dialog_parent(), RUN_TITLE, text) != QMessageBox::Ok) return false;
-    }
-    return true;
+    if (!refuse_run_errors(host, proj)) return false;
+    const QString text = unimplemented_models_text(proj, ModelUse::by_no_layer);
+    return text.isEmpty() || ask_safety_question(host.dialog_parent(), RUN_TITLE, text) == QMessageBox::Ok;
 }
 
 api::RunOptions window_run_options(const RunEngine& engine) {

@@ -25,8 +25,10 @@ namespace kelvara::ui::runs {
 void run_analysis(RunHost& host, const RunEngine& engine = engine_run());
 
 // The one pre-run gate of the window: open pop-ups' drafts, the model check,
-// then the safety questions about layers without soil and p-y models that
-// are not implemented. True when the run may start.
+// the refusal of what stops a run at every other door (layers without soil,
+// p-y models that are not implemented on a layer's material), then the
+// question about unimplemented models of materials no layer uses. True when
+// the run may start.
 bool pre_run_gate(RunHost& host, const RunEngine& engine = engine_run());
 
 // The options of the window's run: the engine's load-case runs of engine,
@@ -43,9 +45,12 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine 
 // Whether the project differs from the snapshot a run was started from.
 bool project_changed(const core::Project& now, const core::Project& snapshot);
 
-// The safety questions' texts, or empty when there is nothing to ask.
+// The texts of the refusals and of the safety question, or empty when there
+// is nothing to say. A model of a material some layer uses refuses the run;
+// one of a material no layer uses is only asked about.
+enum class ModelUse { by_layers, by_no_layer };
 QString layers_without_soil_text(const core::Project& proj);
-QString unimplemented_models_text(const core::Project& proj);
+QString unimplemented_models_text(const core::Project& proj, ModelUse use);
 
 // The boxes after a run: load cases without a solution ("Error"), and the
 // result findings (a stop box "Error" and "Analysis result warnings"),

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include "core/model_check/soil_check.h"
 #include "core/model_check/solver_findings.h"
 #include "core/runs/load_case_result.h"
 #include "core/model_check/tables.h"
@@ -60,13 +61,18 @@ QString layers_without_soil_text(const core::Project& proj) {
     }
     if (names.isEmpty()) return {};
     return QStringLiteral("These layers have NO soil material assigned and would provide zero soil resistance:\n\n") +
-           names.join(QStringLiteral(", ")) + QStringLiteral("\n\nAssign materials in the Assign step, or run anyway?");
+           names.join(QStringLiteral(", ")) +
+           QStringLiteral("\n\nAssign materials in the Assign step before running the analysis.");
 }
 
-QString unimplemented_models_text(const core::Project& proj) {
+QString unimplemented_models_text(const core::Project& proj, ModelUse use) {
+    const std::set<std::size_t> used = core::model_check::detail::used_material_indices(proj);
     std::set<std::string> keys;
-    for (const core::SoilMaterial& soil : proj.soils)
+    for (std::size_t i = 0; i < proj.soils.size(); ++i) {
+        const core::SoilMaterial& soil = proj.soils[i];
+        if ((use == ModelUse::by_layers) != used.contains(i)) continue;
         if (!core::soil_models::ALL_MODELS().contains(soil.model_key)) keys.insert(soil.model_key);
+    }
     if (keys.empty()) return {};
     QStringList labels;
     // A key that names no model has no label of its own: the registry would
@@ -74,8 +80,10 @@ QString unimplemented_models_text(const core::Project& proj) {
     for (const std::string& key : keys)
         labels << QString::fromStdString(core::soil_models::law(key) != nullptr ? core::soil_models::get(key).label
                                                                                 : key);
-    return QStringLiteral("These p-y models are not yet implemented:\n\n") + labels.join(QStringLiteral(", ")) +
-           QStringLiteral("\n\nRun anyway (those layers treated as no soil resistance)?");
+    const QString head = QStringLiteral("These p-y models are not yet implemented:\n\n") + labels.join(QStringLiteral(", "));
+    if (use == ModelUse::by_layers)
+        return head + QStringLiteral("\n\nChoose an implemented p-y model for their materials before running the analysis.");
+    return head + QStringLiteral("\n\nRun anyway (those layers treated as no soil resistance)?");
 }
 
 void warn_load_cases(RunHost& host, const std::vector<LoadCaseResult>& failed,

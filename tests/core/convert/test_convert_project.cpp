@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
+#include "core/project/project_file.h"
 #include "core/project/same_saved.h"
 #include "support/load_test_levels.h"
 #include "sample_project.h"
@@ -282,6 +283,57 @@ TEST(ConvertProject, AFailureAmongManyLevelsLeavesTheProjectUnchanged) {
     }
     EXPECT_TRUE(core::project::same_saved(p, before));
     EXPECT_EQ(p.options.units, "SI");
+}
+
+// A value whose converted size passes the range of a double would be
+// stored as an infinity that reads back as nothing: the conversion is
+// refused whole, names the value, and the project stays as it was, from
+// either system and by either rule.
+TEST(ConvertProject, AValueThatWouldOverflowRefusesTheConversionAndNamesIt) {
+    struct Case {
+        const char* named;
+        void (*set)(Project&);
+    };
+    const Case cases[] = {
+        {"top_elevation", [](Project& p) { p.top_elevation = 1.7e308; }},
+        {"elevation_shift", [](Project& p) { p.elevation_shift = -1.7e308; }},
+        {"special.sd_v1", [](Project& p) { p.special.sd_load_type = 4, p.special.sd_v1 = 1.7e308; }},
+        {"layers[0].thickness", [](Project& p) { p.layers[0].thickness = 1.7e308; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        Project p = sample_si_project();
+        c.set(p);
+        const Project before = p;
+        try {
+            convert_project(p, "US");
+            ADD_FAILURE() << "converted";
+        } catch (const OverflowError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string(c.named) + " = ", 0), 0U) << e.what();
+        }
+        EXPECT_TRUE(core::project::same_saved(p, before));
+        // A relabelling re-stores only what is shown in a larger unit: it
+        // refuses as the conversion does, or keeps every value finite.
+        try {
+            relabel_project(p, "US");
+            EXPECT_EQ(core::project::project_to_text(p).find("Infinity"), std::string::npos);
+        } catch (const OverflowError&) {
+            EXPECT_TRUE(core::project::same_saved(p, before));
+        }
+    }
+    Project deep = sample_si_project();
+    deep.top_elevation = 1.7e308;
+    const Project before = deep;
+    EXPECT_THROW(relabel_project(deep, "US"), OverflowError);
+    EXPECT_TRUE(core::project::same_saved(deep, before));
+    // Back from US, a division by a factor below one (a unit weight in
+    // pounds per cubic inch) can pass the range too.
+    Project us = sample_si_project();
+    convert_project(us, "US");
+    us.soils[0].gamma_unsat = std::numeric_limits<double>::max();
+    const Project us_before = us;
+    EXPECT_THROW(convert_project(us, "SI"), OverflowError);
+    EXPECT_TRUE(core::project::same_saved(us, us_before));
 }
 
 }  // namespace

@@ -73,5 +73,57 @@ TEST(SvBreakpoints, OneEntryStore) {
     EXPECT_EQ(f(1000.0), 16.0 * 1000.0);
 }
 
+// The breakpoints carry the sum of the rows above from one depth to the
+// next: each must still be what sigma_v_eff_at makes of it, bit for bit,
+// whatever the rows (rows out of order are summed whole).
+TEST(SvBreakpoints, EveryBreakpointIsTheDirectSumBitForBit) {
+    using soil_profile::LayerRow;
+    using soil_profile::MatRef;
+    const MatRef soft = mat("soft_clay", {}, 16.1, 18.3);
+    const MatRef dense = mat("sand_reese", {}, 19.7, 21.9);
+    struct Case {
+        const char* name;
+        std::vector<LayerRow> rows;
+        std::optional<double> wt;
+    };
+    std::vector<LayerRow> many;
+    for (int i = 0; i < 40; ++i) many.push_back({0.37 * i, 0.37 * (i + 1), i % 3 == 0 ? nullptr : (i % 2 ? soft : dense)});
+    const Case cases[] = {
+        {"water table inside a row", {{0.0, 2.3, soft}, {2.3, 7.1, dense}, {7.1, 9.4, soft}}, 3.3},
+        {"water table on a boundary", {{0.0, 2.3, soft}, {2.3, 7.1, dense}}, 2.3},
+        {"rows without material and of no thickness",
+         {{0.0, 1.1, nullptr}, {1.1, 1.1, soft}, {1.1, 4.0, dense}, {4.0, 6.0, nullptr}}, 1.7},
+        {"a row above the ground", {{-1.5, 0.8, soft}, {0.8, 3.0, dense}}, std::nullopt},
+        {"rows out of order", {{4.0, 6.0, soft}, {0.0, 4.0, dense}, {6.0, 8.5, soft}}, 5.0},
+        {"overlapping rows", {{0.0, 5.0, soft}, {3.0, 4.0, dense}, {4.0, 9.0, dense}}, 3.5},
+        {"many rows", many, 7.77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SoilLayers t(c.rows);
+        const SvBreakpoints p = layering::detail::compute_sv_breakpoints(t, c.wt, 9.81, 2000.0);
+        ASSERT_EQ(p.z_bs.size(), p.sv_bs.size());
+        for (std::size_t i = 0; i + 1 < p.z_bs.size(); ++i)
+            EXPECT_EQ(p.sv_bs[i], sigma_v_eff_at(t, p.z_bs[i], c.wt, 9.81)) << p.z_bs[i];
+    }
+}
+
+// The layering correction asks for a table's profile once per layer: the
+// table keeps its own, so that asking costs nothing however many rows it
+// has, though another table's was asked for meanwhile.
+TEST(SvBreakpoints, ATableKeepsItsProfileThoughAnotherWasAskedForSince) {
+    const SoilLayers t = testkit::layers_from({{2.0, mat("soft_clay", {}, 16.0, 18.0)}});
+    const SoilLayers other = testkit::layers_from({{3.0, mat("soft_clay", {}, 17.0, 19.0)}});
+    const SvProfile first = layering::detail::sv_breakpoints(t, 1.0, 9.81);
+    const SvProfile others = layering::detail::sv_breakpoints(other, 1.0, 9.81);
+    EXPECT_NE(others.get(), first.get());
+    EXPECT_EQ(layering::detail::sv_breakpoints(t, 1.0, 9.81).get(), first.get());
+    // Other arguments are another profile; a copy of the table keeps none.
+    EXPECT_NE(layering::detail::sv_breakpoints(t, 1.5, 9.81).get(), first.get());
+    const SoilLayers copy = t;
+    EXPECT_EQ(copy.kept_sv_profile(1.5, 9.81, 2000.0), nullptr);
+    EXPECT_NE(t.kept_sv_profile(1.5, 9.81, 2000.0), nullptr);
+}
+
 }  // namespace
 }  // namespace kelvara::core::layering

@@ -59,6 +59,14 @@ TEST(SoilUserPyRules, TableRowsAndOrder) {
         {"equal deflections", List{point_row(0, 0), point_row(0.1, 5), point_row(0.1, 6)}, {"USERPY-ORDER"}},
         {"falling deflection", List{point_row(0, 0), point_row(0.2, 5), point_row(0.1, 6)}, {"USERPY-ORDER"}},
         {"p may fall", List{point_row(0, 0), point_row(0.1, 5), point_row(0.2, 3)}, {}},
+        // Points no soil has: the run would be singular or meaningless.
+        {"p past the largest", List{point_row(0, 0), point_row(0.1, 1e308)}, {"VALUE-PHYSICAL", "VALUE-PHYSICAL"}},
+        {"a resistance a few ulps from zero deflection", List{point_row(5e-324, 5), point_row(0.1, 6)},
+         {"VALUE-PHYSICAL"}},
+        {"a stiffness past any soil's", List{point_row(0, 0), point_row(1e-9, 50), point_row(0.1, 60)},
+         {"VALUE-PHYSICAL"}},
+        {"y past the largest", List{point_row(0, 0), point_row(1e308, 5)}, {"VALUE-PHYSICAL"}},
+        {"a stiff but earthly point", List{point_row(0, 0), point_row(1e-4, 50), point_row(0.1, 60)}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -76,6 +84,14 @@ TEST(SoilUserPyRules, TextsNumberEveryMaterialOfTheList) {
     EXPECT_EQ(w[0].level(), "warning");
     EXPECT_EQ(w[0].message(), "User-input p-y material 3 does not start at y = 0 with strictly increasing deflection "
                             "values.");
+}
+
+TEST(SoilUserPyRules, APointNoSoilHasIsNamedWithItsValue) {
+    const auto t = model_check::testkit::check_model(user_py(List{point_row(0, 0), point_row(0.005, 1e308)}));
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].message(), "User-input p-y material 3, point 2: p = 1e+308 lies past the physical limit of 1e+12 kN/m.");
+    EXPECT_EQ(t[1].message(), "User-input p-y material 3, point 2: p / y = inf lies past the physical limit of 1e+09 kPa.");
+    EXPECT_EQ(t[0].level(), "error");
 }
 
 TEST(SoilUserPyRules, ATableThatCannotBeWalkedReachesTheCaller) {

@@ -3,11 +3,13 @@
 // Cancel after a conversion puts the baseline back whole, the undo and redo
 // history included, so that a full undo history loses none of its steps.
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <QListWidget>
 #include <QRadioButton>
 
+#include "core/base/errors.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/options/options_dialog.h"
@@ -86,7 +88,15 @@ bool OptionsDialog::apply() {
         std::optional<core::Project> relabelled;
         if (o_.units != old_units && relabel_) {
             // Cancelled, it leaves the dialog open with nothing applied.
-            relabelled = runs::relabel_in_background(this, host_.document(), o_.units);
+            try {
+                relabelled = runs::relabel_in_background(this, host_.document(), o_.units);
+            } catch (const core::OverflowError& e) {
+                // A number re-stored past the range of a double: nothing is
+                // applied, and the dialog stays open on the value named.
+                common::critical(this, QStringLiteral("Unit conversion blocked"),
+                                 QString::fromStdString(std::string(e.what()) + ". No values were changed."));
+                return false;
+            }
             if (!relabelled) return false;
         }
         host_.push_undo();

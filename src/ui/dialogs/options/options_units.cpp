@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 
 #include "config/constants.h"
+#include "core/base/errors.h"
 #include "core/convert/convert_project.h"
 #include "core/model_check/option_limits.h"
 #include "core/units/units.h"
@@ -112,7 +113,15 @@ void OptionsDialog::put_unit_buttons(const std::string& units) {
 }
 
 void OptionsDialog::convert_units(const std::string& target) {
-    std::optional<core::convert::Converted> made = runs::convert_in_background(this, host_.document(), target);
+    std::optional<core::convert::Converted> made;
+    try {
+        made = runs::convert_in_background(this, host_.document(), target);
+    } catch (const core::OverflowError& e) {
+        common::critical(this, QStringLiteral("Unit conversion blocked"),
+                         QString::fromStdString(std::string(e.what()) + ". No values were converted."));
+        put_unit_buttons(host_.document().project().options.units);
+        return;
+    }
     if (!made) {
         put_unit_buttons(host_.document().project().options.units);
         return;
