@@ -376,8 +376,9 @@ TEST_P(RunGateCases, AnErrorRefusesTheRunAndOnlyAnUnusedModelIsAsked) {
         EXPECT_EQ(box.title, QStringLiteral("Run Analysis"));
         questions += box.kind == common::MessageKind::Question ? 1 : 0;
         warnings += box.kind == common::MessageKind::Warning ? 1 : 0;
-        if (box.kind == common::MessageKind::Warning)
+        if (box.kind == common::MessageKind::Warning) {
             EXPECT_TRUE(box.text.contains(QString::fromUtf8(GetParam().named))) << box.text.toStdString();
+        }
     }
     EXPECT_EQ(questions, GetParam().asked ? 1U : 0U);
     EXPECT_EQ(warnings, GetParam().refused ? 1U : 0U);

@@ -97,8 +97,12 @@ TEST(SharedTargets, ALinkOrAnotherUsersFileWhereOthersWriteIsRefused) {
                 write_file(target, "in the way");
                 ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
             }
-            if (c.at_target != ME) ASSERT_EQ(::lchown(target.c_str(), c.at_target, c.at_target), 0);
-            if (c.folder_owner != ME) ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, c.folder_owner), 0);
+            if (c.at_target != ME) {
+                ASSERT_EQ(::lchown(target.c_str(), c.at_target, c.at_target), 0);
+            }
+            if (c.folder_owner != ME) {
+                ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, c.folder_owner), 0);
+            }
             ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
             std::string said = c.said;
             if (const std::size_t at = said.find("FOLDER"); at != std::string::npos)
@@ -109,7 +113,9 @@ TEST(SharedTargets, ALinkOrAnotherUsersFileWhereOthersWriteIsRefused) {
             } else {
                 EXPECT_EQ(read_file(hers), "the user's work");
                 EXPECT_EQ(fs::is_symlink(target), c.link);
-                if (!c.link) EXPECT_EQ(read_file(target), "in the way");
+                if (!c.link) {
+                    EXPECT_EQ(read_file(target), "in the way");
+                }
             }
         }
     }
