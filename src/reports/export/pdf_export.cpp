@@ -658,8 +658,8 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
                 return "the letters of a syllable in it take more room than the syllable drawn, so poppler reads "
                        "the word in pieces";
             case Why::blank_drawn_apart:
-                return "the blank between these right-to-left words is drawn apart from them, so pdf.js reads them "
-                       "run together";
+                return "the blank between these right-to-left words is drawn apart from them, so pdf.js and MuPDF read "
+                       "them run together";
         }
         return "";
     };
