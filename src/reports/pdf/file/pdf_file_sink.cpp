@@ -303,12 +303,12 @@ void PdfFileSink::finish() {
         core::log::get("kelvara.reports.pdf")
             ->warn("{} of the PDF's font character maps left unmended: a reader may find tabs for spaces and "
                    "ligatures for letters in {}",
-                   unmended_, path_);
+                   unmended_, logged_name_.empty() ? path_ : logged_name_);
     if (unmarked_ > 0)
         core::log::get("kelvara.reports.pdf")
             ->warn("{} of the PDF's right-to-left or shaped runs left as they are drawn: a reader may find their "
                    "letters reversed or out of order in {}",
-                   unmarked_, path_);
+                   unmarked_, logged_name_.empty() ? path_ : logged_name_);
     QIODevice::close();
     in_memory_ = false;
     const int fd = fd_;

@@ -67,6 +67,10 @@ public:
 
     bool isSequential() const override { return true; }
 
+    // The file's name in what is logged (its path unless set): the user's
+    // name for a file reached through a descriptor.
+    void set_logged_name(std::string name) { logged_name_ = std::move(name); }
+
     // The box font's stand-in codes that the maps turn into characters.
     void set_stand_ins(fonts::StandIns stand_ins) { stand_ins_ = std::move(stand_ins); }
     // The glyphs of characters above U+FFFF that the machine's fonts draw
@@ -111,6 +115,7 @@ private:
     void count_references(std::string_view bytes, std::size_t before);
 
     std::string path_;
+    std::string logged_name_;
     fonts::StandIns stand_ins_;
     fonts::DrawnOutlines drawn_;
     fonts::FontFileWatch font_files_;
