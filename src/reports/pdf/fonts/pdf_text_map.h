@@ -14,7 +14,8 @@
 // mended here, in the bytes the engine hands to the file: at the same
 // length where it fits, as the engine has already counted the offsets of
 // everything that follows it; a map that must grow is handed back longer,
-// and the file sink moves those offsets.
+// and the file sink moves those offsets. The sink writes every map a glyph
+// a line (single_code_unicode_map), the one form Ghostscript reads right.
 #pragma once
 
 #include <map>
