@@ -114,6 +114,10 @@ TEST(PdfPrintedLogo, TheLogoPrintsAsItLooksWithoutTransparency) {
         {"a logo whose clear pixels are black", clear_black_logo((dir.path() / "logo.png").string())},
     };
     const Report report{Section{"s", "Soil", {Paragraph{"Soft clay above the water table."}}}};
+    // The default logo again after the test, however it ends.
+    struct DefaultLogoAfter {
+        ~DefaultLogoAfter() { set_logo_path(""); }
+    } default_after;
     for (const Logo& logo : logos) {
         SCOPED_TRACE(logo.what);
         set_logo_path(logo.path);
@@ -135,7 +139,6 @@ TEST(PdfPrintedLogo, TheLogoPrintsAsItLooksWithoutTransparency) {
             EXPECT_NEAR(printed / seen, 1.0, 0.1);
         }
     }
-    set_logo_path("");
 }
 
 }  // namespace
