@@ -298,7 +298,7 @@ TEST(PdfUnderNotoAlone, RightToLeftWordsPdfjsRunsTogetherAreNamed) {
         if (text.find(together) == std::string::npos) continue;
         ASSERT_NE(warning, std::string::npos) << f.out;
         EXPECT_NE(f.out.find("\"" + words + "\" (the blank between these right-to-left words is drawn apart from "
-                             "them, so pdf.js reads them run together)", warning),
+                             "them, so pdf.js and MuPDF read them run together)", warning),
                   std::string::npos)
             << f.out;
     }

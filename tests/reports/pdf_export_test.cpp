@@ -168,7 +168,7 @@ TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
                    "gives no actual text for them, so no reader finds them as typed)" + tail}},
         {{.unsearchable = {{Why::blank_drawn_apart, "\u05E8\u05D0\u05E9\u05D5\u05DF \u05E9\u05E0\u05D9"}}},
          {search + "\"\u05E8\u05D0\u05E9\u05D5\u05DF \u05E9\u05E0\u05D9\" (the blank between these "
-                   "right-to-left words is drawn apart from them, so pdf.js reads them run together)" + tail}},
+                   "right-to-left words is drawn apart from them, so pdf.js and MuPDF read them run together)" + tail}},
     };
     for (const Case& c : cases) EXPECT_EQ(pdf_warnings(c.shortfalls), c.warnings);
     // A long piece by its first 40 characters, a direction control by its

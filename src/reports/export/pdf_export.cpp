@@ -45,6 +45,7 @@ namespace {
 
 constexpr const char* MODULE_FILE = "libkelvara_report_pdf.so";
 constexpr const char* MODULE_ENTRY = "kelvara_report_pdf_writer";
+constexpr const char* NAME_IN_LOG_ENTRY = "kelvara_report_pdf_name_in_log";
 constexpr const char* OWN_EXECUTABLE = "/proc/self/exe";
 constexpr const char* NOT_WRITTEN = "The PDF report was not written.";
 constexpr std::size_t STDERR_TAIL = 600;
@@ -522,18 +523,50 @@ std::optional<int> detail::output_write_errno(const std::string& message, const 
     return err > 0 ? std::optional<int>(err) : std::nullopt;
 }
 
+namespace {
+
+// While it lives, what the PDF module logs of the file at `path` names it
+// `shown`; a module without the entry (an older one) names the path.
+class NamedInLog {
+public:
+    NamedInLog(std::string path, const std::string& shown) : path_(std::move(path)) {
+        if (!shown.empty() && shown != path_) set(path_.c_str(), shown.c_str());
+        else path_.clear();
+    }
+    ~NamedInLog() {
+        if (!path_.empty()) set(path_.c_str(), nullptr);
+    }
+    NamedInLog(const NamedInLog&) = delete;
+    NamedInLog& operator=(const NamedInLog&) = delete;
+
+private:
+    static void set(const char* path, const char* shown) {
+        using Entry = void (*)(const char*, const char*);
+        const core::ModuleEntry loaded = core::load_module_entry(module_path(), NAME_IN_LOG_ENTRY);
+        if (loaded.entry != nullptr) reinterpret_cast<Entry>(loaded.entry)(path, shown);
+    }
+    std::string path_;
+};
+
+}  // namespace
+
 pdf::PdfShortfalls export_pdf(const Report& report, const std::string& path, const std::string& title) {
     api::ensure_offscreen_application();
     const pdf::WritePdf write_pdf = detail::load_pdf_writer();
     pdf::PdfShortfalls shortfalls;
-    write_replacing(path, [&](const std::string& temp_path) { shortfalls = write_pdf(report, temp_path, title, {}); });
+    write_replacing(path, [&](const std::string& temp_path) {
+        const NamedInLog named(temp_path, path);
+        shortfalls = write_pdf(report, temp_path, title, {});
+    });
     return shortfalls;
 }
 
 pdf::PdfShortfalls write_pdf_file(const Report& report, const std::string& file, const std::string& title,
-                              const api::ProgressSteps& steps) {
+                              const api::ProgressSteps& steps, const std::string& shown) {
     api::ensure_offscreen_application();
-    return detail::load_pdf_writer()(report, file, title, steps);
+    const pdf::WritePdf write_pdf = detail::load_pdf_writer();
+    const NamedInLog named(file, shown);
+    return write_pdf(report, file, title, steps);
 }
 
 namespace {
@@ -658,8 +691,8 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
                 return "the letters of a syllable in it take more room than the syllable drawn, so poppler reads "
                        "the word in pieces";
             case Why::blank_drawn_apart:
-                return "the blank between these right-to-left words is drawn apart from them, so pdf.js reads them "
-                       "run together";
+                return "the blank between these right-to-left words is drawn apart from them, so pdf.js and MuPDF read "
+                       "them run together";
         }
         return "";
     };

@@ -30,8 +30,11 @@ pdf::PdfShortfalls export_pdf(const Report& report, const std::string& path,
 // The same into `file` as it stands, with no temporary file of its own, for
 // a caller that writes through one already (the session's export).
 // Each layout and the printing are told to `steps` when it is given.
+// What it logs of the file names it `shown` when that is given: the user's
+// name for a file written through a descriptor (/proc/self/fd/N).
 pdf::PdfShortfalls write_pdf_file(const Report& report, const std::string& file,
-                              const std::string& title = DEFAULT_REPORT_TITLE, const api::ProgressSteps& steps = {});
+                              const std::string& title = DEFAULT_REPORT_TITLE, const api::ProgressSteps& steps = {},
+                              const std::string& shown = {});
 
 // Writes the PDF through a child process of this executable, polled every
 // 0.1 s and killed when the cancel request is set (ExportCancelled). A

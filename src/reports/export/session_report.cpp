@@ -64,7 +64,8 @@ void write_report_file(const Report& report, const api::ReportRequest& request, 
                 request.warn(removed);
     } else {
         const pdf::PdfShortfalls shortfalls = pdf_apart ? write_pdf_file_apart(report, request.writer_path, title)
-                                                        : write_pdf_file(report, request.writer_path, title, steps);
+                                                        : write_pdf_file(report, request.writer_path, title, steps,
+                                                                         request.path);
         if (request.warn)
             for (const std::string& warning : pdf_warnings(shortfalls)) request.warn(warning);
     }

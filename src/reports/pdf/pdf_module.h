@@ -65,3 +65,8 @@ using WritePdf = PdfShortfalls (*)(const Report& report, const std::string& path
 }  // namespace kelvara::reports::pdf
 
 extern "C" kelvara::reports::pdf::WritePdf kelvara_report_pdf_writer();
+
+// Has what the module logs of the file at `path` name it `shown`: the
+// user's name for a file the writer reaches through a descriptor
+// (/proc/self/fd/N). An empty `shown` forgets `path`.
+extern "C" void kelvara_report_pdf_name_in_log(const char* path, const char* shown);

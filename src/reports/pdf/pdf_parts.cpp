@@ -204,6 +204,7 @@ void PartCrew::work(Part& part) {
     std::vector<layout::Item> own_items;
     try {
         sink = std::make_unique<file::PdfFileSink>(setting_.path);
+        sink->set_logged_name(logged_name(setting_.path));
         sink->set_stand_ins(setting_.stand_ins);
         sink->set_drawn_outlines(setting_.drawn);
         sink->open_memory();
@@ -308,7 +309,7 @@ PartsDrawn PartCrew::draw(const layout::Paginated& paged) {
         core::log::get("kelvara.reports.pdf")
             ->warn("the PDF's parts could not be joined ({}, at its byte {}): the report is drawn on one thread "
                    "instead into {}",
-                   joined.damage->what, joined.damage->at, setting_.path);
+                   joined.damage->what, joined.damage->at, logged_name(setting_.path));
         return PartsDrawn{.joined = false};
     }
     out.bytes = std::move(joined.bytes);

@@ -120,12 +120,16 @@ std::vector<Unsearchable> boxed_right_to_left_words(const QString& text, const s
     for (std::size_t from = 0; from < chars.size();) {
         while (from < chars.size() && QChar::isSpace(chars[from])) ++from;
         std::size_t to = from;
-        bool boxed = false, right_to_left = false;
+        bool boxed = false, drawn = false, right_to_left = false;
         for (; to < chars.size() && !QChar::isSpace(chars[to]); ++to) {
-            boxed = boxed || missing.find(chars[to]) != std::u32string::npos;
+            const bool box = missing.find(chars[to]) != std::u32string::npos;
+            boxed = boxed || box;
+            drawn = drawn || !box;
             right_to_left = right_to_left || is_right_to_left_letter(chars[to]);
         }
-        if (boxed && right_to_left) out.push_back({Why::split_by_box, utf8(chars, from, to)});
+        // A word of boxes alone is drawn by the one box font, and read
+        // whole: only boxes among characters a font draws split it.
+        if (boxed && drawn && right_to_left) out.push_back({Why::split_by_box, utf8(chars, from, to)});
         from = to;
     }
     return out;

@@ -35,9 +35,10 @@ using Unsearchable = PdfShortfalls::Unsearchable;
 // stand; then each word the last finds.
 std::vector<Unsearchable> unsearchable_pieces(const QString& text);
 
-// The words of a text with a right-to-left letter and one of `missing`,
-// the characters no font has: the box drawn for it, in a font of its own,
-// splits the word's run, and poppler reads the pieces apart.
+// The words of a text with a right-to-left letter, one of `missing` (the
+// characters no font has) and a character a font draws: the box drawn for
+// the one, in a font of its own, splits the word's run, and poppler reads
+// the pieces apart. A word of boxes alone is one run.
 std::vector<Unsearchable> boxed_right_to_left_words(const QString& text, const std::u32string& missing);
 
 // Those of every text of the report and of its title, with each word that

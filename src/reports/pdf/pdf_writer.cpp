@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -361,6 +362,31 @@ std::vector<detail::Unsearchable> unsearchable_words(std::vector<detail::Unsearc
 
 }  // namespace
 
+namespace detail {
+
+namespace {
+std::mutex names_in_log_guard;
+std::map<std::string, std::string>& names_in_log() {
+    static std::map<std::string, std::string> names;
+    return names;
+}
+}  // namespace
+
+std::string logged_name(const std::string& path) {
+    const std::lock_guard<std::mutex> lock(names_in_log_guard);
+    const auto it = names_in_log().find(path);
+    return it == names_in_log().end() ? path : it->second;
+}
+
+void name_in_log(const char* path, const char* shown) {
+    if (path == nullptr) return;
+    const std::lock_guard<std::mutex> lock(names_in_log_guard);
+    if (shown == nullptr || *shown == '\0') names_in_log().erase(path);
+    else names_in_log()[path] = shown;
+}
+
+}  // namespace detail
+
 PdfShortfalls write_pdf(const Report& original, const std::string& path, const std::string& original_title,
                          const api::ProgressSteps& steps) {
     detail::check_output_folder(path);
@@ -378,6 +404,7 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     // Every byte goes through a device that sees the system's answers, so
     // that a full disk fails the export instead of leaving a cut-off file.
     file::PdfFileSink sink(path);
+    sink.set_logged_name(detail::logged_name(path));
     sink.set_stand_ins(fonts::box_stand_ins());
     // And one that a font draws above U+FFFF is named by its glyph's outline.
     sink.set_drawn_outlines(layout::drawn_outlines(covered.shown_beyond_bmp));
@@ -414,4 +441,8 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
 
 extern "C" kelvara::reports::pdf::WritePdf kelvara_report_pdf_writer() {
     return static_cast<kelvara::reports::pdf::WritePdf>(&kelvara::reports::pdf::write_pdf);
+}
+
+extern "C" void kelvara_report_pdf_name_in_log(const char* path, const char* shown) {
+    kelvara::reports::pdf::detail::name_in_log(path, shown);
 }

@@ -19,6 +19,12 @@ PdfShortfalls write_pdf(const Report& report, const std::string& path, const std
 
 namespace detail {
 
+// The name what is logged of the file at `path` gives it: the one
+// kelvara_report_pdf_name_in_log set, else `path`.
+std::string logged_name(const std::string& path);
+// Sets it (an empty or missing `shown` forgets `path`).
+void name_in_log(const char* path, const char* shown);
+
 // The pages write_pdf draws the report on: how many, and the page of each
 // contents entry (0 for none).
 struct PageCount {

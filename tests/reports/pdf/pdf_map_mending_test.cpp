@@ -16,6 +16,7 @@
 #include "layout_fixture.h"
 #include "reports/pdf/file/pdf_file_sink.h"
 #include "reports/pdf/pdf_module.h"
+#include "reports/pdf/pdf_writer_detail.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
 #include "sink_fixture.h"
 #include "support/temp_dir.h"
@@ -96,6 +97,34 @@ TEST(PdfMapMending, AMapLeftUnmendedIsCounted) {
             }
         }
     core::log::configure_root({}, threshold);
+}
+
+// A file written through a descriptor (/proc/self/fd/N) is named in the
+// log by the name its user knows, which the caller hands the module.
+TEST(PdfMapMending, TheLogNamesTheFileAsItsUserKnowsIt) {
+    const kelvara::testing::TempDir dir;
+    const std::string path = (dir.path() / "out.pdf").string();
+    const std::string shown = (dir.path() / "report.pdf").string();
+    EXPECT_EQ(detail::logged_name(path), path);
+    kelvara_report_pdf_name_in_log(path.c_str(), shown.c_str());
+    EXPECT_EQ(detail::logged_name(path), shown);
+    auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4);
+    log->set_pattern("%v");
+    const spdlog::level::level_enum threshold = core::log::threshold();
+    core::log::configure_root({log}, spdlog::level::info);
+    const std::string tight = cmap_of("1 beginbfrange\n<1><1><FB03>\n<2><2><FB04>\nendbfrange\n");
+    const std::string bytes = font_objects(tight);
+    file::PdfFileSink sink(path);
+    sink.set_logged_name(detail::logged_name(path));
+    ASSERT_EQ(sink.open_file(), 0);
+    sink.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    sink.finish();
+    core::log::configure_root({}, threshold);
+    kelvara_report_pdf_name_in_log(path.c_str(), nullptr);
+    EXPECT_EQ(detail::logged_name(path), path);
+    const std::vector<std::string> lines = log->last_formatted();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines.back().ends_with(" in " + shown + "\n")) << lines.back();
 }
 
 TEST(PdfMapMending, EveryMapOfAWrittenReportIsMended) {

@@ -1,7 +1,6 @@
 // Texts of printable ASCII shaped without a layout: each has the glyphs,
 // places and width the layout gives it, to the last 1/64 of a unit, or is
-// left to the layout (kerning pairs, ligatures, a font the layout reports
-// otherwise); and the numbers of a table do go without one.
+// left to the layout (kerning pairs, a font the layout reports otherwise); and the numbers of a table do go without one.
 #include <gtest/gtest.h>
 
 #include <QPdfWriter>
@@ -32,11 +31,15 @@ struct PlainShapesWriter {
 TEST(PlainShapes, SameGlyphsPlacesAndWidthAsTheLayoutOrLeftToIt) {
     const struct {
         const char* text;
-        bool without_layout;
+        std::optional<bool> without_layout;  // nothing: as the face has it
     } cases[] = {
         {"0", true},           {"-1.234e-05", true},  {"7.11111e-05", true},   {"123456789.0", true},
         {"12 345", true},      {"  1.5  ", true},     {"AVAVA", false},        {"To Yo", false},
-        {"office", false},     {"fluffy", false},     {"Straße", false},       {"x\tx", false},
+        // The report's fonts draw no ligature: "ffi" is its letters side
+        // by side, as the layout gives them. "fluffy" holds a pair that
+        // some faces kern and others do not: either way, shaped without
+        // the layout it is what the layout gives.
+        {"office", true},      {"fluffy", std::nullopt},     {"Straße", false},       {"x\tx", false},
         {"", false},
     };
     PlainShapesWriter w;
@@ -49,7 +52,7 @@ TEST(PlainShapes, SameGlyphsPlacesAndWidthAsTheLayoutOrLeftToIt) {
         for (const auto& c : cases) {
             const QString text = QString::fromUtf8(c.text);
             const std::optional<ShapedText> shaped = plain->shape(text, layout);
-            EXPECT_EQ(shaped.has_value(), c.without_layout) << c.text << " at " << font.pointSizeF();
+            if (c.without_layout) EXPECT_EQ(shaped.has_value(), *c.without_layout) << c.text << " at " << font.pointSizeF();
             if (!shaped) continue;
             const ShapedText expected = layout(text);
             EXPECT_EQ(shaped->width, expected.width) << c.text;

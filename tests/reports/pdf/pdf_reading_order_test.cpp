@@ -26,6 +26,7 @@
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_parts.h"
 #include "reports/pdf/file/pdf_xref.h"
+#include "reports/pdf/fonts/pdf_text_map.h"
 #include "sink_fixture.h"
 #include "support/temp_dir.h"
 
@@ -279,6 +280,17 @@ TEST_F(PdfReadingOrder, AWordOfARunLeftUnmarkedIsToldAsWithoutActualText) {
     }
 }
 
+// The file with each map's text and each stream's length left out.
+std::string without_maps(std::string pdf) {
+    for (std::size_t at = pdf.find(fonts::UNICODE_MAP_START); at != std::string::npos;
+         at = pdf.find(fonts::UNICODE_MAP_START, at + 1)) {
+        const std::size_t end = pdf.find(fonts::UNICODE_MAP_END, at);
+        if (end == std::string::npos) break;
+        pdf.replace(at, end - at, "(map)");
+    }
+    return std::regex_replace(pdf, std::regex("/Length [0-9]+"), "/Length (n)");
+}
+
 // The engine tags a subset in its descriptor's /FontName alone: through
 // the sink, in pieces of any size, the Type 0 font and its CIDFont name it
 // by the same tag, and the file is otherwise the engine's, whole.
@@ -313,8 +325,11 @@ TEST_F(PdfReadingOrder, EachFontsBaseFontTakesItsDescriptorsTag) {
         const std::string out = testing::through_sink(drawn.pdf, piece, path).bytes;
         EXPECT_EQ(names(out, base_font), expected) << "pieces of " << piece;
         EXPECT_EQ(names(out, font_name), described) << "pieces of " << piece;
-        // Past the table, whose offsets moved, every byte as the engine wrote it.
-        EXPECT_EQ(out.substr(0, out.rfind("\nxref\n")), tagged.substr(0, tagged.rfind("\nxref\n")))
+        // Past the table, whose offsets moved, and the maps, written a
+        // glyph a line at lengths of their own, every byte as the engine
+        // wrote it.
+        EXPECT_EQ(without_maps(out.substr(0, out.rfind("\nxref\n"))),
+                  without_maps(tagged.substr(0, tagged.rfind("\nxref\n"))))
             << "pieces of " << piece;
         expect_sound(path);
     }

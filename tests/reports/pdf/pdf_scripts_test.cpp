@@ -4,16 +4,19 @@
 // the three font sets a machine may have (a fresh one's, the project's
 // install, a desktop's) the word either reads back from the PDF as typed,
 // or reads back with the boxes of its characters no font has (the reply
-// naming them), or the reply names it as found otherwise than typed; a word
-// not named reads back in MuPDF's readers and pdf.js too, where they are
-// installed. What each word does under each set is written in the table,
-// as it was seen and judged right, so that a fault in what the export
-// tells cannot hide behind the same fault in what the test expects.
+// naming them), or the reply names it as found otherwise than typed. What
+// the reply names is judged by what the readers read (poppler, and MuPDF's
+// readers and pdf.js where they are installed): a word named is one some
+// reader reads otherwise, a word not named reads back in every one. Which
+// characters a font set draws as boxes is written in the table, as it was
+// seen and judged right, so that a fault in what the export tells cannot
+// hide behind the same fault in what the test expects.
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
 #include <QString>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -32,7 +35,7 @@ enum Outcome : unsigned {
     READS = 0,       // no warning: the word reads back as typed
     BOXED = 1,       // some characters no font has, drawn as boxes, named
     COLOUR = 2,      // some characters only a colour font has, drawn as boxes, named
-    NAMED = 4,       // the word named as read back otherwise than typed
+    NAMED = 4,       // the word named as read back otherwise than typed (judged by the readers)
 };
 
 // The font sets: a fresh machine's (DejaVu and WenQuanYi alone), the
@@ -83,11 +86,11 @@ const std::vector<Sample> SAMPLES = {
     {"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA \u05E8\u05DB\u05D4", READS, READS, READS},
     {"Hebrew with points", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", READS, READS, READS},
     {"Arabic", "\u0637\u064A\u0646 \u0631\u0645\u0644", READS, READS, READS},
-    {"Arabic with a number", "\u0637\u064A\u0646 \u0663 \u0631\u0645\u0644", NAMED, NAMED, NAMED},
+    {"Arabic with a number", "\u0637\u064A\u0646 \u0663 \u0631\u0645\u0644", READS, READS, READS},
     {"Urdu", "\u0645\u0679\u06CC", READS, READS, READS},
-    {"Syriac", "\u071B\u071D\u0722\u0710", BOXED | NAMED, BOXED | NAMED, READS},
-    {"Thaana", "\u0786\u07A6\u0785\u07A8", BOXED | NAMED, BOXED | NAMED, BOXED | NAMED},
-    {"N'Ko", "\u07D3\u07CA\u07F2\u07EC", NAMED, NAMED, NAMED},
+    {"Syriac", "\u071B\u071D\u0722\u0710", BOXED, BOXED, READS},
+    {"Thaana", "\u0786\u07A6\u0785\u07A8", BOXED, BOXED, BOXED},
+    {"N'Ko", "\u07D3\u07CA\u07F2\u07EC", READS, READS, READS},
     {"Devanagari", "\u092E\u093F\u091F\u094D\u091F\u0940 \u0967\u0968", BOXED, BOXED, READS},
     {"Bengali", "\u09AE\u09BE\u099F\u09BF \u09E7\u09E8", BOXED, BOXED, READS},
     {"Gurmukhi", "\u0A2E\u0A3F\u0A71\u0A1F\u0A40", BOXED, BOXED, READS},
@@ -115,7 +118,7 @@ const std::vector<Sample> SAMPLES = {
     {"Old Korean, jamo of one syllable", "\u1112\u119E\u11AB", BOXED, BOXED, READS},
     {"Old Korean, two initial jamo", "\u1105\u1106", BOXED, BOXED, READS},
     {"Old Korean, two other initial jamo", "\u1111\u1112", BOXED, BOXED, READS},
-    {"Old Korean, a syllable of jamo before a modern one", "\u1112\u119E\u11AB\uAE00", BOXED, BOXED, NAMED},
+    {"Old Korean, a syllable of jamo before a modern one", "\u1112\u119E\u11AB\uAE00", BOXED, BOXED, READS},
     {"Yi", "\uA188\uA320", BOXED, BOXED, READS},
     {"Javanese", "\uA9AD\uA9BC\uA9A9\uA983", BOXED, BOXED, READS},
     {"Tifinagh", "\u2D5C\u2D30\u2D4D\u2D53\u2D59\u2D5C", READS, READS, READS},
@@ -125,8 +128,8 @@ const std::vector<Sample> SAMPLES = {
     {"Emoji", "\U0001F9EA\U0001F600", BOXED, COLOUR, COLOUR},
     {"Emoji with a skin tone", "\U0001F44D\U0001F3FD", BOXED, COLOUR, COLOUR},
     {"Emoji flag", "\U0001F1EE\U0001F1E9", BOXED, COLOUR, READS},
-    {"Emoji sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467", BOXED | NAMED, COLOUR | NAMED, COLOUR | NAMED},
-    {"Emoji with its presentation selector", "\u2764\uFE0F", NAMED, NAMED, NAMED},
+    {"Emoji sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467", BOXED, COLOUR, COLOUR},
+    {"Emoji with its presentation selector", "\u2764\uFE0F", READS, READS, READS},
 };
 
 // The warnings of a reply.
@@ -146,10 +149,11 @@ std::u32string named_codes(const std::string& warning) {
     return out;
 }
 
-TEST_F(PdfScripts, EveryScriptsWordReadsBackOrIsBoxedOrNamedAsTheTableSays) {
+TEST_F(PdfScripts, EveryScriptsWordReadsBackOrIsBoxedAsTheTableSaysOrIsNamedAsReadersRead) {
     const FontSet set = font_set();
     SCOPED_TRACE(name_of(set));
     const bool mupdf = testing::have_mupdf_readers();
+    const bool every_reader = mupdf && testing::pdfjs_missing().empty();
     for (const Sample& sample : SAMPLES) {
         SCOPED_TRACE(sample.script);
         const std::string typed = sample.word;
@@ -184,18 +188,31 @@ TEST_F(PdfScripts, EveryScriptsWordReadsBackOrIsBoxedOrNamedAsTheTableSays) {
             EXPECT_FALSE(codes.empty()) << w;
             for (const char32_t c : codes) EXPECT_NE(letters.find(c), std::u32string::npos) << w;
         }
-        EXPECT_EQ(seen, expected) << reply.text;
-        if (seen & NAMED) continue;
-        // The title, the notes and the layer's name in its table.
-        const std::string text = run("pdftotext '" + file + "' -").value_or("");
-        EXPECT_EQ(count_of(text, typed), 3u) << text.substr(0, 300);
-        EXPECT_EQ(count_of(text, "\uFFFD"), 0u);
-        // And so in the readers that go by the fonts' maps.
-        for (const testing::Reader& reader : mupdf ? testing::all_readers() : std::vector<testing::Reader>{}) {
-            if (std::string_view(reader.name) == "pdftotext") continue;
-            SCOPED_TRACE(reader.name);
-            const std::string read = testing::read_with(reader, file);
-            EXPECT_EQ(count_of(read, testing::composed(typed)), 3u) << read.substr(0, 300);
+        EXPECT_EQ(seen & ~NAMED, expected) << reply.text;
+        // The title, the notes and the layer's name in its table, as each
+        // reader reads them.
+        struct Reading {
+            std::string reader;
+            std::string text;
+        };
+        std::vector<Reading> readings{{"pdftotext", run("pdftotext '" + file + "' -").value_or("")}};
+        for (const testing::Reader& reader : mupdf ? testing::all_readers() : std::vector<testing::Reader>{})
+            if (std::string_view(reader.name) != "pdftotext")
+                readings.push_back({reader.name, testing::read_with(reader, file)});
+        const auto reads_as_typed = [&](const Reading& r) {
+            const std::string word = r.reader == "pdftotext" ? typed : testing::composed(typed);
+            return count_of(r.text, word) == 3u && count_of(r.text, "\uFFFD") == 0u;
+        };
+        if (seen & NAMED) {
+            // Only every reader together tells a word no reader misreads.
+            if (!every_reader) continue;
+            EXPECT_FALSE(std::all_of(readings.begin(), readings.end(), reads_as_typed))
+                << "named, though every reader reads it as typed: " << reply.text;
+            continue;
+        }
+        for (const Reading& r : readings) {
+            SCOPED_TRACE(r.reader);
+            EXPECT_TRUE(reads_as_typed(r)) << r.text.substr(0, 300);
         }
     }
     if (mupdf && !testing::pdfjs_missing().empty()) {

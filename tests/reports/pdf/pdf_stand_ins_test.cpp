@@ -134,7 +134,9 @@ TEST(StandInMending, AGrownMapMovesTheOffsetsAfterIt) {
         const Sunk out = through_sink(original, piece, path, STAND_INS);
         EXPECT_EQ(out.unmended, 0u) << "pieces of " << piece;
         EXPECT_GT(out.bytes.size(), original.size()) << "pieces of " << piece;
-        EXPECT_NE(out.bytes.find("[<D83EDDEA> <D840DC00>]"), std::string::npos) << out.bytes;
+        // Written a glyph a line, as every reader reads a map alike.
+        EXPECT_NE(out.bytes.find("2 beginbfchar\n<0001> <D83EDDEA>\n<0002> <D840DC00>\nendbfchar\n"), std::string::npos)
+            << out.bytes;
         EXPECT_TRUE(pdf_is_whole(out.bytes)) << "pieces of " << piece << "\n" << out.bytes;
     }
     // A file whose table is not found keeps its map as it came, counted;
@@ -183,8 +185,8 @@ TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
         // whose key is glyph 2's. Where two characters share it, neither.
         for (const auto& [drawn, expected] :
              std::vector<std::pair<fonts::DrawnOutlines, std::string>>{
-                 {{{keys[2], U'\U0001F600'}}, "1 beginbfchar\n<0002> <D83DDE00>\nendbfchar\nendcmap"},
-                 {{{keys[2], 0}}, "endbfrange\nendcmap"}})
+                 {{{keys[2], U'\U0001F600'}}, "2 beginbfchar\n<0001> <0041>\n<0002> <D83DDE00>\nendbfchar\nendcmap"},
+                 {{{keys[2], 0}}, "1 beginbfchar\n<0001> <0041>\nendbfchar\nendcmap"}})
             for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{100}}) {
                 const Sunk out = through_sink(original, piece, path, STAND_INS, drawn);
                 EXPECT_NE(out.bytes.find(expected), std::string::npos) << "pieces of " << piece << "\n" << out.bytes;

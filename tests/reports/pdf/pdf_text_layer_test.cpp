@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -33,15 +34,18 @@ using testing::file_bytes;
 std::vector<std::string> targets_of(const std::string& cmap) {
     std::vector<std::string> out;
     std::istringstream in(cmap);
-    bool inside = false;
+    // A range line's targets follow its two codes, a single mapping's its
+    // one.
+    int sources = 0;
     for (std::string line; std::getline(in, line);) {
-        if (line.ends_with("beginbfrange")) inside = true;
-        else if (line == "endbfrange") inside = false;
-        else if (inside) {
+        if (line.ends_with("beginbfrange")) sources = 2;
+        else if (line.ends_with("beginbfchar")) sources = 1;
+        else if (line == "endbfrange" || line == "endbfchar") sources = 0;
+        else if (sources > 0) {
             const std::regex token("<([0-9A-Fa-f]+)>");
             int n = 0;
             for (std::sregex_iterator it(line.begin(), line.end(), token), end; it != end; ++it)
-                if (n++ >= 2) out.push_back((*it)[1]);
+                if (n++ >= sources) out.push_back((*it)[1]);
         }
     }
     return out;
@@ -102,6 +106,43 @@ TEST(UnicodeMapMending, WhatNeedsNoMendingOrCannotFitStaysAsItWas) {
     }
     std::string other = "<< /Length 3 >>";
     EXPECT_FALSE(fonts::mend_unicode_map(other));
+}
+
+// Every form of mapping line the engine writes becomes single mappings,
+// one glyph a line, their targets mended; a form not understood is left.
+TEST(UnicodeMapMending, EveryMappingBecomesOneGlyphALine) {
+    struct Case {
+        const char* what;
+        std::string blocks;
+        std::optional<std::string> single;  // the mapping blocks after
+    };
+    const std::vector<Case> cases = {
+        {"a range with a list", "1 beginbfrange\n<0001> <0003> [<0050> <0009> <FB01>]\nendbfrange\n",
+         "3 beginbfchar\n<0001> <0050>\n<0002> <0020>\n<0003> <00660069>\nendbfchar\n"},
+        {"a range counting on", "1 beginbfrange\n<0010> <0012> <0041>\nendbfrange\n",
+         "3 beginbfchar\n<0010> <0041>\n<0011> <0042>\n<0012> <0043>\nendbfchar\n"},
+        {"single mappings and ranges", "1 beginbfchar\n<0005> <0410>\nendbfchar\n1 beginbfrange\n<0007><0007><2014>\nendbfrange\n",
+         "2 beginbfchar\n<0005> <0410>\n<0007> <2014>\nendbfchar\n"},
+        {"a form not understood", "1 beginbfrange\n<0001> <0002> /Other\nendbfrange\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto single = fonts::single_code_unicode_map(cmap_of(c.blocks), {});
+        ASSERT_EQ(single.has_value(), c.single.has_value());
+        if (!single) continue;
+        EXPECT_EQ(*single, cmap_of(*c.single));
+        EXPECT_FALSE(fonts::has_glyph_ranges(*single));
+        EXPECT_FALSE(fonts::unicode_map_needs_mending(*single));
+    }
+    // More than a hundred glyphs take blocks of a hundred.
+    std::string list = "1 beginbfrange\n<0000> <00FF> [";
+    for (int g = 0; g < 256; ++g) list += "<0041>";
+    const auto single = fonts::single_code_unicode_map(cmap_of(list + "]\nendbfrange\n"), {});
+    ASSERT_TRUE(single.has_value());
+    EXPECT_EQ(targets_of(*single), std::vector<std::string>(256, "0041"));
+    for (const char* block : {"100 beginbfchar\n<0000> <0041>", "100 beginbfchar\n<0064> <0041>",
+                              "56 beginbfchar\n<00C8> <0041>"})
+        EXPECT_NE(single->find(block), std::string::npos) << block;
 }
 
 class PdfTextLayer : public ::testing::Test {

@@ -133,24 +133,44 @@ bool PdfFileSink::grow_map(std::size_t stop, const std::string& grown) {
     edits_.push_back({held_at_ + length->first, length->second,
                       std::to_string(old_length - (stop - map_at_) + grown.size())});
     edits_.push_back({held_at_ + map_at_, stop - map_at_, grown});
-    ++grown_;
     return true;
 }
 
 void PdfFileSink::take_map(std::size_t stop) {
     std::string map = held_.substr(map_at_, stop - map_at_);
     ++maps_;
+    // The map mended at its own length: what the file keeps should the rest
+    // not be settled.
+    std::string in_place = map;
+    const bool mended_in_place = fonts::mend_unicode_map(in_place, stand_ins_);
     // The font's file came by just before its map: the glyphs it has of
     // characters above U+FFFF join the map.
-    if (const std::optional<std::string> font = drawn_.empty() ? std::nullopt : font_files_.take()) {
-        const std::string gained = with_drawn_glyphs(map, *font, drawn_);
-        if (gained != map && grow_map(stop, fonts::grown_unicode_map(gained, stand_ins_).value_or(gained))) return;
+    std::string whole = map;
+    if (const std::optional<std::string> font = drawn_.empty() ? std::nullopt : font_files_.take())
+        whole = with_drawn_glyphs(map, *font, drawn_);
+    // Written a glyph a line, which every reader reads alike.
+    if (const std::optional<std::string> single = fonts::single_code_unicode_map(whole, stand_ins_)) {
+        if (*single == map) return;
+        const std::size_t at = held_at_ + map_at_;
+        if (grow_map(stop, *single)) {
+            if (mended_in_place) fallback_edits_.push_back({at, in_place.size(), in_place});
+            if (fonts::unicode_map_needs_mending(mended_in_place ? in_place : map, stand_ins_)) ++fallback_unmended_;
+            return;
+        }
     }
-    if (fonts::mend_unicode_map(map, stand_ins_)) {
+    if (whole != map && grow_map(stop, fonts::grown_unicode_map(whole, stand_ins_).value_or(whole))) {
+        ++fallback_unmended_;
+        return;
+    }
+    if (mended_in_place) {
+        map = std::move(in_place);
         held_.replace(map_at_, map.size(), map);
     } else if (fonts::unicode_map_needs_mending(map, stand_ins_)) {
         const std::optional<std::string> grown = fonts::grown_unicode_map(map, stand_ins_);
-        if (grown && grow_map(stop, *grown)) return;
+        if (grown && grow_map(stop, *grown)) {
+            ++fallback_unmended_;
+            return;
+        }
     }
     if (fonts::unicode_map_needs_mending(map, stand_ins_)) ++unmended_;
 }
@@ -229,8 +249,11 @@ void PdfFileSink::settle_rest() {
     if (settled) {
         write_out(settled->data(), settled->size());
     } else {
-        write_out(rest_.data(), rest_.size());
-        unmended_ += grown_;
+        // The grown maps mended at their own lengths where they can be,
+        // which moves no offset.
+        const std::string kept = with_edits(rest_, rest_at_, fallback_edits_);
+        write_out(kept.data(), kept.size());
+        unmended_ += fallback_unmended_;
         unmarked_ = runs_.size();
         wrapped.clear();
     }
@@ -240,6 +263,8 @@ void PdfFileSink::settle_rest() {
             unmarked_texts_.push_back(run.text);
     rest_.clear();
     edits_.clear();
+    fallback_edits_.clear();
+    fallback_unmended_ = 0;
     runs_.clear();
     growing_ = false;
 }
@@ -278,12 +303,12 @@ void PdfFileSink::finish() {
         core::log::get("kelvara.reports.pdf")
             ->warn("{} of the PDF's font character maps left unmended: a reader may find tabs for spaces and "
                    "ligatures for letters in {}",
-                   unmended_, path_);
+                   unmended_, logged_name_.empty() ? path_ : logged_name_);
     if (unmarked_ > 0)
         core::log::get("kelvara.reports.pdf")
             ->warn("{} of the PDF's right-to-left or shaped runs left as they are drawn: a reader may find their "
                    "letters reversed or out of order in {}",
-                   unmarked_, path_);
+                   unmarked_, logged_name_.empty() ? path_ : logged_name_);
     QIODevice::close();
     in_memory_ = false;
     const int fd = fd_;

@@ -11,7 +11,9 @@
 // end its stream lengths and the offsets of its cross-reference table are
 // moved to match, the table read by pdf_xref.h; a file whose table is not
 // read, or that has more than the one section the engine writes, is
-// written as it came, its grown maps counted unmended. A map it cannot mend, or a font whose map
+// written as it came but for the maps mended at their own lengths, those
+// that need more room counted unmended. Every map is written a glyph a
+// line (see single_code_unicode_map), which Ghostscript reads too. A map it cannot mend, or a font whose map
 // it never saw whole (written compressed, or in a form it does not know),
 // is counted and logged as a warning, so that a Qt that writes its maps
 // otherwise cannot bring back tabs for spaces unnoticed.
@@ -65,6 +67,10 @@ public:
 
     bool isSequential() const override { return true; }
 
+    // The file's name in what is logged (its path unless set): the user's
+    // name for a file reached through a descriptor.
+    void set_logged_name(std::string name) { logged_name_ = std::move(name); }
+
     // The box font's stand-in codes that the maps turn into characters.
     void set_stand_ins(fonts::StandIns stand_ins) { stand_ins_ = std::move(stand_ins); }
     // The glyphs of characters above U+FFFF that the machine's fonts draw
@@ -109,6 +115,7 @@ private:
     void count_references(std::string_view bytes, std::size_t before);
 
     std::string path_;
+    std::string logged_name_;
     fonts::StandIns stand_ins_;
     fonts::DrawnOutlines drawn_;
     fonts::FontFileWatch font_files_;
@@ -120,7 +127,11 @@ private:
     std::string rest_;
     std::size_t rest_at_ = 0;
     std::vector<ByteEdit> edits_;  // the changes the end of the file makes, at offsets as the engine counts them
-    std::size_t grown_ = 0;    // maps planned longer
+    // What the file keeps of the maps planned longer should the rest not be
+    // settled: those mended at their own lengths, and how many of them
+    // stay unmended.
+    std::vector<ByteEdit> fallback_edits_;
+    std::size_t fallback_unmended_ = 0;
     std::size_t maps_ = 0;   // maps seen whole
     std::size_t references_ = 0;
     std::size_t unmended_ = 0;

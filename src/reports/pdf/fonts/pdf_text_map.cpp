@@ -312,6 +312,99 @@ std::optional<std::string> grown_unicode_map(std::string_view cmap, const StandI
     return rendered(cmap, mended->lines);
 }
 
+namespace {
+
+// The target of the k-th glyph of a range that counts on from `start`: its
+// last UTF-16 unit counted on; nullopt where the target is not hexadecimal
+// units.
+std::optional<std::string> counted_on(const std::string& start, unsigned k) {
+    if (start.empty() || start.size() % 4 != 0) return std::nullopt;
+    const auto last = code_of(std::string_view(start).substr(start.size() - 4));
+    if (!last || !code_of(std::string_view(start).substr(0, 4))) return std::nullopt;
+    std::string out = start.substr(0, start.size() - 4) + utf16_hex((*last + k) & 0xFFFF);
+    return out;
+}
+
+// Where the first mapping block begins and the last one ends (past its
+// line break), or nullopt for a map without one.
+std::optional<std::pair<std::size_t, std::size_t>> mapping_blocks(std::string_view cmap) {
+    std::optional<std::size_t> first;
+    std::size_t last = 0;
+    for (std::size_t at = 0; at < cmap.size();) {
+        std::size_t eol = cmap.find('\n', at);
+        if (eol == std::string_view::npos) eol = cmap.size();
+        const std::string_view text = cmap.substr(at, eol - at);
+        if (!first && (text.ends_with("beginbfrange") || text.ends_with("beginbfchar"))) first = at;
+        if (first && (text == "endbfrange" || text == "endbfchar")) last = std::min(eol + 1, cmap.size());
+        at = eol + 1;
+    }
+    if (!first || last <= *first) return std::nullopt;
+    return std::pair{*first, last};
+}
+
+}  // namespace
+
+std::optional<std::string> single_code_unicode_map(std::string_view cmap, const StandIns& stand_ins) {
+    if (!is_unicode_map(cmap)) return std::nullopt;
+    const auto blocks = mapping_blocks(cmap);
+    if (!blocks) return std::nullopt;
+    std::vector<std::pair<unsigned, std::string>> entries;
+    const auto add = [&](unsigned glyph, const std::string& target) {
+        auto to = mended_target(target, stand_ins);
+        entries.emplace_back(glyph, to ? std::move(*to) : target);
+    };
+    const auto take = [&](std::string_view text, std::size_t, std::size_t, bool range) {
+        const auto tokens = tokens_of(text);
+        if (!tokens) return false;
+        if (tokens->empty()) return true;  // a blank line
+        const auto first = code_of((*tokens)[0]);
+        if (!first) return false;
+        if (!range) {
+            if (tokens->size() != 2 || (*tokens)[1] == "[" || (*tokens)[1] == "]") return false;
+            add(*first, (*tokens)[1]);
+            return true;
+        }
+        const unsigned n = range_size(*tokens);
+        if (n == 0 || tokens->size() < 3) return false;
+        if ((*tokens)[2] == "[") {
+            if (tokens->size() != n + 4 || tokens->back() != "]") return false;
+            for (unsigned k = 0; k < n; ++k) {
+                const std::string& target = (*tokens)[3 + k];
+                if (target == "[" || target == "]") return false;
+                add(*first + k, target);
+            }
+            return true;
+        }
+        if (tokens->size() != 3 || (*tokens)[2] == "]") return false;
+        for (unsigned k = 0; k < n; ++k) {
+            const auto target = counted_on((*tokens)[2], k);
+            if (!target) return false;
+            add(*first + k, *target);
+        }
+        return true;
+    };
+    if (!for_each_mapping_line(cmap, take)) return std::nullopt;
+    std::string out(cmap.substr(0, blocks->first));
+    // A block holds at most a hundred mappings.
+    for (std::size_t from = 0; from < entries.size(); from += 100) {
+        const std::size_t to = std::min(entries.size(), from + 100);
+        out += std::to_string(to - from) + " beginbfchar\n";
+        for (std::size_t i = from; i < to; ++i) out += "<" + utf16_hex(entries[i].first) + "> <" + entries[i].second + ">\n";
+        out += "endbfchar\n";
+    }
+    out += cmap.substr(blocks->second);
+    return out;
+}
+
+bool has_glyph_ranges(std::string_view cmap) {
+    const auto single = [](std::string_view text, std::size_t, std::size_t, bool range) {
+        if (!range) return true;
+        const auto tokens = tokens_of(text);
+        return tokens && (tokens->empty() || range_size(*tokens) == 1);
+    };
+    return !for_each_mapping_line(cmap, single);
+}
+
 std::optional<std::set<unsigned>> mapped_glyphs(std::string_view cmap) {
     std::set<unsigned> out;
     const auto add = [&out](std::string_view text, std::size_t, std::size_t, bool range) {

@@ -14,7 +14,8 @@
 // mended here, in the bytes the engine hands to the file: at the same
 // length where it fits, as the engine has already counted the offsets of
 // everything that follows it; a map that must grow is handed back longer,
-// and the file sink moves those offsets.
+// and the file sink moves those offsets. The sink writes every map a glyph
+// a line (single_code_unicode_map), the one form Ghostscript reads right.
 #pragma once
 
 #include <map>
@@ -65,6 +66,19 @@ bool mend_unicode_map(std::string& cmap, const StandIns& stand_ins = {});
 // other lines as they came); nullopt for a map with nothing to mend or one
 // in a form not understood.
 std::optional<std::string> grown_unicode_map(std::string_view cmap, const StandIns& stand_ins);
+
+// The map mended as by mend_unicode_map and written with a single glyph on
+// each line, in blocks of `bfchar` mappings, in place of its own blocks (its
+// other lines as they came): Ghostscript reads a `bfrange` line with a list
+// of targets otherwise than written, so a file it prints or converts, or its
+// text device, would lose every word outside ASCII, whereas every common
+// reader reads single mappings alike. nullopt for a map in a form not
+// understood.
+std::optional<std::string> single_code_unicode_map(std::string_view cmap, const StandIns& stand_ins);
+
+// Whether the map has a line that maps more than one glyph (a `bfrange`
+// line of more than one code).
+bool has_glyph_ranges(std::string_view cmap);
 
 // The glyphs the map names, whatever their targets; nullopt for a map in a
 // form not understood.

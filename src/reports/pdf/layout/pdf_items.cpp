@@ -195,6 +195,23 @@ public:
     }
 
 private:
+    // The picture with its fully transparent pixels white, whatever colour
+    // they hold: the PDF draws a picture with transparency as its colours
+    // under a mask, and a printer's path that leaves the mask out (as many
+    // print queues do) prints those colours. The logo's clear pixels are
+    // black, which would print as a black block; on the white page white
+    // looks as the picture does.
+    static QImage white_where_clear(QImage image) {
+        if (!image.hasAlphaChannel()) return image;
+        image.convertTo(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(row[x]) == 0) row[x] = qRgba(255, 255, 255, 0);
+        }
+        return image;
+    }
+
     void centred(const QString& text, QFont font, const QColor& ink, double line, double top, double bottom,
                  double spacing = 0.0) {
         if (spacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
@@ -205,7 +222,7 @@ private:
         const std::string path = logo_path();
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) return;
-        auto image = std::make_shared<QImage>(QString::fromStdString(path));
+        auto image = std::make_shared<QImage>(white_where_clear(QImage(QString::fromStdString(path))));
         const QSizeF size = fitted(QSizeF(image->size()), std::round(PICTURE_BOX_WIDTH * 0.42),
                                    std::round(PICTURE_BOX_WIDTH * 0.26));
         if (size.isEmpty()) return;

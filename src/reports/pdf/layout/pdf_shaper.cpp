@@ -5,6 +5,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -139,6 +140,31 @@ bool is_common(hb_script_t script) {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
 }
 
+// Whether a script's ligatures are more than a look, so that the layout
+// engine keeps them though the report's fonts ask for none (see
+// report_font): the scripts Qt names so.
+bool ligatures_required(hb_script_t script) {
+    switch (script) {
+        case HB_SCRIPT_SYRIAC:
+        case HB_SCRIPT_THAANA:
+        case HB_SCRIPT_DEVANAGARI:
+        case HB_SCRIPT_BENGALI:
+        case HB_SCRIPT_GURMUKHI:
+        case HB_SCRIPT_GUJARATI:
+        case HB_SCRIPT_ORIYA:
+        case HB_SCRIPT_TAMIL:
+        case HB_SCRIPT_TELUGU:
+        case HB_SCRIPT_KANNADA:
+        case HB_SCRIPT_MALAYALAM:
+        case HB_SCRIPT_SINHALA:
+        case HB_SCRIPT_KHMER:
+        case HB_SCRIPT_NKO:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Where the text's stretches of one script begin, as the layout engine
 // shapes each apart: blanks, digits and marks go with the letters before
 // them (or after them, at the start).
@@ -196,7 +222,17 @@ Reshaped::Reshaped(const QRawFont& font, const QString& typed, bool right_to_lef
                             static_cast<unsigned>(from), static_cast<int>(to - from));
         hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_guess_segment_properties(buffer);
-        hb_shape(result_->face->font(), buffer, nullptr, 0);
+        // Shaped as the layout engine shapes it: without the ligatures of
+        // a script that needs none.
+        static constexpr std::array<hb_feature_t, 4> NO_LIGATURES{{
+            {HB_TAG('l', 'i', 'g', 'a'), 0, 0, static_cast<unsigned>(-1)},
+            {HB_TAG('c', 'l', 'i', 'g'), 0, 0, static_cast<unsigned>(-1)},
+            {HB_TAG('d', 'l', 'i', 'g'), 0, 0, static_cast<unsigned>(-1)},
+            {HB_TAG('h', 'l', 'i', 'g'), 0, 0, static_cast<unsigned>(-1)},
+        }};
+        const bool ligate = ligatures_required(hb_buffer_get_script(buffer));
+        hb_shape(result_->face->font(), buffer, ligate ? nullptr : NO_LIGATURES.data(),
+                 ligate ? 0u : static_cast<unsigned>(NO_LIGATURES.size()));
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t* place = hb_buffer_get_glyph_positions(buffer, nullptr);

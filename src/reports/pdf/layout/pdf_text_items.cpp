@@ -36,6 +36,13 @@ QFont report_font(double points, int weight, bool italic) {
     font.setPointSizeF(points * DOCUMENT_DPI / PDF_DPI);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(italic);
+    // Drawn without the ligatures of scripts whose ligatures are only a
+    // look ("fi", "fl" and the like), at the letters' own advances: a
+    // ligature's glyph stands for two or three letters, which Ghostscript
+    // cannot read from the text map, so a printed or converted report
+    // would lose them. A letter spacing of 100 % keeps every advance as
+    // it is and turns those ligatures off in Qt's layout.
+    font.setLetterSpacing(QFont::PercentageSpacing, 100.0);
     return font;
 }
 
