@@ -105,8 +105,9 @@ Told from_report(const api::Session& session) {
     for (const std::vector<std::string>& row : testing::texts(table)) {
         if (row.size() < 14 || row[0] != "StrengthIII") continue;
         t.phiMn = std::stod(row[3]);
-        t.top_slope = std::stod(row[12]);
         t.converged = row[13] == "yes";
+        // A combination without a solution shows none of its last iterate.
+        if (t.converged) t.top_slope = std::stod(row[12]);
     }
     return t;
 }

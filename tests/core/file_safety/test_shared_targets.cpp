@@ -27,7 +27,7 @@ using kelvara::testing::read_file;
 using kelvara::testing::TempDir;
 using kelvara::testing::write_file;
 
-constexpr uid_t HIM = 4242;
+constexpr uid_t HIS_UID = 4242;
 constexpr uid_t ME = static_cast<uid_t>(-1);  // this user: no chown
 
 struct Case {
@@ -69,14 +69,14 @@ TEST(SharedTargets, ALinkOrAnotherUsersFileWhereOthersWriteIsRefused) {
          "may put his own at its name, and such a link is not followed."},
         {"her own link in her sticky folder open to all", ME, 01777, true, ME, ""},
         {"her own link in her folder", ME, 0755, true, ME, ""},
-        {"his link in his sticky folder open to all", HIM, 01777, true, HIM, planted},
-        {"his link in his folder open to all", HIM, 0777, true, HIM, planted},
-        {"her link in his folder", HIM, 0755, true, ME,
+        {"his link in his sticky folder open to all", HIS_UID, 01777, true, HIS_UID, planted},
+        {"his link in his folder open to all", HIS_UID, 0777, true, HIS_UID, planted},
+        {"her link in his folder", HIS_UID, 0755, true, ME,
          "out.kelv could not be written: it is a link in FOLDER, a folder another user (uid 4242) owns, where "
          "another user may put his own at its name, and such a link is not followed."},
-        {"his file open to all in his folder open to all", HIM, 0777, false, HIM,
+        {"his file open to all in his folder open to all", HIS_UID, 0777, false, HIS_UID,
          his_file + "of that user's. Choose another folder."},
-        {"his file open to all in the superuser's folder open to all", 0, 0777, false, HIM,
+        {"his file open to all in the superuser's folder open to all", 0, 0777, false, HIS_UID,
          his_file + "other users may write in. Choose another folder."},
         {"her file in her folder open to all", ME, 0777, false, ME, ""},
     };
@@ -136,8 +136,8 @@ TEST(SharedTargets, AFolderOnTheWaySwappedForALinkReceivesNothingToldWritten) {
     fs::create_directory(his);
     ASSERT_EQ(::chmod(his.c_str(), 0777), 0);
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(shared.c_str(), HIM, HIM), 0);
-        ASSERT_EQ(::chown(his.c_str(), HIM, HIM), 0);
+        ASSERT_EQ(::chown(shared.c_str(), HIS_UID, HIS_UID), 0);
+        ASSERT_EQ(::chown(his.c_str(), HIS_UID, HIS_UID), 0);
     }
     ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
     const fs::path sub = shared / "sub";
@@ -160,7 +160,7 @@ TEST(SharedTargets, AFolderOnTheWaySwappedForALinkReceivesNothingToldWritten) {
     ASSERT_GE(swapper, 0);
     if (swapper == 0) {
         ::close(stop[1]);
-        if (::geteuid() == 0 && (::setgid(HIM) != 0 || ::setuid(HIM) != 0)) ::_exit(2);
+        if (::geteuid() == 0 && (::setgid(HIS_UID) != 0 || ::setuid(HIS_UID) != 0)) ::_exit(2);
         for (;;) {
             pollfd wait{stop[0], POLLIN, 0};
             if (::poll(&wait, 1, 0) > 0) ::_exit(0);

@@ -52,7 +52,9 @@ TEST(PlainShapes, SameGlyphsPlacesAndWidthAsTheLayoutOrLeftToIt) {
         for (const auto& c : cases) {
             const QString text = QString::fromUtf8(c.text);
             const std::optional<ShapedText> shaped = plain->shape(text, layout);
-            if (c.without_layout) EXPECT_EQ(shaped.has_value(), *c.without_layout) << c.text << " at " << font.pointSizeF();
+            if (c.without_layout) {
+                EXPECT_EQ(shaped.has_value(), *c.without_layout) << c.text << " at " << font.pointSizeF();
+            }
             if (!shaped) continue;
             const ShapedText expected = layout(text);
             EXPECT_EQ(shaped->width, expected.width) << c.text;
