@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "api/history/command_history.h"
@@ -34,6 +35,7 @@ using core::Map;
 using core::Value;
 using kelvara::testing::ScopedEnv;
 using kelvara::testing::TempDir;
+using kelvara::testing::write_file;
 
 // A window that answers every call with the given line.
 class FakeWindow : public api::testing_support::FakeWindow {
@@ -79,6 +81,50 @@ TEST_F(Guard, NoNoteWithoutForwarding) {
     EXPECT_EQ(call("kelvara_status").get("note"), nullptr);
     set_window_forwarding(true);
     EXPECT_NE(call("kelvara_status").get("note"), nullptr);  // still the first windowless reply
+}
+
+// A pipe name too long for a socket in any of its folders, which no window
+// can serve (it warns so as it starts): every call is told that, failed,
+// and is neither run on a project in memory nor given the note of a server
+// without a window.
+TEST_F(Guard, APipeNameNoWindowCanServeFailsEveryCallSayingWhy) {
+    const std::string name(150, 'p');
+    const ScopedEnv pipe("KELVARA_MCP_PIPE", name.c_str());
+    const std::string why = "The window's pipe cannot be reached: " + runtime_.str() + "/" + name +
+                            " is too long a path for a socket (107 characters at most), so no window can serve it "
+                            "and nothing was sent to one; set KELVARA_MCP_PIPE to a shorter name.";
+    const TempDir work;
+    write_file(work.path() / "p.kelv", "not opened here");
+    struct Case {
+        const char* tool;
+        Map args;
+        bool later;  // through the door that may answer later
+    };
+    const Case cases[] = {
+        {"kelvara_status", {}, false},
+        {"kelvara_status", {}, true},
+        {"kelvara_results", {}, false},
+        {"kelvara_command", {{"command", "run"}}, false},
+        {"kelvara_command", {{"command", "run"}}, true},
+        {"kelvara_project", {{"action", "open"}, {"path", (work.path() / "p.kelv").string()}}, false},
+        {"kelvara_project", {{"action", "save"}, {"path", (work.path() / "s.kelv").string()}}, false},
+    };
+    set_window_forwarding(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + (c.later ? " (later)" : ""));
+        Value reply;
+        if (c.later) {
+            auto answer = call_tool_later(c.tool, c.args);
+            ASSERT_TRUE(std::holds_alternative<Value>(answer));
+            reply = std::get<Value>(answer);
+        } else {
+            reply = call(c.tool, c.args);
+        }
+        EXPECT_EQ(reply, Value(Map{{"ok", false}, {"error", why}}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(work.path() / "s.kelv"));
+    EXPECT_TRUE(records().empty());
+    EXPECT_EQ(session_.undo_count(), 0u);
 }
 
 TEST_F(Guard, WindowReplyReturnedUnchangedAndNotRecorded) {

@@ -135,6 +135,36 @@ TEST_F(WindowPipeFolder, APipeNameThatLeavesThePipesFolderIsRefusedByWindowAndCl
     EXPECT_FALSE(std::filesystem::exists(in_data));
 }
 
+// A place whose socket path the system does not take is passed over by
+// the window, so a client looks past it too: where the window listens, or,
+// with no place left, at no place, saying why.
+TEST_F(WindowPipeFolder, APlaceTooLongForTheSocketIsPassedOverByWindowAndClient) {
+    const std::string long_runtime = (dir / std::string(100, 'x')).string();
+    ::mkdir(long_runtime.c_str(), 0700);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", long_runtime.c_str());
+    {
+        ScopedEnv pipe("KELVARA_MCP_PIPE", "kelvara-short");
+        const RuntimeFolder window = ensure_runtime_folder();
+        ASSERT_TRUE(window.folder.has_value()) << joined(window.refusals);
+        EXPECT_EQ(*window.folder, in_tmp);
+        const RuntimeLookup client = runtime_lookup();
+        EXPECT_EQ(client.folder, in_tmp);
+        EXPECT_TRUE(client.usable) << client.refusal;
+        FakeWindow listening([](int fd) { write_text(fd, "{\"ok\": true}\n"); });
+        const ClientLimits limits{.marker_wait = 0.1s, .retry_pause = 0.05s, .idle_timeout = 5s};
+        EXPECT_EQ(client_call("kelvara_status", Map{}, limits), Value(Map{{"ok", true}}));
+    }
+    const std::string name(150, 'p');
+    ScopedEnv pipe("KELVARA_MCP_PIPE", name.c_str());
+    const RuntimeFolder window = ensure_runtime_folder();
+    EXPECT_FALSE(window.folder.has_value());
+    const RuntimeLookup client = runtime_lookup();
+    EXPECT_FALSE(client.usable);
+    EXPECT_EQ(client.refusal, "The window's pipe cannot be reached: " + long_runtime + "/" + name +
+                                  " is too long a path for a socket (107 characters at most), so no window can "
+                                  "serve it and nothing was sent to one; set KELVARA_MCP_PIPE to a shorter name.");
+}
+
 TEST_F(WindowPipeFolder, EachPlaceNotTheUsersAloneIsPassedOverSayingWhy) {
     struct Case {
         const char* what;

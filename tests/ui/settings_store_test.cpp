@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -476,6 +478,59 @@ TEST_F(NativeSettingsTest, AnIniStoreNeitherReadsNorRemovesTheFormerStore) {
     EXPECT_EQ(recent_files_from(*open_settings()), QStringList{folder.filePath("x.kelv")});
     EXPECT_TRUE(QFile::exists(former_file()));
     EXPECT_FALSE(QFile::exists(new_file()));
+}
+
+// Where Qt's own settings cannot be kept, they last as long as the process
+// in a scratch folder of its own in the temporary folder: gone with it
+// however it ends, also by the quick end of a window closed while the
+// kernels still warm up (which runs no destructor) and by SIGTERM.
+TEST(QtSettingsScratch, TheFolderGoesHoweverTheProcessEnds) {
+    namespace fs = std::filesystem;
+    const kelvara::testing::TempDir dir;
+    fs::create_directories(dir / "tmp");
+    fs::create_directories(dir / "settings");
+    kelvara::testing::write_file(dir / "settings/qt", "not a folder\n");
+    const ScopedEnv tmp("TMPDIR", (dir / "tmp").c_str());
+    const ScopedEnv settings("KELVARA_SETTINGS_DIR", (dir / "settings").c_str());
+    struct Case {
+        const char* how;
+        int signal;  // 0: ends with status 0
+        void (*end)();
+    };
+    const Case cases[] = {
+        {"quick_exit", 0, [] { std::quick_exit(0); }},
+        {"SIGTERM", SIGTERM, [] { ::raise(SIGTERM); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            keep_qt_settings_private();
+            {
+                QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+                qt.setValue("FileDialog/lastVisited", "file:///home/anna/sites");
+                qt.sync();
+            }
+            // The copy is there before the end.
+            bool copied = false;
+            for (const auto& entry : fs::directory_iterator(dir / "tmp"))
+                copied = copied || fs::exists(entry.path() / "QtProject.conf");
+            if (!copied) ::_exit(5);
+            c.end();
+            ::_exit(6);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (c.signal != 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir / "tmp")) left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{});
+    }
 }
 
 }  // namespace

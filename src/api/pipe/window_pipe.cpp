@@ -180,11 +180,19 @@ RuntimeLookup runtime_lookup() {
         return out;
     }
     std::optional<std::string> first_private;
+    // The first socket path the system does not take: no window listens
+    // there (it passes such a place over), so no place may answer as one
+    // without a window.
+    std::string too_long;
     for (const Place& p : places()) {
         const std::string folder = p.folder();
         if (out.folder.empty()) out.folder = folder;
         const std::string socket = joined_path(folder, name);
         const std::string marker = joined_path(folder, name + ".jendela");
+        if (socket.size() > kMaxSocketPath) {
+            if (too_long.empty()) too_long = socket;
+            continue;
+        }
         std::string refusal = renamed_by_others(p);
         if (refusal.empty()) refusal = core::file_safety::private_folder_refusal(p.base, p.own);
         if (!refusal.empty()) {
@@ -212,6 +220,11 @@ RuntimeLookup runtime_lookup() {
     if (first_private) {
         out.folder = *first_private;
         out.usable = out.refusal.empty();
+    } else if (out.refusal.empty() && !too_long.empty()) {
+        out.refusal = "The window's pipe cannot be reached: " + too_long + " is too long a path for a socket (" +
+                      std::to_string(kMaxSocketPath) +
+                      " characters at most), so no window can serve it and nothing was sent to one; set "
+                      "KELVARA_MCP_PIPE to a shorter name.";
     }
     return out;
 }

@@ -46,7 +46,9 @@ std::string runtime_folder();
 // The same, with whether the folder may be used and, when a place passed
 // over holds something at the pipe's or marker's name, or anything at the
 // name of a folder the window makes, and no later place holds the window,
-// the sentence a call answers with (the folder is then not usable).
+// the sentence a call answers with (the folder is then not usable). A
+// place whose socket path the system does not take is passed over, as the
+// window passes it over; when that leaves no place, a call is told so.
 struct RuntimeLookup {
     std::string folder;
     bool usable = false;

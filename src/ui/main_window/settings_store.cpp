@@ -1,12 +1,12 @@
 #include "ui/main_window/settings_store.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -25,6 +25,7 @@
 #include "config/constants.h"
 #include "core/base/log.h"
 #include "core/file_safety/private_files.h"
+#include "ui/main_window/private_scratch.h"
 
 namespace kelvara::ui::main_window {
 
@@ -122,72 +123,6 @@ std::optional<QByteArray> store_bytes(const core::file_safety::HeldFolder& folde
         bytes.append(chunk, n);
     }
 }
-
-// A folder of this user's alone made afresh in the temporary folder, and
-// reached only through the descriptor held from when it was judged (its
-// /proc name): the temporary folder may let another user rename entries,
-// who could put a folder of his own, or links to the user's files, at its
-// name once it is made. Removed with its files when it ends.
-class PrivateScratch {
-public:
-    PrivateScratch() {
-        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/Kelvara-XXXXXX"));
-        if (::mkdtemp(name.data()) == nullptr) return;
-        name_ = name.toStdString();
-        const std::string parent = QFile::encodeName(QDir::tempPath()).toStdString();
-        parent_fd_ = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const int fd = ::open(name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat held {};
-        struct stat through {};
-        if (fd < 0) return;
-        // Still the folder mkdtemp made: this user's and closed to others.
-        if (::fstat(fd, &held) != 0 || held.st_uid != ::geteuid() || (held.st_mode & 077) != 0) {
-            ::close(fd);
-            return;
-        }
-        fd_ = fd;
-        // Reached as held through /proc, which Qt then opens by name.
-        const std::string path = "/proc/self/fd/" + std::to_string(fd);
-        if (::stat(path.c_str(), &through) == 0 && through.st_ino == held.st_ino && through.st_dev == held.st_dev)
-            path_ = QString::fromStdString(path);
-    }
-    ~PrivateScratch() {
-        if (fd_ >= 0) {
-            const int listed = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr) {
-                std::vector<std::string> names;
-                while (const dirent* entry = ::readdir(dir))
-                    if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
-                        names.emplace_back(entry->d_name);
-                ::closedir(dir);
-                for (const std::string& n : names) ::unlinkat(fd_, n.c_str(), 0);
-            } else if (listed >= 0) {
-                ::close(listed);
-            }
-            // Only while its name still holds this folder: another user's
-            // put there stays his.
-            struct stat held {};
-            struct stat named {};
-            const std::string base = name_.substr(name_.rfind('/') + 1);
-            if (parent_fd_ >= 0 && ::fstat(fd_, &held) == 0 &&
-                ::fstatat(parent_fd_, base.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                named.st_ino == held.st_ino && named.st_dev == held.st_dev)
-                ::unlinkat(parent_fd_, base.c_str(), AT_REMOVEDIR);
-            ::close(fd_);
-        }
-        if (parent_fd_ >= 0) ::close(parent_fd_);
-    }
-    PrivateScratch(const PrivateScratch&) = delete;
-    PrivateScratch& operator=(const PrivateScratch&) = delete;
-    bool isValid() const { return !path_.isEmpty(); }
-    QString filePath(const QString& name) const { return path_ + QLatin1Char('/') + name; }
-
-private:
-    int fd_ = -1;
-    int parent_fd_ = -1;
-    std::string name_;
-    QString path_;
-};
 
 // The store, kept in a copy of its file in a private folder of its own:
 // Qt reads and writes a store's file by name, which would reach whatever
@@ -441,6 +376,22 @@ std::unique_ptr<QSettings> opened_store(const std::optional<StorePlace>& place,
     return settings;
 }
 
+// The folder Qt's own settings last in for the process when they cannot
+// be kept. A window closed while the kernels still warm up ends by
+// quick_exit, which runs no destructor of a static: it is removed then too.
+std::unique_ptr<PrivateScratch>& qt_scratch_held() {
+    static std::unique_ptr<PrivateScratch> held;
+    return held;
+}
+PrivateScratch& qt_scratch() {
+    static PrivateScratch& made = [] () -> PrivateScratch& {
+        qt_scratch_held() = std::make_unique<PrivateScratch>();
+        std::at_quick_exit([] { qt_scratch_held().reset(); });
+        return *qt_scratch_held();
+    }();
+    return made;
+}
+
 }  // namespace
 
 std::unique_ptr<QSettings> open_settings() { return opened_store(store_place(), nullptr); }
@@ -458,7 +409,7 @@ void keep_qt_settings_private() {
         // Left where they were, Qt would read and write them at a name in a
         // folder another user may write in: through his link, into a file
         // of hers. They last as long as the process in a folder of its own.
-        static PrivateScratch scratch;
+        PrivateScratch& scratch = qt_scratch();
         if (!scratch.isValid()) {
             core::log::get("kelvara.ui.main_window")
                 ->warn("Qt's own settings (those of the file dialog) stay in {}: {}", from.toStdString(),
@@ -467,7 +418,10 @@ void keep_qt_settings_private() {
         }
         core::log::get("kelvara.ui.main_window")
             ->warn("Qt's own settings (those of the file dialog) are not kept: {}", place.refusal);
-        to = scratch.filePath(QString()).chopped(1);
+        to = scratch.folderPath();
+        // The file dialog's store, the one Qt keeps there: removed too by a
+        // signal that ends the window.
+        (void)scratch.filePath(QStringLiteral("QtProject.conf"));
     }
     {
         const std::lock_guard<std::mutex> hold(moved_guard());

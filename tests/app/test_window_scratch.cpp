@@ -1,0 +1,195 @@
+// The window's private copies of settings in the temporary folder, in
+// folders "Kelvara-" and six letters or digits: a window ended by SIGTERM,
+// as it starts or once it serves its pipe, leaves none behind; those of
+// windows ended outright are removed by the next start, and nothing else
+// there is touched: a folder a live window holds, a link, a file, a name
+// of another form, another user's folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/process_limits.h"
+#include "support/temp_dir.h"
+#include "support/time_bounds.h"
+
+namespace kelvara::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string WINDOW = std::string(KELVARA_BIN_DIR) + "/Kelvara";
+constexpr const char* PIPE = "kelvara-scratch-test";
+
+// The entries of the temporary folder named "Kelvara-...".
+std::set<std::string> scratch_entries(const fs::path& tmp) {
+    std::set<std::string> out;
+    for (const auto& entry : fs::directory_iterator(tmp))
+        if (const std::string name = entry.path().filename().string(); name.starts_with("Kelvara-"))
+            out.insert(name);
+    return out;
+}
+
+// Whether some process holds the folder locked, as a live window holds its
+// own.
+bool held_by_a_window(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // a lock taken here goes with it
+    return held;
+}
+
+// A window started in dir whose store of Qt's own settings cannot be made
+// private (its place is a file), so that it keeps them in a scratch folder
+// of its own for its whole life.
+class ScratchWindow {
+public:
+    explicit ScratchWindow(const fs::path& dir) : dir_(dir) {
+        fs::create_directories(dir / "tmp");
+        fs::create_directories(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+        fs::create_directories(dir / "settings");
+        write_file(dir / "settings/qt", "not a folder\n");
+    }
+    // One a failed expectation left running goes with the test.
+    ~ScratchWindow() { reap(SIGKILL); }
+    ScratchWindow(const ScratchWindow&) = delete;
+    ScratchWindow& operator=(const ScratchWindow&) = delete;
+    // Starts it; the scratch folders there before are not its own.
+    void start() {
+        before_ = scratch_entries(dir_ / "tmp");
+        pid_ = start_limited(WINDOW, {"--no-log-file"}, dir_, ChildLimits{}, nullptr,
+                             {{"QT_QPA_PLATFORM", "offscreen"},
+                              {"TMPDIR", (dir_ / "tmp").string()},
+                              {"XDG_RUNTIME_DIR", (dir_ / "run").string()},
+                              {"XDG_CONFIG_HOME", (dir_ / "config").string()},
+                              {"XDG_DATA_HOME", (dir_ / "data").string()},
+                              {"HOME", dir_.string()},
+                              {"KELVARA_SETTINGS_DIR", (dir_ / "settings").string()},
+                              {"KELVARA_MCP_PIPE", PIPE}});
+    }
+    // Waits until the window holds a scratch folder of its own (it makes it
+    // as it starts); false if it ended first.
+    bool wait_for_its_scratch() {
+        return wait_for([&] {
+            for (const std::string& name : scratch_entries(dir_ / "tmp"))
+                if (!before_.contains(name) && held_by_a_window(dir_ / "tmp" / name)) return true;
+            return false;
+        });
+    }
+    // Waits until the window serves its pipe (its marker is written once it
+    // listens, after it was built).
+    bool wait_until_serving() {
+        return wait_for([&] { return fs::exists(dir_ / "run" / (std::string(PIPE) + ".jendela")); });
+    }
+    LimitedRun end_by(int sig) {
+        ::kill(pid_, sig);
+        const LimitedRun ended = finish_limited(pid_, dir_);
+        pid_ = -1;
+        return ended;
+    }
+
+private:
+    template <class Done>
+    bool wait_for(Done done) {
+        const auto bound = std::chrono::steady_clock::now() + HANG_BOUND;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > bound) return false;
+            if (::waitpid(pid_, nullptr, WNOHANG) != 0) {
+                pid_ = -1;  // ended before: nothing more comes
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    void reap(int sig) {
+        if (pid_ <= 0) return;
+        ::kill(pid_, sig);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+    fs::path dir_;
+    pid_t pid_ = -1;
+    std::set<std::string> before_;
+};
+
+TEST(WindowScratch, ASigtermAtStartOrOnceServingLeavesNoScratchFolder) {
+    for (const bool serving : {false, true}) {
+        SCOPED_TRACE(serving ? "once serving its pipe" : "as it starts");
+        const TempDir dir;
+        ScratchWindow window(dir.path());
+        window.start();
+        ASSERT_TRUE(window.wait_for_its_scratch()) << read_file(dir.path() / ".io/err");
+        if (serving) {
+            ASSERT_TRUE(window.wait_until_serving()) << read_file(dir.path() / ".io/err");
+        }
+        const LimitedRun ended = window.end_by(SIGTERM);
+        ASSERT_FALSE(ended.hung);
+        EXPECT_EQ(ended.signal, SIGTERM) << ended.err;
+        EXPECT_EQ(scratch_entries(dir.path() / "tmp"), std::set<std::string>{}) << ended.err;
+    }
+}
+
+TEST(WindowScratch, TheNextStartRemovesOnlyTheUsersOwnThatNoWindowHolds) {
+    const TempDir dir;
+    const fs::path tmp = dir / "tmp";
+    ScratchWindow window(dir.path());
+    // One ended outright keeps its folder, with its copies.
+    window.start();
+    ASSERT_TRUE(window.wait_for_its_scratch()) << read_file(dir / ".io/err");
+    ASSERT_TRUE(window.wait_until_serving()) << read_file(dir / ".io/err");
+    ASSERT_EQ(window.end_by(SIGKILL).signal, SIGKILL);
+    const std::set<std::string> killed = scratch_entries(tmp);
+    ASSERT_EQ(killed.size(), 1u);
+    // Laid beside it: a live window's, held locked; a link to a folder of
+    // the user's; a file; names of other forms; another user's (as root).
+    fs::create_directory(tmp / "Kelvara-held01");
+    write_file(tmp / "Kelvara-held01/store.ini", "live\n");
+    const int held = ::open((tmp / "Kelvara-held01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    fs::create_directory(dir / "mine");
+    write_file(dir / "mine/keep", "mine\n");
+    fs::create_directory_symlink(dir / "mine", tmp / "Kelvara-link01");
+    write_file(tmp / "Kelvara-file01", "a file\n");
+    fs::create_directory(tmp / "Kelvara-longer1");
+    write_file(tmp / "Kelvara-longer1/keep", "other\n");
+    fs::create_directory(tmp / "Kelvara-ab");
+    std::set<std::string> stay{"Kelvara-held01", "Kelvara-link01", "Kelvara-file01", "Kelvara-longer1",
+                               "Kelvara-ab"};
+    if (::geteuid() == 0) {
+        fs::create_directory(tmp / "Kelvara-his001");
+        write_file(tmp / "Kelvara-his001/store.ini", "his\n");
+        ASSERT_EQ(::chown((tmp / "Kelvara-his001/store.ini").c_str(), 4242, 4242), 0);
+        ASSERT_EQ(::chown((tmp / "Kelvara-his001").c_str(), 4242, 4242), 0);
+        stay.insert("Kelvara-his001");
+    }
+
+    window.start();
+    ASSERT_TRUE(window.wait_for_its_scratch()) << read_file(dir / ".io/err");
+    const LimitedRun ended = window.end_by(SIGTERM);
+    ::close(held);
+    EXPECT_EQ(ended.signal, SIGTERM) << ended.err;
+    EXPECT_EQ(scratch_entries(tmp), stay) << ended.err;
+    EXPECT_EQ(read_file(tmp / "Kelvara-held01/store.ini"), "live\n");
+    EXPECT_EQ(read_file(dir / "mine/keep"), "mine\n");
+    EXPECT_EQ(read_file(tmp / "Kelvara-longer1/keep"), "other\n");
+    if (::geteuid() == 0) EXPECT_EQ(read_file(tmp / "Kelvara-his001/store.ini"), "his\n");
+}
+
+}  // namespace
+}  // namespace kelvara::testing
