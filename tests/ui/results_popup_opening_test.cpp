@@ -42,6 +42,10 @@ QString where(const QRect& r) {
 QRect shown_part(const QWidget& w) { return w.isVisible() ? w.visibleRegion().boundingRect() : QRect(); }
 
 TEST(ResultsPopupOpening, TheSummaryItsButtonsAndEveryPlotChoiceShowAndTheChartTheRest) {
+    // Its screens are those tests/ui/CMakeLists.txt names, not the
+    // off-screen platform's own.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").contains(QStringLiteral("configfile=")))
+        GTEST_SKIP() << "judged on the screens tests/ui/CMakeLists.txt names";
     const std::unique_ptr<QObject> keeper(window_keeper::install_window_keeper(qApp));
     kelvara::testing::TempDir folder;
     kelvara::testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};

@@ -6,6 +6,13 @@
 
 namespace kelvara::ui::common {
 
+namespace {
+
+// An item's size in its row: its size hint, never below its least size.
+QSize wanted(const QLayoutItem& item) { return item.sizeHint().expandedTo(item.minimumSize()); }
+
+}  // namespace
+
 FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(spacing);
@@ -33,7 +40,7 @@ QSize FlowLayout::sizeHint() const {
     int shown = 0;
     for (const QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
-        const QSize hint = item->sizeHint();
+        const QSize hint = wanted(*item);
         width += hint.width() + (shown++ > 0 ? spacing() : 0);
         height = std::max(height, hint.height());
     }
@@ -44,7 +51,7 @@ QSize FlowLayout::sizeHint() const {
 QSize FlowLayout::minimumSize() const {
     QSize least;
     for (const QLayoutItem* item : items_)
-        if (!item->isEmpty()) least = least.expandedTo(item->minimumSize().expandedTo(item->sizeHint()));
+        if (!item->isEmpty()) least = least.expandedTo(wanted(*item));
     return least.grownBy(contentsMargins());
 }
 
@@ -55,7 +62,7 @@ int FlowLayout::arrange(const QRect& rect, bool place) const {
     int row_height = 0;
     for (QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
-        const QSize hint = item->sizeHint();
+        const QSize hint = wanted(*item);
         if (x > inner.x() && x + hint.width() > inner.x() + inner.width()) {
             x = inner.x();
             y += row_height + spacing();

@@ -160,6 +160,8 @@ public:
     // The controls, which are whole where the pop-up scrolls even with them
     // squeezed: then the pop-up shows them rather than the chart.
     ControlsScroll* controls = nullptr;
+    // A plot choice: the height of their row.
+    const QWidget* choice = nullptr;
 
     QSize sizeHint() const override { return inner_->sizeHint(); }
     QSize minimumSizeHint() const override { return inner_->minimumSizeHint(); }
@@ -188,14 +190,16 @@ protected:
         }
         bool whole = false;
         if (controls != nullptr) {
-            // Too short for a row of the plot choices and the chart at its
-            // least even with the step's heading scrolled away, the pop-up
-            // shows the controls whole instead, at its top.
+            // Too short for a row of the plot choices above the chart at
+            // its least, however far it scrolls, the pop-up shows the
+            // controls whole instead, at its top.
             const int squeezed = heightForWidth(width()) - (controls->whole() ? controls->minimumSizeHint().height() -
                                                                                       controls->least_height()
                                                                                 : 0);
             const int above = controls->mapTo(this, QPoint(0, 0)).y();
-            whole = squeezed - above > shrunk_scroll()->viewport()->height();
+            const int below = squeezed - above - controls->least_height();
+            const int row = choice != nullptr ? std::max(choice->sizeHint().height(), choice->minimumHeight()) : 0;
+            whole = below + row > shrunk_scroll()->viewport()->height();
             controls->set_whole(whole);
         }
         QPointer<QWidget> part(whole ? static_cast<QWidget*>(controls) : keep_in_view);
@@ -294,6 +298,8 @@ QWidget* ResultsPanel::build() {
     body_widget->squeezable = {controls_, view_};
     body_widget->keep_in_view = view_;
     body_widget->controls = static_cast<ControlsScroll*>(controls_);
+    body_widget->choice = plot_buttons_.front();
+
 
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
     for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
@@ -322,8 +328,8 @@ QWidget* ResultsPanel::build_controls() {
     lay->addWidget(build_plot_box());
     auto* controls = new ControlsScroll;
     controls->setWidget(content);
-    // The plot choices, the buttons' own parent.
-    controls->keep_in_view(plot_buttons_.front()->parentWidget());
+    // The first row of the plot choices.
+    controls->keep_in_view(plot_buttons_.front());
     controls_ = controls;
     return controls_;
 }
