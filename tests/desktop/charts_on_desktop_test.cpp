@@ -6,8 +6,11 @@
 // panned; the canvas names each layer
 // within its band and the pile head at its level after the run; and the
 // stiffness window keeps rows of its table and its charts' axis titles on
-// the screen. Screens are saved to the build folder's screens/.
+// the screen; and the Error box of a run with a case without a solution
+// opens large enough to read over the window. Screens are saved to the
+// build folder's screens/.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,11 +21,14 @@
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -271,6 +277,54 @@ TEST_F(ChartsOnDesktop, TheStiffnessWindowKeepsRowsOfItsTableAndItsChartsAxisTit
     }
     save_screen(d->frameGeometry(), QStringLiteral("stiffness"));
     d->close();
+    settle();
+}
+
+// The run's Error box, once the window manager has framed it: its text
+// whole and not in a scroll area, a few words wide, its frame on the free
+// area and over the window.
+TEST_F(ChartsOnDesktop, TheRunsErrorBoxOpensLargeEnoughToReadOverTheWindow) {
+    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
+    desktop::standing_frame(*win);
+    win->document().edit([](core::Project& p) { p.pile_head_loads.at(0).v1 = 50000.0; });
+    struct Seen {
+        QRect frame;
+        QRect label;
+        QRect label_shown;
+        bool scrolls = false;
+    };
+    std::optional<Seen> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->windowTitle() != QStringLiteral("Error")) return;
+        if (!desktop::framed(*box) || desktop::keeper_watches(*box)) return;
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        Seen s{box->frameGeometry()};
+        if (label != nullptr) {
+            s.label = QRect(label->mapTo(box, QPoint()), label->size());
+            s.label_shown = label->visibleRegion().boundingRect().translated(s.label.topLeft());
+        }
+        s.scrolls = box->findChild<QScrollArea*>() != nullptr;
+        seen = s;
+        save_screen(box->frameGeometry(), QStringLiteral("error_box"));
+        box->done(QMessageBox::Ok);
+    });
+    watch.start(50);
+    run_analysis(*win);
+    ASSERT_TRUE(wait_for([&] { return seen.has_value() && QApplication::activeModalWidget() == nullptr; }, 120000))
+        << "no Error box came up and closed";
+    watch.stop();
+    const QRect area = desktop::free_area();
+    EXPECT_FALSE(seen->scrolls) << "the box's text is in a scroll area";
+    EXPECT_EQ(seen->label_shown, seen->label) << "shows " << kelvara::testing::where(seen->label_shown) << " of "
+                                              << kelvara::testing::where(seen->label);
+    EXPECT_GE(seen->label.width(), std::min(240, area.width() / 3));
+    EXPECT_TRUE(area.contains(seen->frame)) << desktop::frame_beside_free_area("the Error box", seen->frame);
+    EXPECT_TRUE(win->frameGeometry().contains(seen->frame.center()))
+        << "the box at " << kelvara::testing::where(seen->frame) << " is not over the window";
+    while (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->done(QDialog::Rejected);
+    win->step_popups().close_all(true);
     settle();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
@@ -16,6 +17,7 @@
 
 #include "core/batch/batch.h"
 #include "drawing/canvas/canvas_text.h"
+#include "drawing/canvas/result_kinds.h"
 #include "run_action_support.h"
 #include "support/time_bounds.h"
 #include "tools_test_support.h"
@@ -165,6 +167,85 @@ TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegen
         for (int i = 0; i < 4; ++i) QTest::keyClick(&chart, Qt::Key_Right);
         ui::test::settle();
         depths_in_place(texts_in_view());
+    }
+}
+
+// The panels' titles, by their text: the texts that are no numbers, no
+// depth axis' title and no legend row.
+std::map<QString, int> title_lines(const std::vector<ChartText>& texts) {
+    std::map<QString, int> out;
+    for (const ChartText& t : texts) {
+        if (t.number || !t.text.contains(QLatin1Char('(')) || t.text.startsWith(QStringLiteral("Depth"))) continue;
+        QString words = t.text;
+        out[words.replace(QLatin1Char('\n'), QLatin1Char(' '))] = static_cast<int>(t.text.count(QLatin1Char('\n'))) + 1;
+    }
+    return out;
+}
+
+// Zoomed in by two steps, the chart draws its curves in the plots in view,
+// and its titles keep the row they have as fitted: the plots are not
+// pushed down under titles wrapped onto more lines.
+TEST_F(ResultsZoom, TwoStepsInShowTheCurvesUnderTitlesOfTheFittedHeight) {
+    const std::vector<std::pair<const char*, std::function<void(canvas::PlotView&)>>> ways = {
+        {"keys", [](canvas::PlotView& v) { QTest::keyClick(&v, Qt::Key_Plus); }},
+        {"wheel",
+         [](canvas::PlotView& v) {
+             const QPointF at(v.viewport()->width() / 2.0, v.viewport()->height() / 2.0);
+             QWheelEvent wheel(at, v.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(v.viewport(), &wheel);
+         }},
+    };
+    canvas::PlotView& chart = *panel().plot_view();
+    ASSERT_TRUE(chart.isVisible());
+    const std::size_t cases = win->document().load_cases()->size();
+    ASSERT_GT(cases, 0U);
+    for (const auto& [way, step] : ways) {
+        SCOPED_TRACE(way);
+        QTest::keyClick(&chart, Qt::Key_Home);
+        ui::test::settle();
+        const std::map<QString, int> fitted = title_lines(chart_texts(*chart.scene()));
+        ASSERT_FALSE(fitted.empty());
+        chart.setFocus();
+        for (int i = 0; i < 2; ++i) {
+            step(chart);
+            ui::test::settle();
+        }
+        if (chart.zoom_rendering()) chart.wait_zoom_render(static_cast<int>(kelvara::testing::HANG_BOUND.count()));
+        ui::test::settle();
+        const std::vector<ChartText> texts = chart_texts(*chart.scene());
+        const auto most_lines = [](const std::map<QString, int>& titles) {
+            int most = 0;
+            for (const auto& [title, lines] : titles) most = std::max(most, lines);
+            return most;
+        };
+        const std::map<QString, int> zoomed = title_lines(texts);
+        for (const auto& [title, lines] : zoomed) EXPECT_TRUE(fitted.contains(title)) << title.toStdString();
+        EXPECT_LE(most_lines(zoomed), most_lines(fitted)) << "a title wrapped onto more lines than the fitted row holds";
+        // The curves' own colours below the value numbers, left of the
+        // legend: the plots in view are not drawn empty.
+        double numbers_bottom = 0.0;
+        double legend_left = chart.viewport()->width();
+        for (const ChartText& t : value_numbers(texts))
+            numbers_bottom = std::max(numbers_bottom, chart.mapFromScene(t.at.bottomLeft()).y() * 1.0);
+        for (const ChartText& t : texts)
+            if (t.text == QStringLiteral("Load cases") || t.text.startsWith(QStringLiteral("LC")))
+                legend_left = std::min(legend_left, chart.mapFromScene(t.at.topLeft()).x() - 40.0);
+        const QImage shown = chart.viewport()->grab().toImage();
+        int curve_pixels = 0;
+        for (int y = static_cast<int>(numbers_bottom) + 1; y < shown.height(); ++y) {
+            for (int x = 0; x < std::min(shown.width(), static_cast<int>(legend_left)); ++x) {
+                const QColor at = shown.pixelColor(x, y);
+                for (std::size_t i = 0; i < cases; ++i) {
+                    const QColor c = drawing::canvas::load_case_color(static_cast<int>(i));
+                    if (std::abs(at.red() - c.red()) + std::abs(at.green() - c.green()) + std::abs(at.blue() - c.blue()) < 40) {
+                        ++curve_pixels;
+                        break;
+                    }
+                }
+            }
+        }
+        EXPECT_GE(curve_pixels, 100) << "the plots in view show no curves";
     }
 }
 

@@ -229,6 +229,13 @@ void draw_title(const PanelsFrame& f, const Panel& pn) {
     CanvasText* t = add_text(f.sc, fit.text, fit.font, colour(pn.kind->color));
     t->setScale(f.k);
     const QRectF r = t->boundingRect();
+    // Zoomed, the titles keep the row the fit gave them: a title that the
+    // narrow part of its panel in view would wrap onto more lines is left
+    // out, rather than push the plots down under it.
+    if (f.view && f.text_layout && r.height() > f.title_units + 0.5) {
+        delete t;
+        return;
+    }
     double x = f.view ? (xa + xb - r.width() * f.k) / 2 : pn.px0 + (f.pw - r.width() * f.k) / 2;
     // Zoomed, it keeps to the plot area's columns, clear of the depth axis'
     // column and of the view's edges.
@@ -241,22 +248,6 @@ void draw_title(const PanelsFrame& f, const Panel& pn) {
         x = std::clamp(x, f.plot_left - m, f.plot_right + m - r.width() * f.k);
     }
     t->setPos(x, f.top - r.height() * f.k - 20 * f.k);
-}
-
-// Zoomed or panned, the tallest title over the parts of the panels in view,
-// in text units.
-double zoom_titles_height(const PanelsFrame& f) {
-    double tallest = 0.0;
-    for (int ci = 0; ci < f.n; ++ci) {
-        Panel pn{.ci = ci, .key = f.kinds[static_cast<std::size_t>(ci)]};
-        pn.kind = &entry_of(pn.key);
-        pn.px0 = ci * (f.pw + PANEL_GAP);
-        const auto [xa, xb] = pn.columns_in_view(f);
-        if (!(xa < xb)) continue;
-        const TitleFit fit = fit_title(panel_title(f, *pn.kind), zoom_title_room(f, xa, xb), f.floored);
-        if (fit.fits) tallest = std::max(tallest, CanvasText(fit.text, fit.font, QColor()).boundingRect().height());
-    }
-    return tallest;
 }
 
 void draw_panel(const PanelsFrame& f, Panel& pn) {
@@ -311,7 +302,9 @@ void clip_to_plot_area(const PanelsFrame& f) {
     auto* clip = new QGraphicsPathItem(path);
     clip->setPen(Qt::NoPen);
     clip->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
-    const QList<QGraphicsItem*> drawn = f.sc.items();
+    // Taken bottom first, so that each keeps its place in the stacking
+    // under the clip: a panel's white ground stays under its curves.
+    const QList<QGraphicsItem*> drawn = f.sc.items(Qt::AscendingOrder);
     f.sc.addItem(clip);
     for (QGraphicsItem* item : drawn)
         if (item->parentItem() == nullptr && dynamic_cast<CanvasText*>(item) == nullptr) item->setParentItem(clip);
@@ -409,15 +402,6 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
         if (f.view) f.plot_left = std::max(0.0, f.view->left() + widest_depth_number(f) + 13 * f.k);
     };
     rows_and_columns();
-    // Zoomed, a title over the narrow part of its panel in view may take
-    // more lines than as laid out: the titles' row grows to hold them.
-    if (f.view && f.text_layout) {
-        const double titles = zoom_titles_height(f);
-        if (titles > f.title_units) {
-            f.title_units = titles;
-            rows_and_columns();
-        }
-    }
     for (int ci = 0; ci < f.n; ++ci) {
         Panel pn{.ci = ci, .key = f.kinds[static_cast<std::size_t>(ci)]};
         pn.kind = &entry_of(pn.key);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QMessageBox>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
@@ -97,7 +98,11 @@ void FramePlacer::shown(QDialog& dialog) {
     // layout's least size held: on a small scaled screen its fields would
     // be cut. It opens as large as its content needs; fitted to the screen
     // below, where the screen is smaller, its content scrolls.
-    if (const QLayout* layout = dialog.layout(); layout != nullptr) {
+    // A message box wraps its text and sizes itself in its own show handler,
+    // after this filter: the least size of its text on one line, often wider
+    // than the screen, is no size it keeps.
+    const QLayout* layout = qobject_cast<const QMessageBox*>(&dialog) == nullptr ? dialog.layout() : nullptr;
+    if (layout != nullptr) {
         const QSize least = layout->totalMinimumSize();
         if (dialog.width() < least.width() || dialog.height() < least.height())
             dialog.resize(kept_size(dialog, dialog.size().expandedTo(least)));

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -396,7 +397,10 @@ void keep_on_screen(QWidget& window, bool before_map) {
     const auto exceeds = [&](const QSize& s) { return s.width() > fitted.width() || s.height() > fitted.height(); };
     QRect target = fitted;
     if (exceeds(least) || exceeds(content)) {
-        if (layout != nullptr) {
+        // A message box sizes itself to its layout's least size whenever it
+        // lays itself out: round a scroll area it would shrink to the area's
+        // least size, an icon and a scroll bar, so it is only cut.
+        if (layout != nullptr && qobject_cast<const QMessageBox*>(&window) == nullptr) {
             if (exceeds(content) && scroll_content(window) && content.height() > fitted.height()) {
                 // Scrolled down, the content shares the window's width with
                 // the scroll bar: the window takes the bar's width more where

@@ -31,6 +31,7 @@
 #include "ui/canvas/plot_view.h"
 #include "drawing/canvas/result_kinds.h"
 #include "drawing/canvas/result_panels.h"
+#include "ui/common/flow_layout.h"
 #include "ui/common/icons.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/field_form.h"
@@ -42,6 +43,12 @@
 namespace kelvara::ui::panels {
 
 namespace {
+
+// The chart's least size.
+constexpr int CHART_LEAST_WIDTH = 560;
+constexpr int CHART_LEAST_HEIGHT = 220;
+// Between the chart and the legend's list beside it.
+constexpr int LEGEND_LIST_SPACING = 6;
 
 std::vector<std::string> default_kinds() {
     return {drawing::canvas::DEFAULT_RESULT_KINDS.begin(), drawing::canvas::DEFAULT_RESULT_KINDS.end()};
@@ -62,10 +69,11 @@ QStringList to_list(const std::vector<std::string>& kinds) {
     return list;
 }
 
-// The area of the summary and plot choices: as tall as they are where
-// there is room, and down to a row of them, scrolling, where not. Scrolled,
-// it shows the plot choices: the summary of many load cases, above them,
-// would otherwise fill the row and leave the buttons below it.
+// The area of the summary and plot choices. Where the pop-up has room for
+// them and the chart at its least, it is as tall as they are; where not, it
+// is down to a row of them, scrolling, the plot choices kept in view; where
+// the pop-up must scroll even so, it is whole again, and the pop-up opens
+// at its top with the summary and every plot choice in view.
 class ControlsScroll final : public QScrollArea {
 public:
     ControlsScroll() {
@@ -79,19 +87,25 @@ public:
         kept_ = part;
         if (widget() != nullptr) widget()->installEventFilter(this);
     }
+    // Whether it is as tall as its content, or may be as short as the part
+    // kept in view.
+    void set_whole(bool whole) {
+        if (whole_ == whole) return;
+        whole_ = whole;
+        updateGeometry();
+    }
+    bool whole() const { return whole_; }
     QSize sizeHint() const override {
         const QWidget* content = widget();
         if (content == nullptr) return {};
         const QSize hint = content->sizeHint();
-        // Its wrapped texts as tall as the width they have.
         const int tall =
             content->hasHeightForWidth() ? content->heightForWidth(std::max(width(), hint.width())) : hint.height();
         return {hint.width(), tall + 2 * frameWidth()};
     }
-    QSize minimumSizeHint() const override {
-        const QSize content = widget() != nullptr ? widget()->minimumSizeHint() : QSize();
-        return {content.width(), std::min(content.height(), LEAST_HEIGHT)};
-    }
+    QSize minimumSizeHint() const override { return {content_width(), whole_ ? content_height() : least_height()}; }
+    // The least height while not whole: a row of the choices.
+    int least_height() const { return std::min(content_height(), LEAST_HEIGHT); }
 
 protected:
     void resizeEvent(QResizeEvent* ev) override {
@@ -107,6 +121,15 @@ protected:
     }
 
 private:
+    int content_width() const { return widget() != nullptr ? widget()->minimumSizeHint().width() : 0; }
+    // Its wrapped texts as tall as the width they have.
+    int content_height() const {
+        const QWidget* content = widget();
+        if (content == nullptr) return 0;
+        const int wide = std::max(viewport()->width(), content->minimumSizeHint().width());
+        const int tall = content->hasHeightForWidth() ? content->heightForWidth(wide) : content->sizeHint().height();
+        return tall + 2 * frameWidth();
+    }
     void show_kept() {
         if (kept_ == nullptr || widget() == nullptr || widget()->height() <= viewport()->height()) return;
         ensureWidgetVisible(kept_, 0, 0);
@@ -114,6 +137,7 @@ private:
 
     static constexpr int LEAST_HEIGHT = 56;
     QPointer<QWidget> kept_;
+    bool whole_ = true;
 };
 
 // The step's widget, round the one that lays its parts out. At a width it
@@ -133,6 +157,11 @@ public:
     // and the pop-up scrolls, it scrolls to show this part whole, the
     // summary above it scrolled up out of the way.
     QWidget* keep_in_view = nullptr;
+    // The controls, which are whole where the pop-up scrolls even with them
+    // squeezed: then the pop-up shows them rather than the chart.
+    ControlsScroll* controls = nullptr;
+    // A plot choice: the height of their row.
+    const QWidget* choice = nullptr;
 
     QSize sizeHint() const override { return inner_->sizeHint(); }
     QSize minimumSizeHint() const override { return inner_->minimumSizeHint(); }
@@ -155,8 +184,25 @@ protected:
     void resizeEvent(QResizeEvent* ev) override {
         QWidget::resizeEvent(ev);
         inner_->setGeometry(rect());
-        if (keep_in_view == nullptr || !in_a_shrunk_pop_up()) return;
-        QPointer<QWidget> part(keep_in_view);
+        if (keep_in_view == nullptr || !in_a_shrunk_pop_up()) {
+            if (controls != nullptr) controls->set_whole(true);
+            return;
+        }
+        bool whole = false;
+        if (controls != nullptr) {
+            // Too short for a row of the plot choices above the chart at
+            // its least, however far it scrolls, the pop-up shows the
+            // controls whole instead, at its top.
+            const int squeezed = heightForWidth(width()) - (controls->whole() ? controls->minimumSizeHint().height() -
+                                                                                      controls->least_height()
+                                                                                : 0);
+            const int above = controls->mapTo(this, QPoint(0, 0)).y();
+            const int below = squeezed - above - controls->least_height();
+            const int row = choice != nullptr ? std::max(choice->sizeHint().height(), choice->minimumHeight()) : 0;
+            whole = below + row > shrunk_scroll()->viewport()->height();
+            controls->set_whole(whole);
+        }
+        QPointer<QWidget> part(whole ? static_cast<QWidget*>(controls) : keep_in_view);
         QTimer::singleShot(0, this, [this, part] {
             auto* scroll = shrunk_scroll();
             if (!part || scroll == nullptr || scroll->widget() == nullptr || height() <= scroll->viewport()->height())
@@ -244,13 +290,16 @@ QWidget* ResultsPanel::build() {
     build_chart_view();
     lay->addWidget(caption_widget);
     auto* chart_row = new QHBoxLayout;
-    chart_row->setSpacing(6);
+    chart_row->setSpacing(LEGEND_LIST_SPACING);
     chart_row->addWidget(view_, 1);
     chart_row->addWidget(build_legend_list());
     lay->addLayout(chart_row, 1);
     outer->addWidget(body, 1);
     body_widget->squeezable = {controls_, view_};
     body_widget->keep_in_view = view_;
+    body_widget->controls = static_cast<ControlsScroll*>(controls_);
+    body_widget->choice = plot_buttons_.front();
+
 
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
     for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
@@ -279,8 +328,8 @@ QWidget* ResultsPanel::build_controls() {
     lay->addWidget(build_plot_box());
     auto* controls = new ControlsScroll;
     controls->setWidget(content);
-    // The row of the plot choices, the buttons' own parent.
-    controls->keep_in_view(plot_buttons_.front()->parentWidget());
+    // The first row of the plot choices.
+    controls->keep_in_view(plot_buttons_.front());
     controls_ = controls;
     return controls_;
 }
@@ -302,6 +351,7 @@ void ResultsPanel::show_legend_list(bool shown) {
     if (!shown) {
         legend_list_->hide();
         legend_list_->clear();
+        view_->setMinimumWidth(CHART_LEAST_WIDTH);
         return;
     }
     legend_list_->clear();
@@ -320,6 +370,10 @@ void ResultsPanel::show_legend_list(bool shown) {
     legend_list_->setIconSize(QSize(24, 12));
     legend_list_->setFixedWidth(widest + 24 + 32 + legend_list_->verticalScrollBar()->sizeHint().width());
     legend_list_->show();
+    // The chart and the list beside it keep to the chart's least width
+    // together, so that on a small screen at twice the scale nothing above
+    // them is pushed past the pop-up's right edge.
+    view_->setMinimumWidth(std::max(CHART_LEAST_WIDTH - legend_list_->width() - LEGEND_LIST_SPACING, 0));
 }
 
 // The summary of the last run, with its table and the report.
@@ -346,6 +400,7 @@ QGroupBox* ResultsPanel::build_summary_box() {
             not_available(QString::fromUtf8("Export Report\u2026"));
         }
     });
+    sbox_lay->setContentsMargins(0, 0, 0, 0);
     auto* srow = new QHBoxLayout;
     srow->addWidget(summary_, 1);
     srow->addWidget(summary_button_);
@@ -360,9 +415,11 @@ QGroupBox* ResultsPanel::build_plot_box() {
     plot_box_ = pbox;
     plot_group_ = new QButtonGroup(panel_);
     plot_group_->setExclusive(true);
+    // The choices and the two openers in one row where the width holds
+    // them, wrapped onto as few rows as it takes where not.
+    pbox_lay->setContentsMargins(0, 0, 0, 0);
     auto* choices_widget = new QWidget;
-    auto* crow = new QHBoxLayout(choices_widget);
-    crow->setContentsMargins(0, 0, 0, 0);
+    auto* crow = new common::FlowLayout(choices_widget);
     const std::vector<PlotChoice>& choices = plot_choices();
     for (std::size_t i = 0; i < choices.size(); ++i) {
         auto* b = new QPushButton(QString::fromUtf8(choices[i].label));
@@ -387,19 +444,15 @@ QGroupBox* ResultsPanel::build_plot_box() {
         crow->addWidget(b);
         plot_buttons_.push_back(b);
     }
-    crow->addStretch(1);
     pbox_lay->addWidget(choices_widget);
-    auto* arow = new QHBoxLayout;
-    arow->setSpacing(6);
     py_curves_button_ = new QPushButton(QString::fromUtf8("p-y Curves\u2026"));
     py_curves_button_->setEnabled(false);
     QObject::connect(py_curves_button_, &QPushButton::clicked, py_curves_button_, [this] { open_py_curves(); });
     browser_button_ = new QPushButton(QString::fromUtf8("  Open Results / Graphics browser\u2026"));
     browser_button_->setIcon(common::load_icon(QStringLiteral("chart-spline"), QStringLiteral("#25303A"), 16));
     QObject::connect(browser_button_, &QPushButton::clicked, browser_button_, [this] { open_results_browser(); });
-    arow->addWidget(py_curves_button_);
-    arow->addWidget(browser_button_, 1);
-    pbox_lay->addLayout(arow);
+    crow->addWidget(py_curves_button_);
+    crow->addWidget(browser_button_);
     return pbox;
 }
 
@@ -433,7 +486,9 @@ void ResultsPanel::build_chart_view() {
     scene_ = new QGraphicsScene(panel_);
     view_ = new canvas::PlotView(scene_, [this] { redraw_plot(); }, panel_);
     view_->setAccessibleName(caption_->text());
-    view_->setMinimumSize(560, 220);
+    // Wide enough for the titles at the least text size, tall enough to
+    // read the plots by depth.
+    view_->setMinimumSize(CHART_LEAST_WIDTH, CHART_LEAST_HEIGHT);
     view_->set_preferred_size(QSize(880, 410));
     view_->set_on_double([this] { toggle_enlarged(); });
     // The crisp chart after a wheel burst is drawn and painted off the
