@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string WINDOW = std::string(KELVARA_BIN_DIR) + "/Kelvara";
+const std::string WINDOW_PROGRAM = std::string(KELVARA_BIN_DIR) + "/Kelvara";
 constexpr const char* PIPE = "kelvara-scratch-test";
 
 // The entries of the temporary folder named "Kelvara-...".
@@ -70,7 +70,7 @@ public:
     // Starts it; the scratch folders there before are not its own.
     void start() {
         before_ = scratch_entries(dir_ / "tmp");
-        pid_ = start_limited(WINDOW, {"--no-log-file"}, dir_, ChildLimits{}, nullptr,
+        pid_ = start_limited(WINDOW_PROGRAM, {"--no-log-file"}, dir_, ChildLimits{}, nullptr,
                              {{"QT_QPA_PLATFORM", "offscreen"},
                               {"TMPDIR", (dir_ / "tmp").string()},
                               {"XDG_RUNTIME_DIR", (dir_ / "run").string()},
