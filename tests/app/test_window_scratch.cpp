@@ -188,7 +188,9 @@ TEST(WindowScratch, TheNextStartRemovesOnlyTheUsersOwnThatNoWindowHolds) {
     EXPECT_EQ(read_file(tmp / "Kelvara-held01/store.ini"), "live\n");
     EXPECT_EQ(read_file(dir / "mine/keep"), "mine\n");
     EXPECT_EQ(read_file(tmp / "Kelvara-longer1/keep"), "other\n");
-    if (::geteuid() == 0) EXPECT_EQ(read_file(tmp / "Kelvara-his001/store.ini"), "his\n");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(read_file(tmp / "Kelvara-his001/store.ini"), "his\n");
+    }
 }
 
 }  // namespace
