@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "drawing/common/drawing_threads.h"
 #include "support/event_waits.h"
@@ -21,47 +23,63 @@ namespace {
 
 using drawing::common::DRAWING_THREADS;
 
+// What the jobs holding the drawing threads share. Made before the first
+// job as a static, whose guarded making a ThreadSanitizer build sees order
+// the jobs' use after it; Qt's own hand-off to its pool it does not see.
+struct Holding {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<pid_t> taken;
+    bool open = false;
+    int left = 0;
+};
+
+Holding& holding() {
+    static Holding h;
+    return h;
+}
+
+void hold() {
+    Holding& h = holding();
+    std::unique_lock<std::mutex> lock(h.mutex);
+    h.taken.insert(::gettid());
+    h.changed.notify_all();
+    h.changed.wait(lock, [&h] { return h.open; });
+    ++h.left;
+    h.changed.notify_all();
+}
+
 // Jobs on the drawing threads that each hold their thread, as the shares
 // of a large fill do, until let go; the kernel's ids of the threads taken.
 class HeldDrawingThreads {
 public:
     HeldDrawingThreads() {
-        for (int i = 0; i < DRAWING_THREADS; ++i) QThreadPool::globalInstance()->start([this] { hold(); });
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return static_cast<int>(taken_.size()) == DRAWING_THREADS; });
+        Holding& h = holding();
+        {
+            const std::lock_guard<std::mutex> lock(h.mutex);
+            h.taken.clear();
+            h.open = false;
+            h.left = 0;
+        }
+        for (int i = 0; i < DRAWING_THREADS; ++i) QThreadPool::globalInstance()->start(&hold);
+        std::unique_lock<std::mutex> lock(h.mutex);
+        h.changed.wait(lock, [&h] { return static_cast<int>(h.taken.size()) == DRAWING_THREADS; });
     }
     ~HeldDrawingThreads() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return left_ == DRAWING_THREADS; });
+        Holding& h = holding();
+        std::unique_lock<std::mutex> lock(h.mutex);
+        h.open = true;
+        h.changed.notify_all();
+        h.changed.wait(lock, [&h] { return h.left == DRAWING_THREADS; });
     }
     HeldDrawingThreads(const HeldDrawingThreads&) = delete;
     HeldDrawingThreads& operator=(const HeldDrawingThreads&) = delete;
 
-    std::set<pid_t> taken() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return taken_;
+    std::set<pid_t> taken() const {
+        Holding& h = holding();
+        const std::lock_guard<std::mutex> lock(h.mutex);
+        return h.taken;
     }
-
-private:
-    void hold() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        taken_.insert(::gettid());
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
-        ++left_;
-        changed_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::set<pid_t> taken_;
-    bool open_ = false;
-    int left_ = 0;
 };
 
 TEST(WindowPool, TheWindowsJobsRunBesideTheDrawingThreads) {
@@ -76,9 +94,11 @@ TEST(WindowPool, TheWindowsJobsRunBesideTheDrawingThreads) {
             << "the window's job waited for the drawing threads";
     }
     wait_for_pooled();
-    // The same threads, kept: none was let go and started anew.
-    HeldDrawingThreads again;
-    EXPECT_EQ(again.taken(), drawing) << "waiting for the window's jobs let the drawing threads go";
+    // Each drawing thread still runs: a pool lets its threads go by ending
+    // them, and an ended thread leaves the process's list of tasks.
+    for (const pid_t tid : drawing)
+        EXPECT_TRUE(std::filesystem::exists("/proc/self/task/" + std::to_string(tid)))
+            << "waiting for the window's jobs let drawing thread " << tid << " go";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "drawing/common/drawing_threads.h"
+
 namespace kelvara::ui::threads {
 
 QThreadPool* window_pool() {
@@ -12,6 +14,9 @@ QThreadPool* window_pool() {
     static QThreadPool* const pool = [] {
         auto* made = new QThreadPool;
         made->setObjectName(QStringLiteral("Kelvara jobs"));
+        // At most as many at once as there are drawing threads beside
+        // them: each render holds a whole scene in memory.
+        made->setMaxThreadCount(drawing::common::DRAWING_THREADS);
         qAddPostRoutine([] { window_pool()->waitForDone(); });
         return made;
     }();
