@@ -30,7 +30,7 @@ endfunction()
 
 #   kelvara_optimisation(<target> <level>)
 # the one setting of a target's optimisation level in the optimised build
-# types: 0 to 3, or empty for the build type's own (see CMakeLists.txt).
+# types: 0 to 3, or empty for the build type's own (see cmake/BuildFlags.cmake).
 function(kelvara_optimisation target level)
   set_target_properties(${target} PROPERTIES KELVARA_OPTIMISATION "${level}")
 endfunction()

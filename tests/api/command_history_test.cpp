@@ -344,13 +344,18 @@ TEST_F(CommandHistory, TheCutKeepsTheLastLinesOfAnyLineEnds) {
 }
 
 TEST_F(CommandHistory, AFailedCutLeavesTheHistoryAsItWas) {
-    // The cut's temporary file is named after the history and the process.
-    const std::string temp = file() + "." + std::to_string(getpid()) + ".tmp";
-    std::filesystem::create_directory(temp);
+    // The disk refuses to take the cut file.
     write("a\nb\nc\n");
+    core::file_safety::set_fsync_for_tests([](int) {
+        errno = EIO;
+        return -1;
+    });
     EXPECT_ANY_THROW(history::detail::cut(file(), 1));
     EXPECT_EQ(content(), "a\nb\nc\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1) << "no temporary file left";
+    // A record past the limit is kept though its cut fails.
     EXPECT_NO_THROW(history::detail::record("help", "cli", true, "", {1, 1}));
+    core::file_safety::set_fsync_for_tests(nullptr);
     EXPECT_EQ(lines_of(content()).size(), 4u);
 }
 

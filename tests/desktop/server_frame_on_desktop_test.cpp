@@ -82,25 +82,28 @@ TEST(ServerFrame, APlacementAsksOnlyWhatChanges) {
 
 // Asked to move, the window goes there at the size it has, under every
 // manager: Fluxbox reads the request's size even where its flags say none
-// is asked.
+// is asked, and sized the client by its frame, taller by the title bar.
 TEST(ServerFrame, AWindowAskedToMoveKeepsItsSize) {
     const std::unique_ptr<QWidget> w = framed_window();
     const std::optional<ServerPlace> before = server_place(*w);
     ASSERT_TRUE(before.has_value());
-    const QRect asked = before->client.translated(24, 16);
-    window_keeper::ask_manager_to_move(*w, asked);
     std::optional<ServerPlace> after;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = server_place(*w);
-            return after.has_value() && after->client.topLeft() == asked.topLeft();
-        },
-        10000))
-        << "the window did not move to (" << asked.x() << ", " << asked.y() << ")";
-    ASSERT_TRUE(after.has_value());
-    // A while for the manager to size it otherwise, had it taken a size.
-    QTest::qWait(500);
-    after = server_place(*w);
+    const auto moved_to = [&](const QRect& asked) {
+        window_keeper::ask_manager_to_move(*w, asked);
+        return QTest::qWaitFor(
+            [&] {
+                after = server_place(*w);
+                return after.has_value() && after->client.topLeft() == asked.topLeft();
+            },
+            10000);
+    };
+    const QRect first = before->client.translated(24, 16);
+    EXPECT_TRUE(moved_to(first)) << "the window did not move to (" << first.x() << ", " << first.y() << ")";
+    // The manager answers its messages one after the other, and the server
+    // carries out its requests in the order sent: once a second move has
+    // landed, whatever the manager did with the first, a size too, has.
+    const QRect second = first.translated(8, 8);
+    EXPECT_TRUE(moved_to(second)) << "the window did not move on to (" << second.x() << ", " << second.y() << ")";
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(after->client.size(), before->client.size())
         << "moved, the window is " << after->client.width() << " x " << after->client.height();

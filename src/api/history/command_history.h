@@ -209,8 +209,8 @@ std::string stored_command(std::string_view command, std::size_t max_bytes = MAX
 
 // Keeps the last lines of the file, at most `max_lines` of them and at
 // most `keep_bytes` bytes, replacing it through its folder as every private
-// file is replaced (replace_private_file_at): a temporary file named after
-// it with this process's id, forced to disk, one rename while the name
+// file is replaced (replace_private_file_at): a temporary file beside it
+// under a name nobody can guess, forced to disk, one rename while the name
 // still holds this user's own file, then the folder forced to disk. Throws
 // on a file-system failure or a refusal (the history stays as it was).
 void cut(const std::string& path, std::size_t max_lines = MAX_LINES, std::uintmax_t keep_bytes = KEEP_BYTES);

@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "core/file_safety/leftovers.h"
+#include "core/file_safety/live_temporaries.h"
 #include "core/file_safety/target_file.h"
 
 namespace kelvara::core::file_safety {
@@ -273,6 +276,53 @@ int open_private_file(const std::string& path, int flags, std::string* refusal) 
     return open_private_file_at(AT_FDCWD, path, path, flags, refusal);
 }
 
+namespace {
+
+// A fresh temporary file beside the name, 0600: a name nobody can guess,
+// made with O_EXCL and tried anew on a collision, so that what stands at a
+// taken name (another writer's temporary, on another host sharing the
+// folder or in another PID namespace) is neither used nor removed. Locked
+// for its life through lock_fd, which outlives the writing descriptor, so
+// that a sweep of leftovers passes it by; -1 and errno or refusal if none
+// could be made.
+int new_private_temporary(int folder_fd, const std::string& path, std::string& temp, Fd& lock_fd,
+                          std::optional<LiveTemporary>& live, std::string* refusal) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = ".kelvara-" + random_tag() + ".tmp";
+        Fd fd;
+        {
+            // An interruption between the creation and the registration
+            // would leave the file behind.
+            const SignalsHeld held;
+            fd = Fd(open_private_file_at(folder_fd, temp, path, O_WRONLY | O_CREAT | O_EXCL, refusal));
+            if (fd.get() >= 0) live.emplace(folder_fd, temp);
+        }
+        if (fd.get() < 0) {
+            if (errno == EEXIST && refusal->empty()) continue;
+            return -1;
+        }
+        if (!lock_new_temporary(folder_fd, temp, fd.get())) {
+            // A remover of leftovers took the name between its creation and
+            // the lock: the file there is not this writer's any more.
+            live.reset();
+            continue;
+        }
+        lock_fd = Fd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+        if (lock_fd.get() < 0) {
+            const int err = errno;
+            ::unlinkat(folder_fd, temp.c_str(), 0);
+            live.reset();
+            errno = err;
+            return -1;
+        }
+        return fd.release();
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
 Replaced replace_private_file_at(int folder_fd, const std::string& name, const std::string& path,
                                  std::string_view bytes) {
     Replaced out;
@@ -280,12 +330,24 @@ Replaced replace_private_file_at(int folder_fd, const std::string& name, const s
         out.error = err;
         return out;
     };
+    if (folder_fd == AT_FDCWD) {
+        // The temporary file, the rename and the flush all go through the
+        // folder opened once.
+        const std::size_t slash = name.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+        const Fd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (opened.get() < 0) return failed(errno);
+        return replace_private_file_at(opened.get(), slash == std::string::npos ? name : name.substr(slash + 1), path,
+                                       bytes);
+    }
     if (out.refusal = private_file_refusal_at(folder_fd, name, path); !out.refusal.empty()) return out;
-    // A name of this process's own: two processes replacing at once never
-    // write the same file, and one left by this process's crash is removed.
-    const std::string temp = name + "." + std::to_string(::getpid()) + ".tmp";
-    ::unlinkat(folder_fd, temp.c_str(), 0);
-    Fd fd(open_private_file_at(folder_fd, temp, path, O_WRONLY | O_CREAT | O_EXCL, &out.refusal));
+    // Temporaries of writers that ended outright (a crash, a power cut):
+    // none is locked any more.
+    remove_leftover_temporaries(folder_fd);
+    std::string temp;
+    Fd lock;
+    std::optional<LiveTemporary> live;
+    Fd fd(new_private_temporary(folder_fd, path, temp, lock, live, &out.refusal));
     if (fd.get() < 0) return out.refusal.empty() ? failed(errno) : out;
     const auto undone = [folder_fd, &temp, &failed](int err) {
         ::unlinkat(folder_fd, temp.c_str(), 0);
@@ -309,14 +371,7 @@ Replaced replace_private_file_at(int folder_fd, const std::string& name, const s
     // The new name lives in the folder: until the folder reaches the disk
     // too, a power cut after the rename may bring back the old file, or
     // none. Not a failure: the file is replaced by then.
-    if (folder_fd != AT_FDCWD) {
-        detail::call_fsync(folder_fd);
-        return out;
-    }
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (const Fd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); opened.get() >= 0)
-        detail::call_fsync(opened.get());
+    detail::call_fsync(folder_fd);
     return out;
 }
 

@@ -97,12 +97,15 @@ int open_private_file_at(int folder_fd, const std::string& name, const std::stri
                          std::string* refusal);
 
 // Replaces the file at path with bytes, for a folder others may write in:
-// the bytes go to a file made afresh beside it (open_private_file with
-// O_EXCL, so 0600), forced to disk, and renamed over path only while path
-// holds this user's ordinary file or nothing, and the folder is then forced
-// to disk too, so that the new name outlasts a power cut. A rename replaces the name
-// itself, so a link put there in the meantime is replaced, never followed.
-// On failure nothing but the temporary file was written, and it is gone.
+// the bytes go to a file made afresh beside it under a name nobody can
+// guess (open_private_file with O_EXCL, so 0600; locked while written, so
+// that another writer's sweep of leftovers passes it by), forced to disk,
+// and renamed over path only while path holds this user's ordinary file or
+// nothing, and the folder is then forced to disk too, so that the new name
+// outlasts a power cut. A rename replaces the name itself, so a link put
+// there in the meantime is replaced, never followed. On failure nothing
+// but the temporary file was written, and it is gone. Temporaries of
+// writers that ended outright are removed on the way.
 struct Replaced {
     std::string refusal;  // why path is not replaced, a sentence; empty when done
     int error = 0;        // the system's error number of a failed step, else 0

@@ -6,7 +6,8 @@
 // anything is drawn: a fixed number of threads, all started at once and
 // never let go, so that a drawing later needs no thread that is not there.
 // Only the pool's waitForDone lets them go, which the program calls
-// nowhere (tests that wait for the window's pooled jobs do).
+// nowhere: the window's own jobs, and the wait for them, have a pool of
+// their own (ui/threads/thread_handoff.h).
 #pragma once
 
 namespace kelvara::drawing::common {

@@ -1,5 +1,5 @@
 // Work handed to another thread through Qt: a call queued to an object's
-// thread, a job for Qt's global thread pool, and the wait for that pool's
+// thread, a job for the window's thread pool, and the wait for that pool's
 // jobs. Every such hand-off goes through these, so that a ThreadSanitizer
 // build sees it.
 //
@@ -99,11 +99,20 @@ void queue_call(QObject* receiver, F fn) {
         Qt::QueuedConnection);
 }
 
-// Runs job on a thread of Qt's global pool. The job, and what it holds,
+// The pool of the window's own jobs. Not Qt's global pool: the raster
+// engine splits large fills among that pool's threads, which the drawing
+// threads (drawing/common/drawing_threads.h) hold at a fixed number, so a
+// fill would wait behind the window's picture renders taking those
+// threads, or for ever behind a render that itself waits for a fill; and
+// waiting for the window's jobs would let the drawing threads go. Waited
+// for as the application ends, before Qt waits for its own pool.
+QThreadPool* window_pool();
+
+// Runs job on a thread of the window's pool. The job, and what it holds,
 // is done with before wait_for_pooled sees it end.
 template <class F>
 void start_pooled(F job) {
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool* pool = window_pool();
     detail::handing(pool);
     [[maybe_unused]] const detail::Unseen unseen;
     pool->start([job = std::move(job), pool]() mutable {
@@ -116,10 +125,10 @@ void start_pooled(F job) {
     });
 }
 
-// Waits until every job of Qt's global pool has ended: what they did
+// Waits until every job of the window's pool has ended: what they did
 // happens before what follows.
 inline void wait_for_pooled() {
-    QThreadPool::globalInstance()->waitForDone();
+    window_pool()->waitForDone();
     detail::pool_waited();
 }
 

@@ -2,6 +2,8 @@
 // catalogue's lock, and never over a file that could not be read.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,21 +123,40 @@ TEST_F(CustomRebarUpdate, ALinkAtTheCatalogueOrItsLockIsRefusedAndNothingWritten
     }
 }
 
+// Whether a lock of the file is waited for: /proc/locks lists each waiter
+// as "N: -> FLOCK ... <pid> <major>:<minor>:<inode> ...", the numbers of the
+// device in hex.
+bool lock_waited_for(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    char id[64];
+    std::snprintf(id, sizeof id, " %02x:%02x:%llu ", ::major(st.st_dev), ::minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("-> FLOCK") != std::string::npos && line.find(id) != std::string::npos) return true;
+    return false;
+}
+
 // A change waits while another holder has the lock, then reads what that
-// holder wrote.
+// holder wrote. The holder writes only once the change is seen waiting at
+// the lock, so that a change that read first would miss the holder's row.
 TEST_F(CustomRebarUpdate, WaitsForTheLockHolder) {
     save_custom_rebar({named("A")});
-    const int fd = ::open((file() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const std::string lock = file() + ".lock";
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    ASSERT_TRUE(std::ifstream("/proc/locks").good()) << "the kernel's table of locks cannot be read";
 
     std::atomic<bool> done = false;
     std::thread changer([&] {
         update_custom_rebar([](List rows) { return appending(std::move(rows), "C"); });
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(done);
+    bool waited = false;
+    while (!done && !(waited = lock_waited_for(lock))) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(waited) << "the change did not wait for the lock";
     // The holder's own write lands before the waiting change reads.
     write_file("[{\"name\": \"B\", \"area_in2\": 1.0}]");
     ::close(fd);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -242,6 +243,81 @@ TEST(PrivateFile, AReplacementForcesTheFileAndThenItsFolderToDisk) {
     set_fsync_for_tests(nullptr);
     EXPECT_TRUE(replaced.done()) << replaced.refusal << replaced.error;
     EXPECT_EQ(Flushes::seen, (std::vector<std::string>{"file, name holds old", "folder, name holds new"}));
+}
+
+// The files in a folder, each with its bytes, by name.
+std::vector<std::string> folder_entries(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename().string() + ": " + (e.is_directory() ? "folder" : read_file(e.path())));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// What stands beside a private file is not the replacement's to remove: a
+// file at the name a writer of this process id once used may be another
+// host's or another PID namespace's temporary. Only a temporary of the
+// program's own that no writer holds any more is swept away.
+TEST(PrivateFile, AReplacementRemovesNothingBesideItButUnheldLeftovers) {
+    const std::string pid = std::to_string(::getpid());
+    struct Case {
+        const char* what;
+        std::string name;
+        bool folder;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a file at the name of this process id", "Kelvara.ini." + pid + ".tmp", false, true},
+        {"a folder at that name", "Kelvara.ini." + pid + ".tmp", true, true},
+        {"a file of the user's own", "Kelvara.ini.bak", false, true},
+        {"a temporary no writer holds", ".kelvara-0123456789ab.tmp", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        const fs::path file = dir / "Kelvara.ini";
+        write_file(file, "old");
+        if (c.folder) fs::create_directory(dir / c.name);
+        else write_file(dir / c.name, "theirs");
+        const Replaced replaced = replace_private_file(file.string(), "new");
+        EXPECT_TRUE(replaced.done()) << replaced.refusal << replaced.error;
+        std::vector<std::string> expected{"Kelvara.ini: new"};
+        if (c.kept) expected.push_back(c.name + ": " + (c.folder ? "folder" : "theirs"));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder_entries(dir.path()), expected);
+    }
+}
+
+// Two writers of the same file at once, the second while the first's
+// temporary waits to reach the disk (two hosts, or two PID namespaces,
+// sharing one folder): each writes a file of its own, neither removes the
+// other's, and the name ends with the later rename's bytes.
+struct SecondWriter {
+    static inline std::string path;
+    static inline bool started = false;
+    static inline Replaced second;
+    static int flush(int) {
+        if (!started) {
+            started = true;
+            second = replace_private_file(path, "second");
+        }
+        return 0;
+    }
+};
+
+TEST(PrivateFile, TwoWritersAtOnceNeitherRemovesTheOthersTemporary) {
+    const TempDir dir;
+    SecondWriter::path = (dir / "Kelvara.ini").string();
+    SecondWriter::started = false;
+    SecondWriter::second = {};
+    write_file(SecondWriter::path, "old");
+    set_fsync_for_tests(SecondWriter::flush);
+    const Replaced first = replace_private_file(SecondWriter::path, "first");
+    set_fsync_for_tests(nullptr);
+    ASSERT_TRUE(SecondWriter::started);
+    EXPECT_TRUE(SecondWriter::second.done()) << SecondWriter::second.refusal << SecondWriter::second.error;
+    EXPECT_TRUE(first.done()) << first.refusal << first.error;
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"Kelvara.ini: first"});
 }
 
 // A temporary name is new each time, so nobody can take it first; were every
