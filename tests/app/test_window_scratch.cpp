@@ -1,9 +1,10 @@
 // The window's private copies of settings in the temporary folder, in
-// folders "Kelvara-" and six letters or digits: a window ended by SIGTERM,
+// folders "kelvara-settings-" and six letters or digits: a window ended by SIGTERM,
 // as it starts or once it serves its pipe, leaves none behind; those of
 // windows ended outright are removed by the next start, and nothing else
 // there is touched: a folder a live window holds, a link, a file, a name
-// of another form, another user's folder.
+// of another form (among them "Kelvara-" and six, the form of any
+// QTemporaryDir of the program's), another user's folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -32,11 +33,11 @@ namespace fs = std::filesystem;
 const std::string WINDOW_PROGRAM = std::string(KELVARA_BIN_DIR) + "/Kelvara";
 constexpr const char* PIPE = "kelvara-scratch-test";
 
-// The entries of the temporary folder named "Kelvara-...".
+// The entries of the temporary folder named "kelvara-settings-...".
 std::set<std::string> scratch_entries(const fs::path& tmp) {
     std::set<std::string> out;
     for (const auto& entry : fs::directory_iterator(tmp))
-        if (const std::string name = entry.path().filename().string(); name.starts_with("Kelvara-"))
+        if (const std::string name = entry.path().filename().string(); name.starts_with("kelvara-settings-"))
             out.insert(name);
     return out;
 }
@@ -157,26 +158,29 @@ TEST(WindowScratch, TheNextStartRemovesOnlyTheUsersOwnThatNoWindowHolds) {
     ASSERT_EQ(killed.size(), 1u);
     // Laid beside it: a live window's, held locked; a link to a folder of
     // the user's; a file; names of other forms; another user's (as root).
-    fs::create_directory(tmp / "Kelvara-held01");
-    write_file(tmp / "Kelvara-held01/store.ini", "live\n");
-    const int held = ::open((tmp / "Kelvara-held01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fs::create_directory(tmp / "kelvara-settings-held01");
+    write_file(tmp / "kelvara-settings-held01/store.ini", "live\n");
+    const int held = ::open((tmp / "kelvara-settings-held01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     fs::create_directory(dir / "mine");
     write_file(dir / "mine/keep", "mine\n");
-    fs::create_directory_symlink(dir / "mine", tmp / "Kelvara-link01");
-    write_file(tmp / "Kelvara-file01", "a file\n");
-    fs::create_directory(tmp / "Kelvara-longer1");
-    write_file(tmp / "Kelvara-longer1/keep", "other\n");
-    fs::create_directory(tmp / "Kelvara-ab");
-    std::set<std::string> stay{"Kelvara-held01", "Kelvara-link01", "Kelvara-file01", "Kelvara-longer1",
-                               "Kelvara-ab"};
+    fs::create_directory_symlink(dir / "mine", tmp / "kelvara-settings-link01");
+    write_file(tmp / "kelvara-settings-file01", "a file\n");
+    fs::create_directory(tmp / "kelvara-settings-longer1");
+    write_file(tmp / "kelvara-settings-longer1/keep", "other\n");
+    fs::create_directory(tmp / "kelvara-settings-ab");
+    // A folder of the form a QTemporaryDir of the program takes, in use.
+    fs::create_directory(tmp / "Kelvara-q7Tz2x");
+    write_file(tmp / "Kelvara-q7Tz2x/part.pdf", "in use\n");
+    std::set<std::string> stay{"kelvara-settings-held01", "kelvara-settings-link01", "kelvara-settings-file01",
+                               "kelvara-settings-longer1", "kelvara-settings-ab"};
     if (::geteuid() == 0) {
-        fs::create_directory(tmp / "Kelvara-his001");
-        write_file(tmp / "Kelvara-his001/store.ini", "his\n");
-        ASSERT_EQ(::chown((tmp / "Kelvara-his001/store.ini").c_str(), 4242, 4242), 0);
-        ASSERT_EQ(::chown((tmp / "Kelvara-his001").c_str(), 4242, 4242), 0);
-        stay.insert("Kelvara-his001");
+        fs::create_directory(tmp / "kelvara-settings-his001");
+        write_file(tmp / "kelvara-settings-his001/store.ini", "his\n");
+        ASSERT_EQ(::chown((tmp / "kelvara-settings-his001/store.ini").c_str(), 4242, 4242), 0);
+        ASSERT_EQ(::chown((tmp / "kelvara-settings-his001").c_str(), 4242, 4242), 0);
+        stay.insert("kelvara-settings-his001");
     }
 
     window.start();
@@ -185,11 +189,12 @@ TEST(WindowScratch, TheNextStartRemovesOnlyTheUsersOwnThatNoWindowHolds) {
     ::close(held);
     EXPECT_EQ(ended.signal, SIGTERM) << ended.err;
     EXPECT_EQ(scratch_entries(tmp), stay) << ended.err;
-    EXPECT_EQ(read_file(tmp / "Kelvara-held01/store.ini"), "live\n");
+    EXPECT_EQ(read_file(tmp / "kelvara-settings-held01/store.ini"), "live\n");
+    EXPECT_EQ(read_file(tmp / "Kelvara-q7Tz2x/part.pdf"), "in use\n");
     EXPECT_EQ(read_file(dir / "mine/keep"), "mine\n");
-    EXPECT_EQ(read_file(tmp / "Kelvara-longer1/keep"), "other\n");
+    EXPECT_EQ(read_file(tmp / "kelvara-settings-longer1/keep"), "other\n");
     if (::geteuid() == 0) {
-        EXPECT_EQ(read_file(tmp / "Kelvara-his001/store.ini"), "his\n");
+        EXPECT_EQ(read_file(tmp / "kelvara-settings-his001/store.ini"), "his\n");
     }
 }
 

@@ -97,8 +97,9 @@ protected:
     std::unique_ptr<main_window::MainWindow> win;
 };
 
-TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegend) {
-    const std::vector<std::pair<const char*, std::function<void(canvas::PlotView&)>>> ways = {
+// One step in, by the keyboard's + and by a wheel step at the chart's middle.
+const std::vector<std::pair<const char*, std::function<void(canvas::PlotView&)>>>& zoom_steps() {
+    static const std::vector<std::pair<const char*, std::function<void(canvas::PlotView&)>>> ways = {
         {"keys", [](canvas::PlotView& v) { QTest::keyClick(&v, Qt::Key_Plus); }},
         {"wheel",
          [](canvas::PlotView& v) {
@@ -108,6 +109,11 @@ TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegen
              QApplication::sendEvent(v.viewport(), &wheel);
          }},
     };
+    return ways;
+}
+
+TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegend) {
+    const auto& ways = zoom_steps();
     canvas::PlotView& chart = *panel().plot_view();
     ASSERT_TRUE(chart.isVisible());
     EXPECT_TRUE(panel().plot_caption_label()->text().contains(QStringLiteral("Home")));
@@ -186,16 +192,7 @@ std::map<QString, int> title_lines(const std::vector<ChartText>& texts) {
 // and its titles keep the row they have as fitted: the plots are not
 // pushed down under titles wrapped onto more lines.
 TEST_F(ResultsZoom, TwoStepsInShowTheCurvesUnderTitlesOfTheFittedHeight) {
-    const std::vector<std::pair<const char*, std::function<void(canvas::PlotView&)>>> ways = {
-        {"keys", [](canvas::PlotView& v) { QTest::keyClick(&v, Qt::Key_Plus); }},
-        {"wheel",
-         [](canvas::PlotView& v) {
-             const QPointF at(v.viewport()->width() / 2.0, v.viewport()->height() / 2.0);
-             QWheelEvent wheel(at, v.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                               Qt::NoModifier, Qt::NoScrollPhase, false);
-             QApplication::sendEvent(v.viewport(), &wheel);
-         }},
-    };
+    const auto& ways = zoom_steps();
     canvas::PlotView& chart = *panel().plot_view();
     ASSERT_TRUE(chart.isVisible());
     const std::size_t cases = win->document().load_cases()->size();

@@ -18,7 +18,10 @@ namespace kelvara::ui::main_window {
 
 namespace {
 
-constexpr std::string_view PREFIX = "Kelvara-";
+// Not "Kelvara-" and six characters, the form every QTemporaryDir of a program
+// named Kelvara takes (a running window's own, a test's): a sweep of that
+// form removed folders in use.
+constexpr std::string_view PREFIX = "kelvara-settings-";
 
 }  // namespace
 
