@@ -78,9 +78,12 @@ TEST(FormerSettingsTakeover, NothingIsTakenOverThroughALinkAPipeOrFromAnotherUse
         EXPECT_EQ(recent_files_from(*open_settings()), QStringList{});
         EXPECT_EQ(read_file(notes), NOTES);
         EXPECT_FALSE(fs::exists(stores / "Dravent/Kelvara.conf"));
-        if (fs::exists(stores / "elsewhere")) EXPECT_EQ(read_file(stores / "elsewhere/Fenmark.conf"), NOTES);
-        if (fs::is_regular_file(stores / "Taverlinden/Fenmark.conf"))
+        if (fs::exists(stores / "elsewhere")) {
+            EXPECT_EQ(read_file(stores / "elsewhere/Fenmark.conf"), NOTES);
+        }
+        if (fs::is_regular_file(stores / "Taverlinden/Fenmark.conf")) {
             EXPECT_EQ(read_file(stores / "Taverlinden/Fenmark.conf"), NOTES);
+        }
     }
 }
 
