@@ -32,8 +32,8 @@ ALLOWED = {
     ("src/ui/threads/thread_handoff.cpp", "QThreadPool"):
         "makes the window's pool and waits for it as the application ends; start_pooled hands the work",
     ("src/drawing/common/drawing_threads.cpp", "QThreadPool"):
-        "the jobs that start the pool's threads carry nothing and meet their caller through a lock of "
-        "the program's own; the rest sets the pool's size and keeps its threads",
+        "the jobs that start the pool's threads carry only their call's number and meet their caller "
+        "through a lock of the program's own; the rest sets the pool's size and keeps its threads",
 }
 
 

@@ -1,13 +1,12 @@
 #include "drawing/common/drawing_threads.h"
 
-#include <QMessageLogContext>
-#include <QString>
 #include <QThreadPool>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace kelvara::drawing::common {
 namespace {
@@ -21,86 +20,108 @@ std::mutex& guard() {
     return m;
 }
 
-int running = 0;  // threads known to run, kept for good
-int refused = 0;  // threads the pool counts as busy that never started
+// Threads the pool counts as its own that will never run a job: a start the
+// system refused between our trial and the pool's own, or one that did not
+// run in time. Each keeps its place in the pool for good.
+int lost = 0;
 
-// Qt tells a refused start only in a message on the starting thread.
-thread_local bool t_watching = false;
-thread_local bool t_refused = false;
-std::atomic<QtMessageHandler> previous{nullptr};
-
-void watch(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const bool refusal = type == QtWarningMsg || type == QtCriticalMsg;
-    if (t_watching && refusal && message.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
-        t_refused = true;
-        return;  // told in the caller's own words
-    }
-    if (const QtMessageHandler next = previous.load()) next(type, context, message);
-}
-
-// The jobs that hold the pool's threads while they are started. They carry
-// nothing and meet the caller through a lock of the program's own, which a
-// ThreadSanitizer build sees, unlike the pool's hand-off inside Qt.
+// The jobs that hold the pool's threads while they are counted. They meet
+// the caller through a lock of the program's own, which a ThreadSanitizer
+// build sees, unlike the pool's hand-off inside Qt.
 struct Roll {
     std::mutex mutex;
     std::condition_variable changed;
     int arrived = 0;
     bool open = true;
+    unsigned round = 0;  // which call's jobs arrive: a late one of an earlier call counts for none
+    int alive = 0;  // pool threads that have run a job of the roll and not ended
 };
 
+// Never destroyed: a pool thread ending as the process ends still counts
+// itself out here.
 Roll& roll() {
-    static Roll r;
-    return r;
+    static Roll* const r = new Roll;
+    return *r;
 }
 
-void hold_a_thread() {
+// Counts its thread among the living from its first job until the thread
+// ends, which the pool does only when it lets its threads go (waitForDone):
+// a count of threads started once would then stand for threads no longer
+// there.
+struct Living {
+    bool counted = false;
+    Living() = default;
+    Living(const Living&) = delete;
+    Living& operator=(const Living&) = delete;
+    ~Living() {
+        if (!counted) return;
+        Roll& r = roll();
+        const std::lock_guard<std::mutex> lock(r.mutex);
+        --r.alive;
+    }
+};
+thread_local Living t_living;
+
+void hold_a_thread(unsigned round) {
     Roll& r = roll();
     std::unique_lock<std::mutex> lock(r.mutex);
+    if (!t_living.counted) {
+        t_living.counted = true;
+        ++r.alive;
+    }
+    if (round != r.round) return;
     ++r.arrived;
     r.changed.notify_all();
-    r.changed.wait(lock, [&r] { return r.open; });
+    r.changed.wait(lock, [&r, round] { return r.open || round != r.round; });
+}
+
+// Whether the system starts a thread now. Qt's pool would take a refusal
+// without a word to its caller and count the thread as running, so the
+// program asks first with a thread of its own, which tells its failure.
+bool system_starts_a_thread() {
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 }  // namespace
 
 bool drawing_threads_ready() {
     const std::lock_guard<std::mutex> lock(guard());
-    if (running >= DRAWING_THREADS) return true;
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
-    // A thread that never started holds its place in the pool for good.
-    pool->setMaxThreadCount(DRAWING_THREADS + refused);
-    const int wanted = DRAWING_THREADS - running;
+    pool->setMaxThreadCount(DRAWING_THREADS + lost);
     Roll& r = roll();
+    int living = 0;
+    unsigned round = 0;
     {
         const std::lock_guard<std::mutex> held(r.mutex);
         r.arrived = 0;
         r.open = false;
+        round = ++r.round;
+        living = r.alive;
     }
     // Each job holds its thread until all have arrived, so that every one
-    // runs on a thread of its own.
+    // runs on a thread of its own: the pool reuses the living threads and
+    // starts the others, each only once the system has shown it would.
     int started = 0;
-    previous.store(qInstallMessageHandler(&watch));
-    for (; started < wanted; ++started) {
-        t_refused = false;
-        t_watching = true;
-        pool->start(&hold_a_thread);
-        t_watching = false;
-        if (t_refused) {
-            ++refused;
-            break;
-        }
+    for (; started < DRAWING_THREADS; ++started) {
+        if (started >= living && !system_starts_a_thread()) break;
+        pool->start([round] { hold_a_thread(round); });
     }
-    qInstallMessageHandler(previous.load());
     std::unique_lock<std::mutex> held(r.mutex);
     const bool arrived = r.changed.wait_for(held, std::chrono::milliseconds(START_WAIT_MS),
                                             [&] { return r.arrived >= started; });
-    // A job still queued behind another's (a stalled machine) is counted
-    // when a later call finds its thread.
-    running += arrived ? started : r.arrived;
+    // A job that did not arrive waits on a thread that never started or
+    // behind a stalled one: either way the pool may take another in its
+    // place.
+    if (!arrived) lost += started - r.arrived;
     r.open = true;
     r.changed.notify_all();
-    return arrived && running >= DRAWING_THREADS;
+    return arrived && started == DRAWING_THREADS;
 }
 
 }  // namespace kelvara::drawing::common

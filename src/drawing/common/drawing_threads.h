@@ -6,8 +6,9 @@
 // anything is drawn: a fixed number of threads, all started at once and
 // never let go, so that a drawing later needs no thread that is not there.
 // Only the pool's waitForDone lets them go, which the program calls
-// nowhere: the window's own jobs, and the wait for them, have a pool of
-// their own (ui/threads/thread_handoff.h).
+// nowhere (the next check would start them again): the window's own jobs,
+// and the wait for them, have a pool of their own
+// (ui/threads/thread_handoff.h).
 #pragma once
 
 namespace kelvara::drawing::common {
@@ -15,10 +16,11 @@ namespace kelvara::drawing::common {
 // The number of threads the pool keeps.
 inline constexpr int DRAWING_THREADS = 4;
 
-// Whether every thread of the pool runs: starts those not running yet and
-// waits until they do. False when the system would start no more (the
-// process at its thread limit): nothing may be drawn then, as the drawing
-// would wait for them for ever; a later call tries again.
+// Whether every thread of the pool runs: starts those not running yet (also
+// after the pool let its threads go) and waits until they do. False when
+// the system would start no more (the process at its thread limit):
+// nothing may be drawn then, as the drawing would wait for them for ever;
+// a later call tries again.
 bool drawing_threads_ready();
 
 // What a drawing refused for want of threads says.
