@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -478,8 +479,14 @@ TEST_F(PdfExport, ATemporaryFolderThatRefusesTheScratchFolderIsNamed) {
 TEST_F(PdfExport, CancelKillsTheChildAndKeepsTheOlderFile) {
     if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     write_file(target, "old");
-    std::thread cancel([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Cancelled once the child runs and sleeps, its start behind it (or once
+    // the export has ended without one, which the test then reports).
+    std::atomic<bool> ended{false};
+    std::optional<pid_t> child;
+    std::thread cancel([&] {
+        while (!ended && !(child = export_child_naming(tmp.str())))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (child) wait_until_sleeping(*child);
         core::CANCEL_EVENT.set();
     });
     // The child sleeps a minute unless killed; the test ends long before.
@@ -493,7 +500,10 @@ TEST_F(PdfExport, CancelKillsTheChildAndKeepsTheOlderFile) {
             }
         },
         core::ExportCancelled);
+    ended = true;
     cancel.join();
+    ASSERT_TRUE(child.has_value()) << "the export ended before its child ran";
+    EXPECT_EQ(kelvara::testing::process_state(*child), std::nullopt) << "the child still runs";
     EXPECT_EQ(read_file(target), "old");
     EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
 }

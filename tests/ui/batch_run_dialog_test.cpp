@@ -10,7 +10,10 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "core/base/cancel.h"
@@ -163,9 +166,25 @@ TEST_F(BatchDialogTest, RunOfTheExamplesRecordsItsOutcomeAndExports) {
     ui::test::click(d.csv_button());
     const std::string csv = dir_.str() + "/results.csv";
     ASSERT_TRUE(std::filesystem::exists(csv));
-    std::string expected = "file,load_cases,max_abs_y_head,max_abs_Mmax,status,seconds,units,length_unit,moment_unit\r\n";
-    for (const auto& r : d.rows()) expected += core::batch::detail::csv_row_text(core::batch::csv_row(r));
-    EXPECT_EQ(kelvara::testing::read_file(csv), expected);
+    // The file holds the rows the table shows, in its order: each row's
+    // file, number of load cases and status as the table gives them (the
+    // bytes of a row are the writer's own test's).
+    std::istringstream lines(kelvara::testing::read_file(csv));
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "file,load_cases,max_abs_y_head,max_abs_Mmax,status,seconds,units,length_unit,moment_unit\r");
+    int row = 0;
+    for (; std::getline(lines, line); ++row) {
+        ASSERT_LT(row, d.table()->rowCount()) << line;
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        ASSERT_EQ(fields.size(), 9u) << line;
+        for (const auto& [field, column] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{4, 4}})
+            EXPECT_EQ(fields[static_cast<std::size_t>(field)], d.table()->item(row, column)->text().toStdString())
+                << "row " << row << ", column " << column;
+    }
+    EXPECT_EQ(row, d.table()->rowCount());
     EXPECT_EQ(status_, QStringLiteral("Batch results exported: ") + QString::fromStdString(csv));
     EXPECT_EQ(history_.size(), 1u);
 }

@@ -5,6 +5,9 @@
 // waits for them leaves: the edits, in order, and the call after them. A
 // call that changed the project answers once the history holds it, the
 // wait made off the window's thread.
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -23,7 +26,9 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
+#include "support/event_waits.h"
 #include "support/load_test_levels.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/document/history_recorder.h"
@@ -195,13 +200,19 @@ TEST(HistoryCatchUp, ACallThatChangedTheProjectAnswersOnceTheHistoryHoldsItWitho
         EXPECT_TRUE(TypedWindow::written().empty());
 
         std::atomic<bool> made{false};
+        std::atomic<pid_t> maker_id{0};
         Value answer;
         std::thread maker([&] {
+            maker_id = ::gettid();
             answer = later->make();
             made = true;
         });
-        // Time is let pass on purpose: the gate held, no answer comes in it.
-        QTest::qWait(200);
+        // The maker is asleep in its wait for the history (the kernel tells
+        // its state) or has answered, which it may not while the gate holds.
+        ASSERT_TRUE(kelvara::testing::wait_until([&] {
+            const pid_t id = maker_id.load();
+            return made.load() || (id != 0 && kelvara::testing::process_state(id) == 'S');
+        }));
         EXPECT_FALSE(made) << "answered before the history held the edits";
         gate.open();
         const bool answered = QTest::qWaitFor([&] { return made.load(); }, 30000);
