@@ -113,30 +113,47 @@ TEST(CanvasResultPanels, TheLayoutFollowsTheViewport) {
     EXPECT_EQ(detail::tick_target(595, 10.0, 4, 16), 16);
 }
 
+// The panels' frames a drawing of these kinds puts on the scene, and the
+// texts it writes there.
+struct DrawnPanels {
+    int frames = 0;
+    std::vector<QString> texts;
+    qsizetype items = 0;
+};
+
+DrawnPanels panels_drawn(const std::vector<core::runs::LoadCaseResult>& rs, const std::vector<std::string>& kinds) {
+    QGraphicsScene scene;
+    core::Project p;
+    const DrawOutput out = draw_result_panels(scene, {.project = &p, .results = &rs}, kinds);
+    EXPECT_TRUE(out.complete);
+    DrawnPanels drawn;
+    for (const auto* r : test::items_of<QGraphicsRectItem>(scene))
+        if (r->brush().color() == QColor("#FFFFFF") && r->rect().height() > 100) ++drawn.frames;
+    for (const auto* t : test::items_of<CanvasText>(scene)) drawn.texts.push_back(t->text());
+    std::sort(drawn.texts.begin(), drawn.texts.end());
+    drawn.items = scene.items().size();
+    return drawn;
+}
+
 TEST(CanvasResultPanels, AKindWithoutValuesIsLeftOutWithItsPanel) {
     std::vector<core::runs::LoadCaseResult> rs = {result(1, 5), result(2, 5)};
-    using V = std::vector<std::string>;
-    EXPECT_EQ(detail::drawn_kinds(rs, {}), (V{"y", "moment", "shear", "soil_p"}));
-    EXPECT_EQ(detail::drawn_kinds(rs, {"moment", "stress", "curvature", "ei"}), V{"moment"});
-    EXPECT_EQ(detail::drawn_kinds(rs, {"nonsense"}), V{"nonsense"}) << "drawn as the deflection";
+    struct Case {
+        const char* what;
+        std::vector<std::string> kinds;
+        int panels;
+    };
+    const Case cases[] = {
+        {"the default kinds", {}, 4},
+        {"the kinds without values left out", {"moment", "stress", "curvature", "ei"}, 1},
+        {"a deflection and a stress without values", {"y", "stress"}, 1},
+        {"an unknown kind", {"nonsense"}, 1},
+        {"only kinds without values", {"stress"}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(panels_drawn(rs, c.kinds).frames, c.panels) << c.what;
+    EXPECT_EQ(panels_drawn(rs, {"nonsense"}).texts, panels_drawn(rs, {"y"}).texts) << "drawn as the deflection";
+    EXPECT_EQ(panels_drawn(rs, {"stress"}).items, 0) << "nothing is drawn";
     rs[1].solve.ei = core::Value(core::List{core::Value(1.0)});
-    EXPECT_EQ(detail::drawn_kinds(rs, {"ei"}), V{"ei"}) << "one result with values is enough";
-
-    rs[1].solve.ei = core::Value();
-    QGraphicsScene scene;
-    const DrawInput in{.project = nullptr, .results = &rs};
-    core::Project p;
-    DrawInput with_project = in;
-    with_project.project = &p;
-    const DrawOutput out = draw_result_panels(scene, with_project, {"y", "stress"});
-    EXPECT_TRUE(out.complete);
-    int frames = 0;
-    for (const auto* r : test::items_of<QGraphicsRectItem>(scene))
-        if (r->brush().color() == QColor("#FFFFFF") && r->rect().height() > 100) ++frames;
-    EXPECT_EQ(frames, 1) << "the stress panel is not drawn";
-    const DrawOutput none = draw_result_panels(scene, with_project, {"stress"});
-    EXPECT_TRUE(none.complete);
-    EXPECT_TRUE(scene.items().isEmpty());
+    EXPECT_EQ(panels_drawn(rs, {"ei"}).frames, 1) << "one result with values is enough";
 }
 
 std::vector<QString> panel_texts(const QGraphicsScene& scene) {
