@@ -131,7 +131,9 @@ TEST_F(PdfTextRuns, BoldCjkTextIsPaintedOnceAndReadOnce) {
 // fontconfig by its PostScript name.
 TEST_F(PdfTextRuns, BoldCjkTextIsDrawnInTheFallbackFamilysBoldFaceWhereItHasOne) {
     if (!have("fc-list")) GTEST_SKIP() << "fontconfig's fc-list is not installed";
-    const std::string heading = "\u65E5\u672C\u8A9E \u898B\u51FA\u3057";
+    // Ideographs, and old Hangul jamo, which a desktop draws in Noto Sans
+    // CJK where WenQuanYi Micro Hei draws its ideographs.
+    const std::string heading = "\u65E5\u672C\u8A9E \u898B\u51FA\u3057 \u1100\u119E\u1105\u119E\u11B7";
     const Report report{Section{"soils", heading, {Paragraph{"Body"}}}};
     const std::string path = write(report, "Bold CJK", "bold-cjk.pdf");
     ASSERT_EQ(pdf_page_count(path), 3);
@@ -147,8 +149,10 @@ TEST_F(PdfTextRuns, BoldCjkTextIsDrawnInTheFallbackFamilysBoldFaceWhereItHasOne)
     for (std::size_t i = 2; i < fonts.size(); ++i) {
         const std::string name = fonts[i].substr(0, fonts[i].find(' '));
         const std::string face = name.size() > 7 && name[6] == '+' ? name.substr(7) : name;
-        // Only the faces that draw the ideographs.
-        if (ask(":postscriptname=" + face + ":charset=65e5", "%{family[0]}").empty()) continue;
+        // Only the faces that draw the ideographs or the jamo.
+        if (ask(":postscriptname=" + face + ":charset=65e5", "%{family[0]}").empty() &&
+            ask(":postscriptname=" + face + ":charset=1100", "%{family[0]}").empty())
+            continue;
         ++cjk;
         const std::string family = ask(":postscriptname=" + face, "%{family[0]}");
         const bool has_bold = !ask(family + ":weight=200", "%{postscriptname}").empty();
