@@ -23,6 +23,9 @@ if(KELVARA_BUILD_GUI)
   # The shaper Qt drives, asked by the PDF writer itself which characters
   # each glyph stands for and where each mark goes.
   pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+  # Joins the parts of a long PDF report, whatever layout the engine gives
+  # each part's file.
+  pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 endif()
 if(KELVARA_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -3,6 +3,7 @@
 // trailer, and an update appended as a second section.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -33,10 +34,14 @@ inline std::string pdf_of(const std::vector<std::string>& objects) {
 
 // `pdf` with an update appended: the objects, numbered from `first` (an
 // object of the file again, or new ones), a section of their own and a
-// trailer whose /Prev names the file's table.
+// trailer whose /Prev names the file's table and whose /Size counts the
+// objects of every section.
 inline std::string with_update(const std::string& pdf, std::size_t first, const std::vector<std::string>& objects) {
     const std::size_t key = pdf.rfind("startxref\n") + 10;
     const std::string prev = pdf.substr(key, pdf.find('\n', key) - key);
+    const std::size_t size_at = pdf.rfind("/Size ", key);
+    const std::size_t size =
+        std::max(first + objects.size(), size_at == std::string::npos ? 0 : std::stoul(pdf.substr(size_at + 6)));
     std::string out = pdf;
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -46,7 +51,7 @@ inline std::string with_update(const std::string& pdf, std::size_t first, const 
     const std::size_t table = out.size();
     out += "xref\n" + std::to_string(first) + " " + std::to_string(objects.size()) + "\n";
     for (const std::size_t o : offsets) out += entry_of(o);
-    return out + "trailer\n<< /Size " + std::to_string(first + objects.size()) + " /Root 1 0 R /Prev " + prev +
+    return out + "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R /Prev " + prev +
            " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
 }
 

@@ -1,8 +1,9 @@
 // Joining the parts of a long report, each a file the engine wrote, into
-// one: every part's pages in order with their own text, the first part's
-// header and Info, every other object renumbered after the ones before it
-// with each reference to it, and every stream as it came; a part that is
-// out of shape stops the join, named, and leaves no bytes.
+// one: every part's pages in order with their own text and what they
+// inherit in their own part, the first part's header, Catalog and Info,
+// and every stream as it came, whatever layout a part's file takes; a part
+// whose pages the joined file would lose stops the join, named, and leaves
+// no bytes.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <sstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <regex>
@@ -101,12 +104,26 @@ std::string text_of(const std::string& pdf, const CrossReference& table, std::si
     return object ? std::string(object->text) : "(no object " + std::to_string(number) + ")";
 }
 
-// Each stream's data of the objects after the Info, Catalog and page tree,
-// sorted: what the join copies as it came.
+// The object that `key` of `dict` refers to, or 0.
+std::size_t referred(const std::string& dict, const char* key) {
+    const std::size_t at = value_of(dict, key);
+    const auto ref = at == std::string::npos ? std::nullopt : reference_at(dict, at);
+    return ref ? ref->first : 0;
+}
+// The number of the Catalog that the trailer names, and of its page tree.
+std::size_t catalog_of(const std::string& pdf) {
+    const CrossReference table = table_of(pdf);
+    if (table.sections.empty()) return 0;
+    const std::size_t trailer = table.sections.front().trailer;
+    return referred(pdf.substr(trailer, table.pointer.key - trailer), "/Root");
+}
+std::size_t tree_of(const std::string& pdf) { return referred(text_of(pdf, table_of(pdf), catalog_of(pdf)), "/Pages"); }
+
+// Each stream's data, sorted: what the join copies as it came.
 std::vector<std::string> stream_data(const std::string& pdf) {
     const CrossReference table = table_of(pdf);
     std::vector<std::string> out;
-    for (std::size_t n = 4; n < table.offsets.size(); ++n)
+    for (std::size_t n = 1; n < table.offsets.size(); ++n)
         if (const std::optional<PdfStream> s = stream_of(pdf, 0, table.offsets, n).stream)
             out.push_back(pdf.substr(s->data, s->length));
     std::sort(out.begin(), out.end());
@@ -137,22 +154,19 @@ TEST(PdfJoin, EveryPartsPagesFollowInOrderWithTheirOwnText) {
     EXPECT_EQ(trim(info.substr(title + 6, info.find('\n', title) - title - 6)), FIRST_TITLE.toStdString());
 }
 
-TEST(PdfJoin, EveryOtherObjectIsRenumberedWithoutGapsAndEveryReferenceNamesOne) {
+TEST(PdfJoin, EveryStreamComesAsItCameAndEveryReferenceNamesAnObject) {
     const std::string joined = joined_engine_parts();
     const CrossReference table = table_of(joined);
-    std::size_t objects = 3;
     std::vector<std::string> streams;
     for (const std::string& part : engine_parts()) {
-        objects += table_of(part).offsets.size() - 4;
         const std::vector<std::string> own = stream_data(part);
         streams.insert(streams.end(), own.begin(), own.end());
     }
     std::sort(streams.begin(), streams.end());
-    ASSERT_EQ(table.offsets.size(), objects + 1);
     EXPECT_EQ(stream_data(joined), streams);
-    // The engine writes each reference "N 0 R", and no such text in a string.
+    // Each reference "N 0 R", and no such text in a string.
     const std::regex reference("(^|[\\s\\[<>])(\\d+) 0 R");
-    for (std::size_t n = 1; n <= objects; ++n) {
+    for (std::size_t n = 1; n < table.offsets.size(); ++n) {
         ASSERT_NE(table.offsets[n], FREE) << "object " << n;
         const std::string text = text_of(joined, table, n);
         for (std::sregex_iterator ref(text.begin(), text.end(), reference), end; ref != end; ++ref) {
@@ -161,15 +175,16 @@ TEST(PdfJoin, EveryOtherObjectIsRenumberedWithoutGapsAndEveryReferenceNamesOne) 
                 << "object " << n << " names object " << named;
         }
     }
-    const std::string tree = text_of(joined, table, 3);
+    const std::size_t root = tree_of(joined);
+    const std::string tree = text_of(joined, table, root);
     const std::size_t pages = PAGES[0].size() + PAGES[1].size() + PAGES[2].size();
-    EXPECT_NE(tree.find("/Count " + std::to_string(pages) + "\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("/Count " + std::to_string(pages)), std::string::npos) << tree;
     const std::string kids = tree.substr(tree.find("/Kids"), tree.find(']') - tree.find("/Kids"));
     std::size_t kid_count = 0;
     for (std::sregex_iterator kid(kids.begin(), kids.end(), reference), end; kid != end; ++kid, ++kid_count) {
         const std::string page = text_of(joined, table, std::stoul((*kid)[2]));
-        EXPECT_NE(page.find("/Type /Page\n"), std::string::npos) << page;
-        EXPECT_NE(page.find("/Parent 3 0 R"), std::string::npos) << page;
+        EXPECT_NE(page.find("/Type /Page"), std::string::npos) << page;
+        EXPECT_EQ(referred(page, "/Parent"), root) << page;
     }
     EXPECT_EQ(kid_count, pages);
 }
@@ -195,13 +210,24 @@ TEST(PdfJoin, EachFontSubsetHasItsOwnTag) {
         EXPECT_EQ(programs.count(name), 1u) << name;
 }
 
+// The version, and what pdfinfo reads of the Info: the first part's.
 TEST(PdfJoin, TheHeaderAndInfoAreTheFirstPartsAsItWroteThem) {
-    const std::string joined = joined_engine_parts();
-    const std::string& first = engine_parts()[0];
-    const CrossReference table = table_of(joined), first_table = table_of(first);
-    EXPECT_EQ(joined.substr(0, table.offsets[1]), first.substr(0, first_table.offsets[1]));
-    EXPECT_EQ(text_of(joined, table, 1), text_of(first, first_table, 1));
-    EXPECT_EQ(text_of(joined, table, 2), text_of(first, first_table, 2));
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    const kelvara::testing::TempDir dir;
+    const std::string joined = (dir / "joined.pdf").string(), first = (dir / "first.pdf").string();
+    kelvara::testing::write_file(joined, joined_engine_parts());
+    kelvara::testing::write_file(first, engine_parts()[0]);
+    EXPECT_EQ(joined_engine_parts().substr(0, 9), engine_parts()[0].substr(0, 9));
+    const auto info = [](const std::string& path) {
+        std::string out;
+        std::istringstream lines(run("pdfinfo -enc UTF-8 '" + path + "'").value_or(""));
+        for (std::string line; std::getline(lines, line);)
+            for (const char* key : {"Title:", "Creator:", "Producer:", "CreationDate:", "PDF version:"})
+                if (line.starts_with(key)) out += line + "\n";
+        return out;
+    };
+    EXPECT_NE(info(first).find("Title:"), std::string::npos);
+    EXPECT_EQ(info(joined), info(first));
 }
 
 // `pdf` with each trailer naming its Info as object 1 and its Catalog as
@@ -223,86 +249,100 @@ std::string hand_part(const std::string& six, const std::string& catalog = "<< /
                               "<< /Length 7 0 R >>\nstream\n4 0 R 5 0 R\nendstream", six, "11"}));
 }
 
-TEST(PdfJoin, AReferenceIsRenumberedWhereItIsOneAndNowhereElse) {
-    // The second part's objects 4 to 7 are the joined file's 8 to 11.
-    const struct {
-        const char* six;
-        const char* joined;
-    } cases[] = {
-        {"<< /Next 5 0 R /Up 3 0 R >>", "<< /Next 9 0 R /Up 3 0 R >>"},
-        {"[4 0 R 5 0 R 6 0 R 7 0 R]", "[8 0 R 9 0 R 10 0 R 11 0 R]"},
-        {"<</A 4 0 R/B[5 0 R]>>", "<</A 8 0 R/B[9 0 R]>>"},
-        {"[4\n0\r\nR]", "[8\n0\r\nR]"},
-        {"[4 0 5 0 R]", "[4 0 9 0 R]"},
-        {"<< /Im4 4 0 R /F1.5 5 0 R >>", "<< /Im4 8 0 R /F1.5 9 0 R >>"},
-        {"[0.4 0 5 0 R]", "[0.4 0 9 0 R]"},
-        // No reference, though the digits of a name or a fraction and what
-        // follows read as one.
-        {"[/F4 0 R 1.5 0 R 4 0 Rx]", "[/F4 0 R 1.5 0 R 4 0 Rx]"},
-        {"(4 0 R) 5 0 R", "(4 0 R) 9 0 R"},
-        {"(a \\) 4 0 R) 5 0 R", "(a \\) 4 0 R) 9 0 R"},
-        {"(a (b) 4 0 R) 5 0 R", "(a (b) 4 0 R) 9 0 R"},
-        {"(\\\\) 5 0 R", "(\\\\) 9 0 R"},
-        {"<3420302052> <34 20 30> 5 0 R", "<3420302052> <34 20 30> 9 0 R"},
-        {"% 4 0 R\n5 0 R", "% 4 0 R\n9 0 R"},
-    };
-    for (const auto& c : cases) {
-        const std::string part = hand_part(c.six);
-        const JoinedPdf joined = join_pdf_parts({part, part});
-        ASSERT_FALSE(joined.damage) << c.six << ": " << joined.damage->what;
-        ASSERT_TRUE(pdf_is_whole(joined.bytes)) << c.six;
-        const CrossReference table = table_of(joined.bytes);
-        EXPECT_EQ(text_of(joined.bytes, table, 6), "\n" + std::string(c.six) + "\n");
-        EXPECT_EQ(text_of(joined.bytes, table, 10), "\n" + std::string(c.joined) + "\n");
-        EXPECT_EQ(text_of(joined.bytes, table, 9), "\n<< /Length 11 0 R >>\n");
-        const std::optional<PdfStream> stream = stream_of(joined.bytes, 0, table.offsets, 9).stream;
-        ASSERT_TRUE(stream) << c.six;
-        EXPECT_EQ(joined.bytes.substr(stream->data, stream->length), "4 0 R 5 0 R");
-        EXPECT_NE(text_of(joined.bytes, table, 3).find("[\n4 0 R\n8 0 R\n]"), std::string::npos);
-    }
+// `part`, an engine's, with its Catalog holding `more` too, in an update
+// appended.
+std::string with_catalog(const std::string& part, const std::string& more) {
+    return with_engine_trailer(
+        pdf::testing::with_update(part, 2, {"<< /Type /Catalog /Pages 3 0 R " + more + " >>"}));
 }
 
-// Parts of another layout than the engine's: as qpdf rewrites them (the
-// Catalog as object 1, the Info as 2, each stream's length in its
-// dictionary, a line end before each "endstream", which the reader of the
-// parts asks for), they join as the engine's own do, the trailer's /Root and
-// /Info found where they are; qpdf finds the joined file sound, and
-// poppler reads every page as it reads the engine's parts joined.
-TEST(PdfJoin, PartsOfAnotherLayoutJoinAsTheEnginesDo) {
+// The engine's parts in the layouts another engine (or a later Qt) may
+// give them, each part as the case makes it: they join, and are not left
+// to be drawn on one thread; qpdf finds the joined file sound, and poppler
+// reads every page as it reads the engine's parts joined.
+TEST(PdfJoin, PartsOfEveryLayoutJoinAsTheEnginesDo) {
     if (!have("qpdf") || !have_poppler()) GTEST_SKIP() << "qpdf or poppler-utils is not installed";
     const kelvara::testing::TempDir dir;
-    std::vector<std::string> rewritten;
-    for (std::size_t i = 0; i < engine_parts().size(); ++i) {
-        const std::string in = (dir / ("in" + std::to_string(i) + ".pdf")).string();
-        const std::string out = (dir / ("out" + std::to_string(i) + ".pdf")).string();
-        kelvara::testing::write_file(in, engine_parts()[i]);
-        ASSERT_TRUE(
-            run("qpdf --object-streams=disable --newline-before-endstream '" + in + "' '" + out + "'").has_value());
-        rewritten.push_back(pdf::testing::file_bytes(out));
-        ASSERT_NE(text_of(rewritten.back(), table_of(rewritten.back()), 1).find("/Type /Catalog"), std::string::npos)
-            << "qpdf writes its Catalog first";
-    }
-    const JoinedPdf joined = join_pdf_parts(rewritten);
-    ASSERT_FALSE(joined.damage) << joined.damage->what;
-    const std::string path = (dir / "joined.pdf").string();
+    const auto rewritten = [&](const char* options) {
+        return [&dir, options](const std::string& part) {
+            const std::string in = (dir / "in.pdf").string(), out = (dir / "out.pdf").string();
+            kelvara::testing::write_file(in, part);
+            EXPECT_TRUE(run(std::string("qpdf ") + options + " '" + in + "' '" + out + "'").has_value()) << options;
+            return pdf::testing::file_bytes(out);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> make;
+    } cases[] = {
+        // The Catalog as object 1, the Info as 2, each stream's length in
+        // its dictionary.
+        {"renumbered by qpdf", rewritten("--object-streams=disable --newline-before-endstream")},
+        {"objects in object streams, the table a stream",
+         rewritten("--object-streams=generate --newline-before-endstream")},
+        {"no line end before each endstream", rewritten("--object-streams=disable")},
+        {"a Catalog with a language and marked content",
+         [](const std::string& part) { return with_catalog(part, "/Lang (en-GB) /MarkInfo << /Marked true >>"); }},
+        {"a Catalog with metadata and viewer settings",
+         [](const std::string& part) {
+             return with_catalog(part, "/ViewerPreferences << /DisplayDocTitle true >> /PageMode /UseNone");
+         }},
+    };
     const std::string engines = (dir / "engines.pdf").string();
-    kelvara::testing::write_file(path, joined.bytes);
     kelvara::testing::write_file(engines, joined_engine_parts());
-    const std::optional<std::string> check = run("qpdf --check '" + path + "'");
-    ASSERT_TRUE(check) << "qpdf --check failed";
-    EXPECT_NE(check->find("No syntax or stream encoding errors found"), std::string::npos) << *check;
-    ASSERT_EQ(pdf_page_count(path), pdf_page_count(engines));
-    for (int p = 1; p <= pdf_page_count(path); ++p)
-        EXPECT_EQ(pdf_page_text(path, p), pdf_page_text(engines, p)) << "page " << p;
-    // No object left over: every entry of the table is in use.
-    const CrossReference table = table_of(joined.bytes);
-    for (std::size_t n = 1; n < table.offsets.size(); ++n) EXPECT_NE(table.offsets[n], FREE) << "object " << n;
+    for (const auto& c : cases) {
+        std::vector<std::string> parts;
+        for (const std::string& part : engine_parts()) parts.push_back(c.make(part));
+        const JoinedPdf joined = join_pdf_parts(parts);
+        ASSERT_FALSE(joined.damage) << c.name << ": " << joined.damage->what;
+        const std::string path = (dir / "joined.pdf").string();
+        kelvara::testing::write_file(path, joined.bytes);
+        const std::optional<std::string> check = run("qpdf --check '" + path + "'");
+        ASSERT_TRUE(check) << c.name << ": qpdf --check failed";
+        EXPECT_NE(check->find("No syntax or stream encoding errors found"), std::string::npos) << *check;
+        ASSERT_EQ(pdf_page_count(path), pdf_page_count(engines)) << c.name;
+        for (int p = 1; p <= pdf_page_count(path); ++p)
+            EXPECT_EQ(pdf_page_text(path, p), pdf_page_text(engines, p)) << c.name << ", page " << p;
+        EXPECT_TRUE(font_programs_by_name(joined.bytes).size() == font_programs_by_name(joined_engine_parts()).size())
+            << c.name;
+    }
+    // The first part's Catalog is the joined file's.
+    const std::string lang = join_pdf_parts({with_catalog(engine_parts()[0], "/Lang (en-GB)"), engine_parts()[1]}).bytes;
+    EXPECT_NE(text_of(lang, table_of(lang), catalog_of(lang)).find("/Lang (en-GB)"), std::string::npos);
+}
+
+// A part whose pages inherit their size and resources from the root of its
+// tree: its pages keep them in the joined file, beside the pages of parts
+// that give their own.
+TEST(PdfJoin, APartsInheritedSizeAndResourcesStayItsPagesOwn) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    const std::string inherits = with_engine_trailer(pdf::testing::pdf_of(
+        {"<< /Title (hand) >>", "<< /Type /Catalog /Pages 3 0 R >>",
+         "<< /Type /Pages /Kids [4 0 R] /Count 1 /MediaBox [0 0 200 100] /Resources << /Font << /F1 6 0 R >> >> >>",
+         "<< /Type /Page /Parent 3 0 R /Contents 5 0 R >>",
+         "<< /Length 39 >>\nstream\nBT /F1 12 Tf 10 10 Td (Inherited) Tj ET\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+    const JoinedPdf joined = join_pdf_parts({engine_parts()[0], inherits, engine_parts()[1]});
+    ASSERT_FALSE(joined.damage) << joined.damage->what;
+    const kelvara::testing::TempDir dir;
+    const std::string path = (dir / "joined.pdf").string();
+    kelvara::testing::write_file(path, joined.bytes);
+    const std::size_t own = PAGES[0].size();
+    ASSERT_EQ(pdf_page_count(path), static_cast<int>(own + 1 + PAGES[1].size()));
+    EXPECT_EQ(trim(pdf_page_text(path, static_cast<int>(own + 1))), "Inherited");
+    const auto size = [&](std::size_t page) {
+        const std::string p = std::to_string(page);
+        const std::string info = run("pdfinfo -f " + p + " -l " + p + " '" + path + "'").value_or("");
+        std::smatch m;
+        return std::regex_search(info, m, std::regex("size:\\s+([\\d.]+ x [\\d.]+)")) ? m[1].str() : info;
+    };
+    EXPECT_EQ(size(own + 1), "200 x 100");
+    for (const std::size_t page : {std::size_t{1}, own + 2}) EXPECT_NE(size(page), "200 x 100") << "page " << page;
 }
 
 // A part whose page tree has a node between its root and its page: the
-// joined tree's root holds every part's pages, each page's /Parent names
-// it, and the nodes are left out.
-TEST(PdfJoin, APageTreeOfMoreLevelsJoinsItsPagesUnderOneRoot) {
+// joined tree holds every part's pages, each once, and the pages read.
+TEST(PdfJoin, APageTreeOfMoreLevelsJoinsItsPages) {
     const std::string nested = with_engine_trailer(pdf::testing::pdf_of(
         {"<< /Title (hand) >>", "<< /Type /Catalog /Pages 3 0 R >>", "<< /Type /Pages /Kids [8 0 R] /Count 1 >>",
          "<< /Type /Page /Parent 8 0 R /Contents 5 0 R /Annots [6 0 R] >>",
@@ -311,30 +351,25 @@ TEST(PdfJoin, APageTreeOfMoreLevelsJoinsItsPagesUnderOneRoot) {
     const JoinedPdf joined = join_pdf_parts({nested, hand_part("[4 0 R]"), nested});
     ASSERT_FALSE(joined.damage) << joined.damage->what;
     ASSERT_TRUE(pdf_is_whole(joined.bytes));
-    const CrossReference table = table_of(joined.bytes);
-    // The first part's seven objects, then four of each other part.
-    ASSERT_EQ(table.offsets.size(), 7u + 4u + 4u + 1u);
-    EXPECT_EQ(text_of(joined.bytes, table, 3), "\n<< /Type /Pages /Kids [\n4 0 R\n8 0 R\n12 0 R\n] /Count 3 >>\n");
-    for (const std::size_t page : {4u, 8u, 12u}) {
-        const std::string text = text_of(joined.bytes, table, page);
-        EXPECT_NE(text.find("/Parent 3 0 R"), std::string::npos) << text;
-    }
-    for (std::size_t n = 1; n < table.offsets.size(); ++n)
-        EXPECT_EQ(text_of(joined.bytes, table, n).find("/Kids [4 0 R]"), std::string::npos) << "a node kept as " << n;
-    if (have("qpdf")) {
+    if (have("qpdf") && have_poppler()) {
         const kelvara::testing::TempDir dir;
-        kelvara::testing::write_file(dir / "nested.pdf", joined.bytes);
-        EXPECT_TRUE(run("qpdf --check '" + (dir / "nested.pdf").string() + "'").has_value());
+        const std::string path = (dir / "nested.pdf").string();
+        kelvara::testing::write_file(path, joined.bytes);
+        EXPECT_TRUE(run("qpdf --check '" + path + "'").has_value());
+        EXPECT_EQ(pdf_page_count(path), 3);
     }
 }
 
 TEST(PdfJoin, APartsNewestObjectIsTheOneJoined) {
     const std::string part =
-        with_engine_trailer(pdf::testing::with_update(hand_part("<< >>"), 6, {"<< /Newer 4 0 R >>"}));
+        with_engine_trailer(pdf::testing::with_update(hand_part("<< /Older 4 0 R >>"), 6, {"<< /Newer 4 0 R >>"}));
     const JoinedPdf joined = join_pdf_parts({part, part});
     ASSERT_FALSE(joined.damage) << joined.damage->what;
     EXPECT_TRUE(pdf_is_whole(joined.bytes));
-    EXPECT_EQ(text_of(joined.bytes, table_of(joined.bytes), 10), "\n<< /Newer 8 0 R >>\n");
+    EXPECT_EQ(joined.bytes.find("/Older"), std::string::npos);
+    const std::size_t newer = joined.bytes.find("/Newer");
+    ASSERT_NE(newer, std::string::npos);
+    EXPECT_NE(joined.bytes.find("/Newer", newer + 1), std::string::npos) << "in each part";
 }
 
 TEST(PdfJoin, OneSoundPartComesBackAsItCame) {
@@ -351,64 +386,34 @@ std::string with_first(std::string text, const std::string& from, const std::str
     return at == std::string::npos ? "(no " + from + ")" : text.replace(at, from.size(), to);
 }
 
+// What the joined file would lose stops the join: a part that reads only
+// when repaired (its objects or pages may be lost), or a later Catalog
+// with more than what holds for the whole report.
 TEST(PdfJoin, APartOutOfShapeStopsTheJoinNamingItAndLeavesNoBytes) {
     const std::vector<std::string>& qt = engine_parts();
     const std::string sound = hand_part("<< >>");
     const std::string cut = qt[1].substr(0, qt[1].size() / 2);
-    const auto tree = [](const std::string& root) {
-        return hand_part("[]", "<< /Type /Catalog /Pages 3 0 R >>", root);
-    };
     const struct {
         const char* name;
         std::vector<std::string> parts;
         std::string what;
-        std::size_t at;
     } cases[] = {
-        {"no parts", {}, "no parts to join", 0},
-        {"a part cut short", {qt[0], cut, qt[2]}, "part 1: no offset after a last \"startxref\"", cut.size()},
-        {"the only part, cut short", {cut}, "part 0: no offset", cut.size()},
-        {"a root without its /Kids", {qt[0], qt[1], with_first(qt[2], "/Kids", "/Kidz")},
-         "part 2: a page tree root without its /Kids", qt[2].rfind("\n3 0 obj") + 8},
-        {"a reference to the free object 0", {with_first(qt[0], "/Parent 3 0 R", "/Parent 0 0 R"), qt[1]},
-         "part 0: a reference to object 0, which the part does not hold", qt[0].find("/Parent 3 0 R") + 8},
-        {"a stream's length a byte long", {qt[0], with_first(qt[1], "/Length 2\n", "/Length 3\n")},
-         "stream does not end at its /Length of 3", FREE},
-        {"a reference past the part's objects", {sound, hand_part("[8 0 R]")},
-         "part 1: a reference to object 8, which the part does not hold", FREE},
-        {"a reference of another generation", {sound, hand_part("[5 1 R]")},
-         "part 1: a reference to object 5 of generation 1", FREE},
-        {"a string that does not end", {sound, hand_part("(4 0 R")}, "part 1: a string that does not end", FREE},
-        {"a hex string that does not end", {sound, hand_part("<4 0 R")}, "part 1: a string that does not end", FREE},
-        {"a Catalog whose /Pages is a page", {sound, hand_part("[]", "<< /Type /Catalog /Pages 4 0 R >>")},
-         "part 1: a Catalog whose /Pages is no page tree", FREE},
-        {"a tree root that is a page", {sound, tree("<< /Type /Page >>")},
-         "part 1: a Catalog whose /Pages is no page tree", FREE},
-        {"/Kids that are no list", {sound, tree("<< /Type /Pages /Kids 4 0 R /Count 1 >>")},
-         "part 1: a page tree root without its /Kids", FREE},
-        {"/Kids of other than references", {sound, tree("<< /Type /Pages /Kids [4 0 R /X] /Count 1 >>")},
-         "part 1: a page tree root whose /Kids is not a list of its pages", FREE},
-        {"a /Count of more pages than the tree has", {sound, tree("<< /Type /Pages /Kids [4 0 R] /Count 2 >>")},
-         "part 1: a page tree root whose /Count is not the number of its pages", FREE},
-        {"a kid the part has not", {sound, tree("<< /Type /Pages /Kids [4 0 R 9 0 R] /Count 2 >>")},
-         "part 1: a page tree root whose kid 9 is no page of the part", FREE},
-        // What the joined file would lose, or give other parts' pages.
-        {"a tree root with a page size", {sound, tree("<< /Type /Pages /Kids [4 0 R] /Count 1 /MediaBox [0 0 9 9] >>")},
-         "part 1: a page tree root with /MediaBox, which its pages would no longer inherit", FREE},
+        {"no parts", {}, "no parts to join"},
+        {"a part cut short", {qt[0], cut, qt[2]}, "part 1: "},
+        {"the only part, cut short", {cut}, "part 0: "},
+        {"a root without its /Kids", {qt[0], qt[1], with_first(qt[2], "/Kids", "/Kidz")}, "part 2: "},
+        {"a stream's length past its data", {qt[0], with_first(qt[1], "/Length 2\n", "/Length 9\n")}, "part 1: "},
+        {"a pointer past the file's end", {qt[0], with_first(qt[1], "startxref\n", "startxref\n9")}, "part 1: "},
         {"a later Catalog with an outline",
          {sound, hand_part("[]", "<< /Type /Catalog /Pages 3 0 R /Outlines 6 0 R >>")},
-         "part 1: a Catalog with more than its pages, which the joined file would lose", FREE},
-        {"a tree that is its own kid", {sound, tree("<< /Type /Pages /Kids [4 0 R 3 0 R] /Count 2 >>")},
-         "part 1: a page tree node reached twice in the tree", FREE},
-        {"a trailer without its Catalog", {sound, pdf::testing::pdf_of({"<< /Type /Pages /Kids [] /Count 0 >>"})},
-         "part 1: a trailer whose /Root is no Catalog", FREE},
+         "part 1: a Catalog with /Outlines, which the joined file would lose"},
+        {"a later Catalog with named destinations", {qt[0], with_catalog(qt[1], "/Names << >>")},
+         "part 1: a Catalog with /Names, which the joined file would lose"},
     };
     for (const auto& c : cases) {
         const JoinedPdf joined = join_pdf_parts(c.parts);
         ASSERT_TRUE(joined.damage) << c.name;
         EXPECT_NE(joined.damage->what.find(c.what), std::string::npos) << c.name << ": " << joined.damage->what;
-        if (c.at != FREE) {
-            EXPECT_EQ(joined.damage->at, c.at) << c.name;
-        }
         EXPECT_TRUE(joined.bytes.empty()) << c.name;
     }
 }

@@ -119,6 +119,12 @@ const std::vector<Sample> SAMPLES = {
     {"Old Korean, two initial jamo", "\u1105\u1106", BOXED, BOXED, READS},
     {"Old Korean, two other initial jamo", "\u1111\u1112", BOXED, BOXED, READS},
     {"Old Korean, a syllable of jamo before a modern one", "\u1112\u119E\u11AB\uAE00", BOXED, BOXED, READS},
+    // Words with a blank between them, each kept (or the words named).
+    {"Old Korean, words of jamo", "\u1140\u1161\u11BC \u1120\u1162 \u1100\u119E\u1105\u119E\u11B7 \uB098\uB78F", BOXED,
+     BOXED, READS},
+    {"Malayalam, two words", "\u0D2E\u0D23\u0D4D\u0D23\u0D4D \u0D31\u0D3F\u0D2A\u0D4D\u0D2A\u0D4B\u0D7C\u0D1F\u0D4D\u0D1F\u0D4D",
+     BOXED, BOXED, READS},
+    {"Myanmar, two words", "\u1019\u103C\u102D\u102F\u1037 \u1005\u102C", BOXED, BOXED, READS},
     {"Yi", "\uA188\uA320", BOXED, BOXED, READS},
     {"Javanese", "\uA9AD\uA9BC\uA9A9\uA983", BOXED, BOXED, READS},
     {"Tifinagh", "\u2D5C\u2D30\u2D4D\u2D53\u2D59\u2D5C", READS, READS, READS},

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +287,29 @@ TEST(PdfWriterInParts, EachFontProgramHasANameOfItsOwn) {
     EXPECT_GT(joined.size(), drawn_whole.size());
     EXPECT_EQ(std::set<std::string>(joined.begin(), joined.end()),
               std::set<std::string>(drawn_whole.begin(), drawn_whole.end()));
+}
+
+// A long report's parts are joined, not left to be drawn again on one
+// thread: the joiner is asked and the log tells no fallback.
+TEST_F(PdfWriterOnExample, ALongReportsPartsAreJoinedNotDrawnAgainOnOneThread) {
+    const std::string parts = (dir_->path() / "joined.pdf").string();
+    std::ostringstream log;
+    core::log::configure_root({std::make_shared<spdlog::sinks::ostream_sink_mt>(log)}, spdlog::level::warn);
+    static std::atomic<int> joins{0};
+    joins = 0;
+    {
+        const PartLimitsForTest limits({4, 40});
+        detail::set_part_joiner([](const std::vector<std::string>& files) {
+            ++joins;
+            return file::join_pdf_parts(files);
+        });
+        kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
+        detail::set_part_joiner(nullptr);
+    }
+    core::log::configure_root({}, spdlog::level::warn);
+    EXPECT_EQ(joins.load(), 1);
+    EXPECT_EQ(log.str().find("could not be joined"), std::string::npos) << log.str();
+    EXPECT_EQ(pdf_page_count(parts), page_count());
 }
 
 // Parts that cannot be joined leave the report drawn on one thread, the

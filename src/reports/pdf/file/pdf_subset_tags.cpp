@@ -10,14 +10,6 @@
 namespace kelvara::reports::pdf::file {
 namespace {
 
-// Every tag that a part names a subset by.
-std::set<std::string, std::less<>> tags_of(std::string_view part) {
-    std::set<std::string, std::less<>> out;
-    for (std::size_t at = part.find('/'); at != std::string_view::npos; at = part.find('/', at + 1))
-        if (is_subset_name(part, at)) out.emplace(part.substr(at + 1, SUBSET_TAG));
-    return out;
-}
-
 // Where the name that begins at `at` (past its "/") ends.
 std::size_t name_end(std::string_view text, std::size_t at) {
     while (at < text.size() && !is_pdf_space(text[at]) && std::string_view("/[]<>()%{}").find(text[at]) ==
@@ -83,20 +75,16 @@ bool is_subset_name(std::string_view text, std::size_t at) {
     return true;
 }
 
-std::vector<SubsetTags> joined_tags(const std::vector<std::string>& parts) {
-    std::vector<std::set<std::string, std::less<>>> own;
-    std::set<std::string, std::less<>> taken;
-    for (const std::string& part : parts) {
-        own.push_back(tags_of(part));
-        taken.insert(own.back().begin(), own.back().end());
-    }
-    std::vector<SubsetTags> out(parts.size());
+std::vector<SubsetTags> joined_tags(const std::vector<TagSet>& own) {
+    TagSet taken;
+    for (const TagSet& tags : own) taken.insert(tags.begin(), tags.end());
+    std::vector<SubsetTags> out(own.size());
     std::set<std::string, std::less<>> given;
     std::string next(SUBSET_TAG, 'A');
     const auto advance = [&next] {
         for (std::size_t k = 0; k < SUBSET_TAG && ++next[k] > 'Z'; ++k) next[k] = 'A';
     };
-    for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t i = 0; i < own.size(); ++i)
         for (const std::string& tag : own[i]) {
             std::string joined = tag;
             if (given.count(tag) > 0) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,12 @@ inline constexpr std::size_t SUBSET_TAG = 6;
 // six capital letters of its tag and "+".
 bool is_subset_name(std::string_view text, std::size_t at);
 
-// The tags of each part in the joined file: each subset keeps its tag
-// where no part before has it, and else takes the first tag no part has.
-std::vector<SubsetTags> joined_tags(const std::vector<std::string>& parts);
+// The tags that a part names its subsets by.
+using TagSet = std::set<std::string, std::less<>>;
+// The tags of each part (by the tags it names) in the joined file: each
+// subset keeps its tag where no part before has it, and else takes the
+// first tag no part has.
+std::vector<SubsetTags> joined_tags(const std::vector<TagSet>& parts);
 
 // The engine tags a subset in its descriptor's /FontName alone and writes
 // the fonts' /BaseFont untagged, so a reader that names fonts by their

@@ -34,10 +34,11 @@ QFont report_font(double points, int weight = QFont::Normal, bool italic = false
 double line_height(const QFont& font, QPaintDevice& device, double factor);
 
 // Where text in a weight above the regular holds characters its own face
-// lacks (the CJK ideographs), the ranges that draw them in the regular
-// weight: the fallback font has no bold face, and the bold that Qt would
-// simulate paints each of them twice, which readers of the text layer find
-// twice. Empty when there are none.
+// lacks (the CJK ideographs) and that the fallback font has no bold face
+// for, the ranges that draw them in the regular weight: the bold that Qt
+// would simulate paints each of them twice, which readers of the text
+// layer find twice. A fallback font's own bold face draws them bold. Empty
+// when there are none.
 QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, const QFont& font);
 
 // Whether the text holds a right-to-left character.

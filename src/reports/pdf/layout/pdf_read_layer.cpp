@@ -218,11 +218,19 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
     const double baseline = baseline_of(places);
     QList<quint32> glyphs;
     QList<QPointF> at;
-    double end = right;
+    double end = right, first = right, reach = left;
     for (const Placed& p : placed) {
         glyphs.push_back(p.glyph);
         at.push_back(QPointF(p.x, baseline));
-        end = std::max(end, p.x + p.advance);
+        first = std::min(first, p.x);
+        reach = std::max(reach, p.x + p.advance);
+    }
+    end = std::max(end, reach);
+    out.left = left;
+    out.first = first;
+    if (!right_to_left && reach > first && right > left) {
+        out.fitted = (right - left) / (reach - first);
+        end = right;
     }
     if (em > 0.0) out.past_end = (end - right) / em;
     out.text.setRawFont(font);
@@ -260,6 +268,11 @@ void draw_read_layer(QPainter& painter, const ReadLayer& layer, QPointF origin) 
     painter.drawPath(layer.ink.translated(origin));
     if (!layer.text.glyphIndexes().isEmpty()) {
         painter.setPen(QColor(0, 0, 0, 0));
+        if (layer.fitted != 1.0 || layer.first != layer.left) {
+            painter.translate(origin.x() + layer.left, 0.0);
+            painter.scale(layer.fitted, 1.0);
+            painter.translate(-origin.x() - layer.first, 0.0);
+        }
         painter.drawGlyphRun(origin, layer.text);
     }
     painter.restore();

@@ -44,6 +44,15 @@ struct ReadLayer {
     // right end, where the next run of the line begins: the letters of a
     // syllable that one glyph draws may take more room than it.
     double past_end = 0.0;
+    // Where the run's glyphs begin on the baseline and where the layer's
+    // characters begin, and how much wider they are drawn (1 where they
+    // fit) to stand from the run's start to its end, a right-to-left run's
+    // apart: letters that took more room than the run's glyphs would reach
+    // over its end, past a blank after it and into the next word, which
+    // poppler and pdf.js would then read run on; ones that took less (the
+    // box of a mark standing nowhere) would leave a gap after the blank
+    // before, which poppler and MuPDF take for the start of a new line.
+    double left = 0.0, first = 0.0, fitted = 1.0;
 };
 
 // Whether the file names a glyph of the run's font by a character above
@@ -64,7 +73,9 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
 bool breaks_at_a_mark(const Reshaped& shaped, const QGlyphRun& run, const QString& typed);
 
 // Draws the layer with the baseline's left end at `origin`: the outlines in
-// the pen's colour, the characters unseen.
+// the pen's colour, the characters unseen, fitted to end where the run
+// ends. The fitting is the painter's, so that the glyphs keep their
+// places and size in the text object (where the sink finds the run).
 void draw_read_layer(QPainter& painter, const ReadLayer& layer, QPointF origin);
 
 }  // namespace kelvara::reports::pdf::layout::detail

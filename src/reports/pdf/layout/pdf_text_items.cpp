@@ -1,5 +1,6 @@
 // Text laid out once in lines: headings, paragraphs, captions and the
 // cover's and contents' texts.
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -74,6 +75,30 @@ QRawFont own_face(const QFont& font) {
     return known.emplace(key, QRawFont::fromFont(font)).first->second;
 }
 
+// Whether the face that Qt falls back to for `c` in `font` (a weight
+// above the regular) draws it and is a face of that weight, not its
+// regular face with a bold simulated on it: a fallback family with a bold face (Noto Sans
+// CJK) draws it so, one without (WenQuanYi Micro Hei) would paint each
+// glyph twice. Looked up once per font, character and thread.
+bool falls_back_to_a_bold_face(const QFont& font, char32_t c) {
+    thread_local std::unordered_map<std::string, bool> known;
+    const std::string key = font.key().toStdString() + '|' + std::to_string(static_cast<unsigned>(c));
+    const auto found = known.find(key);
+    if (found != known.end()) return found->second;
+    QTextLayout layout(QString::fromUcs4(&c, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    bool bold = !runs.isEmpty();
+    for (const QGlyphRun& run : runs) {
+        const QRawFont face = run.rawFont();
+        bold = bold && face.supportsCharacter(c) &&
+               QFontDatabase::weight(face.familyName(), face.styleName()) > QFont::Normal;
+    }
+    return known.emplace(key, bold).first->second;
+}
+
 }  // namespace
 
 QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, const QFont& font) {
@@ -82,7 +107,7 @@ QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, con
     const QRawFont own = own_face(font);
     for (qsizetype i = 0, size = 1; i < text.size(); i += size) {
         const char32_t c = code_at(text, i, size);
-        if (c < 0x80 || QChar::isSpace(c) || own.supportsCharacter(c)) continue;
+        if (c < 0x80 || QChar::isSpace(c) || own.supportsCharacter(c) || falls_back_to_a_bold_face(font, c)) continue;
         if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == i) {
             ranges.back().length += size;
             continue;
