@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/cache_registry.h"
@@ -130,6 +131,39 @@ TEST(ModelMemo, RunsOfAKeptModelAreBitIdentical) {
     const RunAllResult kept = run_all(p);
     EXPECT_EQ(fresh.results.at(0).solve.iterations, kept.results.at(0).solve.iterations);
     EXPECT_EQ(bits(fresh), bits(kept));
+}
+
+// Runs on several threads at once, sharing the kept model, its evaluator
+// and its moduli at rest, give the bits of a run alone.
+TEST(ModelMemoThreads, ConcurrentRunsAreBitIdentical) {
+    Project p = test::soft_clay_pipe(610.0, 20.0, 100, 17.0, 18.0);
+    for (int k = 0; k < 4; ++k) {
+        PileHeadLoad lc;
+        lc.load_type = 1;
+        lc.v1 = 60.0 + 40.0 * k;
+        lc.axial = 100.0 * k;
+        p.pile_head_loads.push_back(lc);
+    }
+    auto bits = [](const RunAllResult& r) {
+        std::vector<std::uint64_t> out;
+        for (const auto& c : r.results)
+            for (const auto* v : {&c.solve.y, &c.solve.moment, &c.solve.es})
+                for (const double x : *v) out.push_back(std::bit_cast<std::uint64_t>(x));
+        return out;
+    };
+    clear_caches();
+    Project alone_copy = p;
+    const std::vector<std::uint64_t> alone = bits(run_all(alone_copy));
+    clear_caches();
+    std::vector<std::vector<std::uint64_t>> got(6);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < got.size(); ++t)
+        threads.emplace_back([&p, &got, &bits, t] {
+            Project own = p;
+            got[t] = bits(run_all(own));
+        });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t t = 0; t < got.size(); ++t) EXPECT_EQ(got[t], alone) << "thread " << t;
 }
 
 }  // namespace
