@@ -4,7 +4,8 @@
 // head condition, meshed into 100 and into 500 increments. Each iteration
 // builds the model and solves all ten cases, as the window's run does. One
 // load case alone is timed on a model built once, as run_all runs its cases.
-// Each reports x_band: its time over that of the band passes it performs.
+// Each reports x_band: its time over that of the band passes it performs;
+// BM_run_all_steps gives the share of each step of the run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "core/runs/runs.h"
 #include "support/band_pass.h"
 #include "support/five_layer_project.h"
+#include "support/run_steps.h"
 
 namespace {
 
@@ -34,6 +36,14 @@ void BM_run_all(benchmark::State& st) {
     st.counters["converged_per_run"] = static_cast<double>(converged_count) / static_cast<double>(st.iterations());
 }
 BENCHMARK(BM_run_all)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The same run step by step: the model's build, the ten cases' solves and
+// the freeing of the result, each as its share of the run.
+void BM_run_all_steps(benchmark::State& st) {
+    Project p = kelvara::bench::five_layer_project_with_cases(st.range(0));
+    kelvara::bench::run_with_step_shares(st, p, st.range(0));
+}
+BENCHMARK(BM_run_all_steps)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The ten cases as run_all runs them, on a model built for each run (the
 // building is not timed): x_band sets them against their band passes, as

@@ -1,12 +1,16 @@
 // A whole analysis as a user runs it: one soft-clay layer around a 20 m
 // elastic pipe, one free-head load case, meshed into 100 increments. Each
 // iteration builds the model and solves the case (run_all). "cold" empties
-// every memo first, as the first run after opening a project does.
+// every memo first, as the first run after opening a project does. "steps"
+// times the model's build, the case's solve and the result's freeing apart
+// and gives each its share of the run, beside the band passes' share; also
+// meshed into 500 increments.
 #include <benchmark/benchmark.h>
 
 #include "core/base/cache_registry.h"
 #include "core/runs/runs.h"
 #include "support/five_layer_project.h"
+#include "support/run_steps.h"
 
 namespace {
 
@@ -49,5 +53,11 @@ void BM_soft_clay_analysis_cold(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_soft_clay_analysis_cold)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_soft_clay_analysis_steps(benchmark::State& st) {
+    Project p = soft_clay_project(st.range(0));
+    kelvara::bench::run_with_step_shares(st, p, st.range(0));
+}
+BENCHMARK(BM_soft_clay_analysis_steps)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

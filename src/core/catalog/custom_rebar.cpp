@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -170,7 +171,10 @@ List parse_rows(const std::string& bytes) {
 
 // Reads the catalogue as it is on disk now and records the outcome as the
 // last read.
+std::atomic<std::uint64_t> catalogue_read_count{0};
+
 ReadResult read_catalogue() {
+    catalogue_read_count.fetch_add(1, std::memory_order_relaxed);
     const std::string path = detail::custom_rebar_path();
     State& s = state();
     // Only a file that is not there is an empty catalogue; one that is
@@ -372,6 +376,8 @@ CatalogueReplacement update_custom_rebar_keeping_damaged(const std::function<Lis
 }
 
 CustomBarCatalog custom_bar_catalog() { return read_catalogue().catalog; }
+
+std::uint64_t catalogue_reads() { return catalogue_read_count.load(std::memory_order_relaxed); }
 
 std::optional<std::string> catalogue_size_error(const List& rows) { return size_error(rows, catalogue_text(rows)); }
 

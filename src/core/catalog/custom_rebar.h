@@ -9,6 +9,8 @@
 // except by an explicit save.
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -144,5 +146,10 @@ CatalogueReplacement update_custom_rebar_keeping_damaged(const std::function<Lis
 
 // The catalogue map of the current file.
 CustomBarCatalog custom_bar_catalog();
+
+// How many times the catalogue has been read from disk in this process: a
+// memo of what was built from a project alone tells by it that no read of
+// the file, which may change between two builds, entered its value.
+std::uint64_t catalogue_reads();
 
 }  // namespace kelvara::core::catalog

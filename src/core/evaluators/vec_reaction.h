@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -99,6 +100,21 @@ public:
     // The plateau code of the stiff-clay law, formed at every call.
     static std::int64_t nfwk();
 
+    // The moduli at rest (every relative deflection zero), where a solve
+    // starts: made by the first solve on each path (the compiled loop or
+    // not) under one generation of the switches, and copied by the later
+    // solves of the curves. Not part of what the evaluator computes.
+    struct RestModuli {
+        struct Entry {
+            bool kernel_path;
+            std::uint64_t generation;
+            std::vector<double> es;
+        };
+        std::mutex mu;
+        std::vector<Entry> entries;  // at most a few: the newest last
+    };
+    std::shared_ptr<RestModuli> rest = std::make_shared<RestModuli>();
+
 private:
     void build_groups(std::span<const pycurves::PyCurve> curves);
 };
@@ -108,6 +124,10 @@ private:
 // else a new one, kept in a store of at most 64 entries (the oldest
 // inserted leaves first). Thread-safe.
 std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::PyCurve> curves);
+// The same for a list its caller keeps for many solves (a model's solve
+// list): the entry keeps the list, and a later solve of that very list finds
+// the entry without comparing its curves.
+std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::shared_ptr<const std::vector<pycurves::PyCurve>> list);
 
 namespace detail {
 // Test aid: the number of stored evaluators.

@@ -102,6 +102,8 @@ struct CacheEntry {
     bool force_scalar;
     bool nb;
     std::shared_ptr<const SoilModulusEvaluator> ev;
+    // The kept list last found to match, held so that its address names it.
+    std::shared_ptr<const std::vector<pycurves::PyCurve>> list;
     // Per stored curve, settled under the store's lock.
     std::vector<SelfIdentity> self_identical;
 };
@@ -132,17 +134,26 @@ std::size_t curves_hash(std::span<const pycurves::PyCurve> curves) {
 
 }  // namespace
 
-std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::PyCurve> curves) {
+namespace {
+
+std::shared_ptr<const SoilModulusEvaluator> find_or_build(std::span<const pycurves::PyCurve> curves,
+                                                          std::shared_ptr<const std::vector<pycurves::PyCurve>> list) {
     const bool force_scalar = FORCE_SCALAR.get();
     const bool nb = snb_enabled();
     if (!VRX_CACHE) return std::make_shared<const SoilModulusEvaluator>(curves);
-    const std::size_t h = curves_hash(curves);
     EvaluatorStore& s = store_entry();
     // The evaluator that leaves the store is freed after the lock is
     // released (declared before it): freeing its curves takes as long as
     // building them, and other solves need not wait for it.
     std::shared_ptr<const SoilModulusEvaluator> evicted;
+    std::shared_ptr<const std::vector<pycurves::PyCurve>> evicted_list;
     std::lock_guard lock(s.mu);
+    // A kept list is never changed, and the entry holding it keeps its
+    // address from being taken by another: the same list is the same curves.
+    if (list)
+        for (CacheEntry& e : s.entry_list)
+            if (e.list == list && e.force_scalar == force_scalar && e.nb == nb) return e.ev;
+    const std::size_t h = curves_hash(curves);
     for (CacheEntry& e : s.entry_list) {
         if (e.hash != h || e.force_scalar != force_scalar || e.nb != nb) continue;
         const auto& stored = e.ev->curves;
@@ -150,7 +161,13 @@ std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::
         bool matched = true;
         for (std::size_t i = 0; matched && i < curves.size(); ++i)
             matched = identical(stored[i], e.self_identical[i], curves[i]);
-        if (matched) return e.ev;  // a hit keeps its place: eviction follows insertion
+        if (matched) {
+            if (list) {
+                evicted_list = std::move(e.list);
+                e.list = std::move(list);
+            }
+            return e.ev;  // a hit keeps its place: eviction follows insertion
+        }
     }
     // Built before anything is evicted: a construction that throws leaves
     // the store as it was.
@@ -158,10 +175,22 @@ std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::
     std::vector<SelfIdentity> self_identical(ev->curves.size(), SelfIdentity::unknown);
     if (s.entry_list.size() >= STORE_CAPACITY) {
         evicted = std::move(s.entry_list.front().ev);
+        evicted_list = std::move(s.entry_list.front().list);
         s.entry_list.pop_front();
     }
-    s.entry_list.push_back({h, force_scalar, nb, ev, std::move(self_identical)});
+    s.entry_list.push_back({h, force_scalar, nb, ev, std::move(list), std::move(self_identical)});
     return ev;
+}
+
+}  // namespace
+
+std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::PyCurve> curves) {
+    return find_or_build(curves, nullptr);
+}
+
+std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::shared_ptr<const std::vector<pycurves::PyCurve>> list) {
+    const std::span<const pycurves::PyCurve> curves = *list;
+    return find_or_build(curves, std::move(list));
 }
 
 std::size_t detail::vrx_store_size() {

@@ -15,10 +15,6 @@ namespace kelvara::core::runs {
 
 settings::Switch<bool> R11_STOP_RUN{"_R11_HENTI_RUN", true};
 
-model::PileModel pile_model(const Project& proj) {
-    return model::build_model(proj, {.section_ei = section_services::section_ei_for_model});
-}
-
 RunAllResult run_all(Project& proj) {
     sync_load_flags(proj);
     const auto n = proj.pile_head_loads.size();

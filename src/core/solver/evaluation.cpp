@@ -8,8 +8,13 @@
 // needs the scalar rule or its own EI function.
 #include "core/solver/evaluation.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <mutex>
 #include <optional>
 
+#include "core/base/settings.h"
 #include "core/evaluators/ei_updater.h"
 #include "core/evaluators/hold_edge.h"
 #include "core/evaluators/kernels.h"
@@ -35,7 +40,8 @@ namespace {
 
 class SolveEvaluation final : public Evaluation {
 public:
-    SolveEvaluation(const SolveArgs& a, std::int64_t N, bool kernel) : vrx_(vrx_cache(a.curve_list())), band_guard_(*vrx_, a.tol) {
+    SolveEvaluation(const SolveArgs& a, std::int64_t N, bool kernel)
+        : vrx_(a.shared_curves ? vrx_cache(a.shared_curves) : vrx_cache(a.curve_list())), band_guard_(*vrx_, a.tol) {
         if (a.ei_of_M) upd_.emplace(*a.ei_of_M, N);
         kernel_path_ = kernel && SOLVER_NB_LOOP && !a.iter_cb && !a.side_resist && vrx_->scalar_nodes.empty() &&
                         (!upd_ || upd_->scalar_idx.empty()) && vrx_->nb_kernels && (!upd_ || upd_->nb_kernels);
@@ -44,6 +50,26 @@ public:
 
     void es_all(const std::vector<double>& yrel, std::vector<double>& Es) override {
         curve_es(yrel, Es);
+        band_guard_.observe(yrel, Es);
+    }
+
+    // Most solves start at rest, and the moduli there are the curves' alone:
+    // the first solve of the curves on this path makes them, later ones copy.
+    void es_start(const std::vector<double>& yrel, std::vector<double>& Es) override {
+        const bool at_rest = std::all_of(yrel.begin(), yrel.end(), [](double y) { return std::bit_cast<std::uint64_t>(y) == 0; });
+        if (!at_rest || Es.size() != yrel.size()) {
+            es_all(yrel, Es);
+            return;
+        }
+        const std::uint64_t generation = settings::generation();
+        SoilModulusEvaluator::RestModuli& rest = *vrx_->rest;
+        if (!rest_copy(rest, generation, Es)) {
+            std::fill(Es.begin(), Es.end(), 0.0);
+            curve_es(yrel, Es);
+            std::lock_guard lock(rest.mu);
+            if (rest.entries.size() >= 4) rest.entries.erase(rest.entries.begin());
+            rest.entries.push_back({kernel_path_, generation, Es});
+        }
         band_guard_.observe(yrel, Es);
     }
 
@@ -89,6 +115,16 @@ public:
     bool hold_settled() const override { return band_guard_.settled(); }
 
 private:
+    bool rest_copy(SoilModulusEvaluator::RestModuli& rest, std::uint64_t generation, std::vector<double>& Es) const {
+        std::lock_guard lock(rest.mu);
+        for (const auto& e : rest.entries)
+            if (e.kernel_path == kernel_path_ && e.generation == generation && e.es.size() == Es.size()) {
+                std::copy(e.es.begin(), e.es.end(), Es.begin());
+                return true;
+            }
+        return false;
+    }
+
     std::shared_ptr<const SoilModulusEvaluator> vrx_;
     HoldEdgeGuard band_guard_;
     std::optional<SecantEiUpdater> upd_;

@@ -28,6 +28,8 @@ public:
     virtual ~Evaluation() = default;
     // Secant modulus of every node at the relative deflection yrel, into Es.
     virtual void es_all(const std::vector<double>& yrel, std::vector<double>& Es) = 0;
+    // es_all at the solve's start, into Es of zeros.
+    virtual void es_start(const std::vector<double>& yrel, std::vector<double>& Es) { es_all(yrel, Es); }
     // The curves' own secant moduli at yrel, as es_all gives them before the
     // hold-band guard: what the user's soil says, for the final check.
     virtual void curve_es(std::span<const double> yrel, std::vector<double>& Es) = 0;

@@ -210,7 +210,7 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
     s.yrel.resize(nn);
     for (std::size_t m = 0; m < nn; ++m) s.yrel[m] = s.y_real[m] - s.soil_move[m];
     s.Es.assign(nn, 0.0);
-    s.ev->es_all(s.yrel, s.Es);
+    s.ev->es_start(s.yrel, s.Es);
     s.Es_curve0 = s.Es;
     if (a.es_start) {
         s.Es = detail::apply_es_start(*a.es_start, a.curve_list());

@@ -1,0 +1,46 @@
+// A run timed step by step: the model's build, the load cases' solves and
+// the freeing of the run's result, each reported as its share of the whole
+// run, beside the share of the band passes the solves perform (passes times
+// one band pass of N increments) and x_band, the whole over those passes.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include <benchmark/benchmark.h>
+
+#include "core/runs/runs.h"
+#include "band_pass.h"
+
+namespace kelvara::bench {
+
+inline void run_with_step_shares(benchmark::State& st, core::Project& p, std::int64_t n) {
+    using clock = std::chrono::steady_clock;
+    std::chrono::duration<double> in_model{0.0}, in_cases{0.0}, in_free{0.0};
+    std::int64_t passes = 0;
+    for (auto iteration : st) {
+        const auto t0 = clock::now();
+        core::runs::RunAllResult r;
+        r.model = core::runs::pile_model(p);
+        const auto t1 = clock::now();
+        core::runs::run_all_cases(p, r);
+        const auto t2 = clock::now();
+        for (const auto& lc : r.results) passes += lc.solve.iterations;
+        benchmark::DoNotOptimize(r);
+        r = {};
+        const auto t3 = clock::now();
+        in_model += t1 - t0;
+        in_cases += t2 - t1;
+        in_free += t3 - t2;
+    }
+    const double whole = (in_model + in_cases + in_free).count();
+    const double band = static_cast<double>(passes) * band_pass_seconds(n);
+    st.counters["passes"] = static_cast<double>(passes) / static_cast<double>(st.iterations());
+    st.counters["model_share"] = in_model.count() / whole;
+    st.counters["cases_share"] = in_cases.count() / whole;
+    st.counters["free_share"] = in_free.count() / whole;
+    st.counters["band_share"] = band / whole;
+    st.counters["x_band"] = whole / band;
+}
+
+}  // namespace kelvara::bench
