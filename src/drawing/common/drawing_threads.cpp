@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "core/base/address_space.h"
+
 namespace kelvara::drawing::common {
 namespace {
 
@@ -101,6 +103,11 @@ bool drawing_threads_ready() {
     r.open = true;
     r.changed.notify_all();
     return arrived && running >= DRAWING_THREADS;
+}
+
+bool drawing_threads_want_memory() {
+    // A stack and the page that guards it.
+    return core::address_space_refuses(core::thread_stack_size() + 4096);
 }
 
 }  // namespace kelvara::drawing::common
