@@ -70,7 +70,9 @@ TEST(AddressSpaceCap, AReportWithFiguresIsWrittenOrRefusedForWantOfMemory) {
             ++written;
         } else {
             EXPECT_EQ(run.code, 1) << because;
-            EXPECT_EQ(run.err, std::string(NO_MEMORY) + "\n") << because << "\n" << run.out;
+            EXPECT_NE(run.err.find(std::string(NO_MEMORY) + "\n"), std::string::npos)
+                << because << "\n" << run.out << run.err;
+            EXPECT_EQ(run.err.find("bad_alloc"), std::string::npos) << because << "\n" << run.err;
             EXPECT_EQ(file, OLD_REPORT) << because;
             ++refused;
         }

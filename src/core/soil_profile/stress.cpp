@@ -15,8 +15,8 @@ double gamma_eff_at(const SoilMaterial* mat, double z, std::optional<double> wt,
 
 namespace {
 
-// One row's share of the sum at depth z (b its bottom or z, whichever is
-// higher), added to s as the plain sum adds it.
+// One row's share of the sum at depth z, added to s as the plain sum adds
+// it; b is the row's bottom or z, whichever is the shallower.
 double add_row(double s, const LayerRow& r, double b, std::optional<double> wt, double gamma_w) {
     const double a = std::max(r.z_top, 0.0);
     if (b <= a) return s;
