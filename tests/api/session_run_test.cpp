@@ -14,6 +14,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/base/work_steps.h"
 #include "core/catalog/custom_rebar.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"
@@ -409,6 +410,45 @@ TEST(RunCommand, ForceWords) {
         EXPECT_EQ(r.ok, c.ok) << c.line;
         EXPECT_EQ(r.text.substr(0, std::string(c.text_start).size()), c.text_start) << c.line;
         EXPECT_EQ(bool(s.results().load_cases), c.ok) << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::api
+
+namespace kelvara::api {
+namespace {
+
+// A run tells its steps, the layers of its layering correction and its
+// load cases, where the front end shows a long export's (the console's step
+// line), each after the run's name; a session whose front end shows none
+// (the assistant's tools) runs the same without telling anything.
+TEST(SessionRun, TellsItsStepsWhereTheFrontEndShowsThem) {
+    core::Project p = session_run_clean_project();
+    p.layers[0].thickness = 10.0;
+    core::Layer below = p.layers[0];
+    below.thickness = 30.0;
+    p.layers.push_back(below);
+    const std::string run = "Run Analysis \u2014 computing\u2026 ";
+    struct Door {
+        const char* name;
+        bool shown;
+        std::vector<std::string> steps;
+    };
+    const Door doors[] = {
+        {"a front end showing steps", true,
+         {run + "layering correction, layer 1 of 2", run + "layering correction, layer 2 of 2", run + "load case 1 of 2",
+          run + "load case 2 of 2"}},
+        {"a front end showing none", false, {}},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        Session s{core::Project(p)};
+        std::vector<std::string> told;
+        if (door.shown) s.set_export_progress([&told](const std::string& step) { told.push_back(step); });
+        EXPECT_EQ(s.run().size(), 2u);
+        EXPECT_EQ(told, door.steps);
+        EXPECT_FALSE(core::work_steps_heard());
     }
 }
 

@@ -37,6 +37,7 @@ struct ChildLimits {
     std::optional<long> threads;            // tasks the child may hold at once
     std::optional<rlim_t> descriptors;      // the soft limit of open descriptors
     std::optional<rlim_t> descriptors_hard; // the hard one (default: the soft)
+    std::optional<rlim_t> address_space;    // bytes of address space (RLIMIT_AS, soft and hard)
 };
 
 struct LimitedRun {
@@ -202,6 +203,10 @@ inline pid_t start_limited(const std::string& exe, const std::vector<std::string
         if (limits.descriptors) {
             const struct rlimit n{*limits.descriptors, limits.descriptors_hard.value_or(*limits.descriptors)};
             if (::setrlimit(RLIMIT_NOFILE, &n) != 0) ::_exit(124);
+        }
+        if (limits.address_space) {
+            const struct rlimit n{*limits.address_space, *limits.address_space};
+            if (::setrlimit(RLIMIT_AS, &n) != 0) ::_exit(123);
         }
         ::execv(exe.c_str(), argv.data());
         ::_exit(127);

@@ -19,6 +19,7 @@
 #include "api/session/session.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
+#include "core/base/work_steps.h"
 #include "core/batch/batch.h"
 #include "core/model_check/check_model.h"
 #include "core/model_check/tables.h"
@@ -163,6 +164,35 @@ TEST_F(AnalysisRunTest, CancelInTheProgressDialogKeepsThePreviousResults) {
     EXPECT_EQ(press.title, QStringLiteral("Run Analysis"));
     EXPECT_EQ(status(), QStringLiteral("Analysis cancelled \u2014 previous results kept."));
     EXPECT_EQ(test::load_cases_mark(win->document()), 7) << "the previous results";
+}
+
+// The steps the engine tells on the worker (the layers of a long layering
+// correction) are shown on the run's progress dialog after its title, as
+// the console shows them on its step line.
+TEST_F(AnalysisRunTest, TheEnginesStepsAreShownOnTheProgressDialog) {
+    const QString wanted = QStringLiteral("Run Analysis \u2014 computing\u2026 layering correction, layer 7 of 9");
+    std::atomic<bool> seen{false};
+    QString label;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (auto* d : win->findChildren<QProgressDialog*>())
+            if (d->isVisible() && d->labelText() == wanted) {
+                label = d->labelText();
+                seen.store(true);
+            }
+    });
+    watch.start();
+    const RunEngine real = engine;
+    engine.run_all = [&seen, &real](core::Project& p) {
+        core::tell_work_step("layering correction, layer 7 of 9");
+        const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
+        while (!seen.load() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
+        return real.run_all(p);
+    };
+    run_analysis(win->services(), engine);
+    EXPECT_EQ(label, wanted);
+    EXPECT_TRUE(win->document().has_results());
 }
 
 TEST_F(AnalysisRunTest, AnEditDuringTheRunDiscardsItsOutcomeAndNeverReachesTheWorker) {

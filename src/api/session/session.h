@@ -95,8 +95,9 @@ public:
     PictureMaker picture_maker() const { return picture_maker_; }
     void set_picture_maker(PictureMaker maker) { picture_maker_ = maker; }
 
-    // The front end's display of a long export's steps (none: nothing is
-    // shown); the export hands it to the report writer.
+    // The front end's display of the steps of a long export or run (none:
+    // nothing is shown); the export hands it to the report writer, the run
+    // to the engine.
     const ProgressSteps& export_progress() const { return export_progress_; }
     void set_export_progress(ProgressSteps steps) { export_progress_ = std::move(steps); }
 

@@ -16,6 +16,7 @@
 #include "api/text/reply.h"
 #include "config/constants.h"
 #include "core/base/errors.h"
+#include "core/base/work_steps.h"
 #include "core/catalog/custom_rebar.h"
 #include "core/project/same_saved.h"
 #include "core/runs/load_scope.h"
@@ -114,6 +115,11 @@ core::List Session::run(bool force) {
     core::Project work = analysed;
     discard_results();
     SessionResults ran;
+    // A long run's steps are shown as the front end shows a long export's.
+    const ProgressSteps& shown = export_progress();
+    core::WorkSteps told;
+    if (shown) told = [&shown](const std::string& step) { shown("Run Analysis \u2014 computing\u2026 " + step); };
+    const core::ScopedWorkSteps steps(std::move(told));
     try {
         ran = run_results(work);
     } catch (const core::ValueError& e) {

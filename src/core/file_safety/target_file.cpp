@@ -356,6 +356,14 @@ void Temporary::put_in_place() {
     const int held = fd_ >= 0 ? fd_ : lock_fd_;
     struct stat written {};
     const bool known = held >= 0 && ::fstat(held, &written) == 0;
+    // A folder removed meanwhile (with all it held) has no name left to put
+    // the file at; that is what happened, not a temporary file replaced.
+    struct stat folder {};
+    if (::fstat(target_.folder_fd(), &folder) == 0 && folder.st_nlink == 0) {
+        placed_ = true;  // its name went with the folder
+        raise_replaced("the folder " + target_.folder() + " was removed before the file was put in place, so " +
+                       "nothing was written");
+    }
     if (known) {
         if (const std::optional<uid_t> other = other_file_at(name_, written)) {
             placed_ = true;  // the name holds his file now, which stays his

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -62,9 +63,12 @@ std::optional<double> detail::find_equiv_depth_1pass(const SoilMaterial* mat, do
     if (law.equivalent_depth_vectorised)
         return detail::find_equiv_depth_sand_vec(*mat, b, target, gamma_w, wt, loading, layers, step, max_search);
 
-    // The barriers of the jump: layer boundaries and the water table.
-    std::vector<double> bnds_all;
-    {
+    // The barriers of the jump: layer boundaries and the water table, each
+    // once and rising. A long table keeps them: they are asked for once per
+    // layer.
+    std::shared_ptr<const std::vector<double>> bnds_kept = layers ? layers->distinct_depths(wt) : nullptr;
+    const bool ordered = bnds_kept != nullptr;
+    if (!ordered) {
         std::set<double> s;
         if (layers)
             for (const LayerRow& r : *layers) {
@@ -72,8 +76,21 @@ std::optional<double> detail::find_equiv_depth_1pass(const SoilMaterial* mat, do
                 s.insert(r.z_bot);
             }
         if (wt) s.insert(*wt);
-        bnds_all.assign(s.begin(), s.end());
+        bnds_kept = std::make_shared<const std::vector<double>>(s.begin(), s.end());
     }
+    const std::vector<double>& bnds_all = *bnds_kept;
+    // The first boundary below z2 when it lies above h2: in rising order,
+    // the one after z2; depths that are not numbers are looked through.
+    const auto barrier_between = [&](double z2, double h2) -> std::optional<double> {
+        if (ordered) {
+            const auto next = std::upper_bound(bnds_all.begin(), bnds_all.end(), z2);
+            if (next != bnds_all.end() && *next < h2) return *next;
+            return std::nullopt;
+        }
+        for (double bb : bnds_all)
+            if (z2 < bb && bb < h2) return bb;
+        return std::nullopt;
+    };
     std::optional<SvFn> sv_obj;
     if (layers) sv_obj.emplace(sv_fn_of(*layers, wt, gamma_w));
     auto sv_call = [&](double z) { return (*sv_obj)(z); };
@@ -110,12 +127,7 @@ std::optional<double> detail::find_equiv_depth_1pass(const SoilMaterial* mat, do
                 }
                 if (dz >= 0) {
                     const double h2 = z2 + dz;
-                    std::optional<double> barrier;
-                    for (double bb : bnds_all)
-                        if (z2 < bb && bb < h2) {
-                            barrier = bb;
-                            break;
-                        }
+                    std::optional<double> barrier = barrier_between(z2, h2);
                     const double end = barrier ? *barrier : std::min(h2, max_search);
                     bool continues = false;
                     if (end > z2) {

@@ -4,7 +4,9 @@
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
+#include "core/base/work_steps.h"
 #include "core/layering/boundary_terms.h"
+#include "core/layering/cohesion_above.h"
 #include "core/layering/equiv_search.h"
 #include "core/layering/f1_integral.h"
 #include "core/layering/ultimate.h"
@@ -97,10 +99,14 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
     bool rock_above = false;
     const bool use_same_type = proj.options.use_layering_same_type;
     const soil_profile::ScopedTableMark table_mark(layers);
+    detail::CohesionAbove cohesion_above(layers);
     SoilLayers proxy_layers(layers);
     for (LayerRow& r : proxy_layers.rows) r.material = detail::layering_proxy(r.material);
 
+    // A long table is a long wait: its layers are told as they are reached.
+    tell_count_step("layering correction, layer", 1, n);
     for (std::size_t i = 1; i < n; ++i) {
+        tell_count_step("layering correction, layer", i + 1, n);
         const std::size_t p = i - 1;
         const LayerRow& rp = layers[p];
         const LayerRow& ri = layers[i];
@@ -184,16 +190,8 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
             auto frozen_copy = std::make_shared<SoilMaterial>(*mat_h);
             frozen_copy->gamma_unsat = gavg;
             frozen_copy->gamma_sat = gavg + gamma_w;
-            if (law_i.takes_wedge_cohesion) {
-                double cu_a = 0.0;
-                for (std::size_t j = 0; j < i; ++j) {
-                    const MatRef& mj = layers[j].material;
-                    if (!mj) continue;
-                    const double s = std::max(std::min(layers[j].z_bot, zt_i) - layers[j].z_top, 0.0);
-                    if (s > 0) cu_a = cu_a + float_blank_zero_or(mj->params, "cu", 0.0) * s;
-                }
-                frozen_copy->params.set("_cu_wedge_atas", Value(cu_a / zt_i));
-            }
+            if (law_i.takes_wedge_cohesion)
+                frozen_copy->params.set("_cu_wedge_atas", Value(cohesion_above.sum(i, zt_i) / zt_i));
             h2 = detail::find_equiv_depth(frozen_copy.get(), b_of_z(zt_i), F0, gamma_w, std::nullopt, loading, nullptr, units);
         } else {
             h2 = detail::find_equiv_depth(mat_h.get(), b_of_z(zt_i), F0, gamma_w, wt, loading, &layers, units);

@@ -5,6 +5,7 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "core/base/numtext.h"
+#include "core/base/work_steps.h"
 #include "core/model/build_model.h"
 #include "core/runs/acceptance.h"
 #include "core/runs/load_scope.h"
@@ -45,6 +46,7 @@ void run_all_cases(Project& proj, RunAllResult& out) {
     for (std::size_t k = 0; k < n; ++k) {
         const auto i = static_cast<std::int64_t>(k + 1);
         const PileHeadLoad& load = proj.pile_head_loads[k];
+        tell_count_step("load case", k + 1, n, 1);
         if (!load.run_analysis) {
             out.results.push_back(detail::not_run_load_case(out.model, load, i));
             continue;

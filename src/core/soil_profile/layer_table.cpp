@@ -1,6 +1,8 @@
 #include "core/soil_profile/layer_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <unordered_map>
 #include <cmath>
 
@@ -23,6 +25,8 @@ SoilLayers& SoilLayers::operator=(const SoilLayers& o) {
         std::lock_guard lock(memo_mu_);
         iso_memo_.reset();
         kept_sv_.reset();
+        kept_columns_.clear();
+        kept_depths_.clear();
     }
     return *this;
 }
@@ -39,6 +43,52 @@ void SoilLayers::keep_sv_profile(std::optional<double> wt, double gamma_w, doubl
                                  std::shared_ptr<const SvBreakpoints> profile) const {
     std::lock_guard lock(memo_mu_);
     kept_sv_ = KeptSv{wt, gamma_w, max_search, std::move(profile)};
+}
+
+namespace {
+
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool same_bits(std::optional<double> a, std::optional<double> b) {
+    return a.has_value() == b.has_value() && (!a || same_bits(*a, *b));
+}
+
+// Enough for the water tables one analysis asks about (the project's, none
+// for a dry column), few enough to look through at every depth.
+constexpr std::size_t KEPT_COLUMNS = 4;
+
+}  // namespace
+
+std::shared_ptr<const StressColumn> SoilLayers::stress_column(
+    std::optional<double> wt, double gamma_w, const std::function<std::shared_ptr<const StressColumn>()>& make) const {
+    std::lock_guard lock(memo_mu_);
+    for (const KeptColumn& k : kept_columns_)
+        if (same_bits(k.wt, wt) && same_bits(k.gamma_w, gamma_w)) return k.column;
+    if (kept_columns_.size() == KEPT_COLUMNS) kept_columns_.erase(kept_columns_.begin());
+    kept_columns_.push_back(KeptColumn{wt, gamma_w, make()});
+    return kept_columns_.back().column;
+}
+
+std::shared_ptr<const std::vector<double>> SoilLayers::distinct_depths(std::optional<double> wt) const {
+    std::lock_guard lock(memo_mu_);
+    for (const KeptDepths& k : kept_depths_)
+        if (same_bits(k.wt, wt)) return k.depths;
+    std::vector<double> depths;
+    depths.reserve(2 * rows.size() + 1);
+    for (const LayerRow& r : rows) {
+        depths.push_back(r.z_top);
+        depths.push_back(r.z_bot);
+    }
+    if (wt) depths.push_back(*wt);
+    std::shared_ptr<const std::vector<double>> made;
+    if (std::none_of(depths.begin(), depths.end(), [](double z) { return std::isnan(z); })) {
+        std::sort(depths.begin(), depths.end());
+        // Numerically equal depths count once (0.0 and -0.0 among them).
+        depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+        made = std::make_shared<const std::vector<double>>(std::move(depths));
+    }
+    if (kept_depths_.size() == KEPT_COLUMNS) kept_depths_.erase(kept_depths_.begin());
+    kept_depths_.push_back(KeptDepths{wt, made});
+    return made;
 }
 
 std::shared_ptr<IsoMemo> SoilLayers::iso_memo() const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,7 @@ struct LayerRow {
 };
 
 class IsoMemo;
+class StressColumn;
 struct SvBreakpoints;
 
 class SoilLayers {
@@ -71,7 +73,31 @@ public:
     void keep_sv_profile(std::optional<double> wt, double gamma_w, double max_search,
                          std::shared_ptr<const SvBreakpoints> profile) const;
 
+    // The running stress sums kept with this table for the water table and
+    // unit weight of water given (the same bits), made by `make` on the
+    // first request; a few are kept. Every depth's stress asks for them:
+    // kept, they cost a table its rows once instead of at every depth.
+    std::shared_ptr<const StressColumn> stress_column(
+        std::optional<double> wt, double gamma_w,
+        const std::function<std::shared_ptr<const StressColumn>()>& make) const;
+
+    // The row tops and bottoms and the water table (when given), each value
+    // once, rising; kept with the table for the last few water tables asked
+    // for (the same bits). An equivalent-depth search stops at them, and
+    // asks once per layer. Null when a depth is not a number, which has no
+    // order: the caller then orders them itself.
+    std::shared_ptr<const std::vector<double>> distinct_depths(std::optional<double> wt) const;
+
 private:
+    struct KeptDepths {
+        std::optional<double> wt;
+        std::shared_ptr<const std::vector<double>> depths;
+    };
+    struct KeptColumn {
+        std::optional<double> wt;
+        double gamma_w = 0.0;
+        std::shared_ptr<const StressColumn> column;
+    };
     struct KeptSv {
         std::optional<double> wt;
         double gamma_w = 0.0;
@@ -82,6 +108,8 @@ private:
     mutable std::mutex memo_mu_;
     mutable std::shared_ptr<IsoMemo> iso_memo_;
     mutable std::optional<KeptSv> kept_sv_;
+    mutable std::vector<KeptColumn> kept_columns_;
+    mutable std::vector<KeptDepths> kept_depths_;
 };
 
 using LayerTablePtr = std::shared_ptr<const SoilLayers>;

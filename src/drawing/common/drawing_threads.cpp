@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "core/base/address_space.h"
+
 namespace kelvara::drawing::common {
 namespace {
 
@@ -122,6 +124,11 @@ bool drawing_threads_ready() {
     r.open = true;
     r.changed.notify_all();
     return arrived && started == DRAWING_THREADS;
+}
+
+bool drawing_threads_want_memory() {
+    // A stack and the page that guards it.
+    return core::address_space_refuses(core::thread_stack_size() + 4096);
 }
 
 }  // namespace kelvara::drawing::common

@@ -23,6 +23,11 @@ inline constexpr int DRAWING_THREADS = 4;
 // a later call tries again.
 bool drawing_threads_ready();
 
+// Whether threads are short for want of memory: the address-space limit
+// would map no stack for another thread now. A drawing refused so is told
+// as wanting memory, not threads.
+bool drawing_threads_want_memory();
+
 // What a drawing refused for want of threads says.
 inline constexpr const char* NO_THREADS_TO_DRAW =
     "The figures were not drawn: the system would start no thread to draw them "

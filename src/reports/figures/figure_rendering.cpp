@@ -6,12 +6,15 @@
 #include <memory>
 #include <future>
 #include <mutex>
+#include <new>
+#include <optional>
 
 #include <QApplication>
 #include <QFont>
 #include <QGraphicsScene>
 
 #include "api/text/command_error.h"
+#include "core/base/address_space.h"
 #include "core/base/display_number.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
@@ -206,10 +209,19 @@ QImage figure_image(const FigureSource& source, const std::string& key) {
 
 namespace {
 
+// The room in the address space a figure's drawing takes at most (its
+// image, the painter's scratch and the pool threads' memory), and a
+// picture's encoding on a thread of its own.
+constexpr std::size_t FIGURE_ROOM = 128 * core::MIB;
+constexpr std::size_t ENCODER_ROOM = 96 * core::MIB;
+
 // Refused before anything is drawn: the drawing would wait for ever on a
-// thread that the system would not start.
+// thread that the system would not start. Where the address-space limit
+// left no room for a thread, that is a want of memory, and told as one.
 void require_drawing_threads() {
-    if (!drawing::common::drawing_threads_ready()) throw core::OSError(drawing::common::NO_THREADS_TO_DRAW);
+    if (drawing::common::drawing_threads_ready()) return;
+    if (drawing::common::drawing_threads_want_memory()) throw std::bad_alloc();
+    throw core::OSError(drawing::common::NO_THREADS_TO_DRAW);
 }
 
 }  // namespace
@@ -239,11 +251,25 @@ FigureBatch draw_figures(const FigureSource& source, const std::vector<std::stri
                          const std::function<void()>& while_encoding) {
     // Each picture is encoded on a thread of its own while the next one is
     // drawn here: the encoding, not the drawing, is most of a figure's time.
+    // Under an address-space limit, a figure is drawn only with room for it
+    // (Qt's painting crashes where a request for memory is refused), and
+    // encoded beside the next only while the room also holds the encoder's
+    // thread; else here, before the next is drawn.
     std::vector<std::future<Picture>> pngs;
-    const auto encode = [&](QImage image) { pngs.push_back(std::async(std::launch::async, png_of, std::move(image))); };
+    const auto encode = [&](QImage image) {
+        const std::optional<std::size_t> left = core::address_space_left();
+        if (left && *left < FIGURE_ROOM + ENCODER_ROOM) {
+            std::promise<Picture> encoded;
+            encoded.set_value(png_of(std::move(image)));
+            pngs.push_back(encoded.get_future());
+            return;
+        }
+        pngs.push_back(std::async(std::launch::async, png_of, std::move(image)));
+    };
     const std::size_t count = keys.size() + (py_depths.empty() ? 0 : 1);
     const auto next = [&] {
         if (before_each) before_each(pngs.size() + 1, count);
+        core::need_address_space(FIGURE_ROOM);
     };
     try {
         for (const std::string& key : keys) {
@@ -283,6 +309,7 @@ Picture view_picture(const FigureSource& source, const std::optional<std::string
                      std::vector<std::string>* removed) {
     if (!drawing::common::fonts_installed()) throw core::OSError(drawing::common::NO_FONT_FOR_PICTURES);
     require_drawing_threads();
+    core::need_address_space(FIGURE_ROOM);
     const BoxedCharacters drawn_boxes;
     std::string v(core::strip(view && !view->empty() ? *view : std::string("model2d")));
     for (char& c : v)

@@ -135,11 +135,18 @@ void draw_pages(QPdfWriter& writer, const layout::Paginated& paged, std::size_t 
     painter.end();
 }
 
+std::size_t parts_the_room_holds(std::size_t parts, std::optional<std::size_t> room_left) {
+    if (!room_left || parts <= 1) return parts;
+    const std::size_t beside = *room_left > LAYOUT_ROOM ? (*room_left - LAYOUT_ROOM) / PART_ROOM : 0;
+    return std::min(parts, 1 + beside);
+}
+
 PartCrew::PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& device, double width)
     : plan_(plan), setting_(std::move(setting)), width_(width) {
     const std::vector<std::size_t> weights = layout::piece_weights(plan);
     const std::size_t total = std::accumulate(weights.begin(), weights.end(), std::size_t{0});
-    const std::size_t parts = std::clamp<std::size_t>(total / min_cells.load(), 1, max_parts.load());
+    const std::size_t parts = parts_the_room_holds(
+        std::clamp<std::size_t>(total / min_cells.load(), 1, max_parts.load()), core::address_space_left());
     if (parts == 1) {
         std::vector<std::size_t> counts;
         items_ = layout::piece_items(plan, setting_.title, device, width, entry_pages_, {0, weights.size()}, &counts);

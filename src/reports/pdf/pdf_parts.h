@@ -23,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include <optional>
+
+#include "core/base/address_space.h"
 #include "reports/content/report_plan.h"
 #include "reports/pdf/file/pdf_join.h"
 #include "reports/pdf/fonts/pdf_font_files.h"
@@ -40,6 +43,18 @@ struct PartLimits {
     std::size_t min_cells = 10000;
 };
 void set_part_limits(PartLimits limits);
+
+// The room in the address space a layout needs under a limit of it
+// (RLIMIT_AS): a report laid out on one thread, and each further part laid
+// out beside it (its thread's stack and memory pool, some 72 MiB reserved
+// whether used or not, and its own writer). A limit that leaves less than
+// the one is refused before the layout begins, as the text code of Qt and
+// fontconfig crashes or hangs where a request for memory is refused; one
+// that leaves less than the parts need gets as many parts as it holds.
+inline constexpr std::size_t LAYOUT_ROOM = 256 * core::MIB;
+inline constexpr std::size_t PART_ROOM = 96 * core::MIB;
+// The parts the room left holds of `parts` wanted, one at least.
+std::size_t parts_the_room_holds(std::size_t parts, std::optional<std::size_t> room_left);
 
 // What joins the parts' files: the joiner of pdf_join.h, unless a test
 // sets another (nullptr sets it back).

@@ -390,6 +390,8 @@ void name_in_log(const char* path, const char* shown) {
 PdfShortfalls write_pdf(const Report& original, const std::string& path, const std::string& original_title,
                          const api::ProgressSteps& steps) {
     detail::check_output_folder(path);
+    // Refused here, not in the text code that cannot take a refusal.
+    core::need_address_space(detail::LAYOUT_ROOM);
     pin_stand_in_font();
     const FontProbesDropped quiet;
     const CleanReport clean(original, original_title);

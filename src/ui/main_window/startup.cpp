@@ -147,7 +147,9 @@ void prepare_application(QApplication& app) {
     // the process is at its limit, a paint that had to start one would
     // wait for it for ever. A figure tries again, and is refused in words.
     if (!drawing::common::drawing_threads_ready())
-        main_log()->warn("The drawing threads could not be started: the process is at its limit of threads.");
+        main_log()->warn(drawing::common::drawing_threads_want_memory()
+                             ? "The drawing threads could not be started: there is not enough memory for them."
+                             : "The drawing threads could not be started: the process is at its limit of threads.");
     QCoreApplication::setApplicationName(QStringLiteral("Kelvara"));
     QCoreApplication::setOrganizationName(QStringLiteral("Dravent"));
     force_light_palette(app, drawing::common::light_palette());

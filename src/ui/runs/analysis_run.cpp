@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include <QProgressDialog>
 #include <QStringList>
 
 #include "config/constants.h"
 #include "core/base/log.h"
+#include "core/base/work_steps.h"
 #include "core/model_check/run_gate.h"
 #include "core/model_check/special_findings.h"
 #include "core/model_check/tables.h"
@@ -60,6 +62,24 @@ bool refuse_run_errors(RunHost& host, const core::Project& proj) {
 }
 
 }  // namespace
+
+void RunSteps::tell(const std::string& step) {
+    const std::lock_guard lock(mutex_);
+    step_ = step;
+    fresh_ = true;
+}
+
+void RunSteps::show(QProgressDialog* dialog) {
+    if (dialog == nullptr) return;
+    std::string step;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!fresh_) return;
+        fresh_ = false;
+        step = step_;
+    }
+    dialog->setLabelText(RUN_TITLE + QStringLiteral(" \u2014 computing\u2026 ") + QString::fromStdString(step));
+}
 
 // As the file would hold them: the projects' own comparison takes 0.0 for
 // -0.0 and 12 for 12.0, which the file tells apart, and a stored NaN never
@@ -118,15 +138,17 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
     const Findings checked = doc.results().before_run;
     const api::RunOptions options = window_run_options(engine);
     api::RunOutcome ran;
+    RunSteps steps;
     try {
         ran = run_in_background(host.dialog_parent(), RUN_TITLE, [&] {
+            const core::ScopedWorkSteps told([&steps](const std::string& step) { steps.tell(step); });
             api::RunOutcome out = api::run_project(analysed, api::gate_of_check(analysed, checked), options);
             // The Results step the run ends on draws the load test's
             // measured rows of every level; made here, they cost the
             // window's thread nothing when the project is still this one.
             drawing::canvas::prepare_load_test_profiles(snapshot);
             return out;
-        });
+        }, [&steps](QProgressDialog* dialog) { steps.show(dialog); });
     } catch (const RunInProgress&) {
         host.set_status(QStringLiteral("An analysis is already running \u2014 wait for it to finish or cancel it."));
         return;

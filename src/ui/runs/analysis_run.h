@@ -8,9 +8,13 @@
 // boxes, status text).
 #pragma once
 
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include <QString>
+
+class QProgressDialog;
 
 #include "api/session/project_run.h"
 #include "core/runs/load_case_result.h"
@@ -41,6 +45,20 @@ api::RunOptions window_run_options(const RunEngine& engine = engine_run());
 // (their outcomes are kept only while the project stays the one the run
 // was made for, and their findings join the result findings).
 void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine = engine_run());
+
+// The steps of a run on its worker, shown on its progress dialog: tell
+// keeps the latest (any thread), show puts it in the dialog's label after
+// the run's title at a tick of the window's thread, once per step.
+class RunSteps {
+public:
+    void tell(const std::string& step);
+    void show(QProgressDialog* dialog);
+
+private:
+    std::mutex mutex_;
+    std::string step_;
+    bool fresh_ = false;
+};
 
 // Whether the project differs from the snapshot a run was started from.
 bool project_changed(const core::Project& now, const core::Project& snapshot);

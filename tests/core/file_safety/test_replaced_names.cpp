@@ -152,3 +152,64 @@ TEST(ReplacedNames, AnotherUsersTargetInHisFolderIsRefusedAsHis) {
 
 }  // namespace
 }  // namespace kelvara::core::file_safety
+
+namespace kelvara::core::file_safety {
+namespace {
+
+// The folder removed, with all it holds, at the flush just before the
+// rename: a save or an export says so, not that a temporary was replaced.
+std::string g_removed_folder;
+
+int removing_fsync(int fd) {
+    struct stat st {};
+    if (g_removed_folder.empty() || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    std::error_code ec;
+    std::filesystem::remove_all(g_removed_folder, ec);
+    g_removed_folder.clear();
+    return 0;
+}
+
+TEST(ReplacedNames, AFolderRemovedBeforeThePlacingIsToldAsRemoved) {
+    struct SeamReset {
+        ~SeamReset() { set_fsync_for_tests(nullptr); }
+    } reset;
+    struct Door {
+        const char* what;
+        std::function<void(const std::string& path)> write;
+    };
+    const Door doors[] = {
+        {"a save", [](const std::string& path) { write_atomically(path, [](FileWriter& f) { f.write("new"); }); }},
+        {"an export", [](const std::string& path) {
+             replace_through_temporary(
+                 path, [](const TargetFile& t) { return "." + t.name() + ".kelvara-export-" + random_tag() + ".csv"; },
+                 [](Temporary& tmp) {
+                     if (::write(tmp.fd(), "new", 3) != 3) raise_os_error(errno, tmp.path());
+                 });
+         }},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.what);
+        const TempDir dir;
+        const std::filesystem::path folder = dir / "out";
+        std::filesystem::create_directory(folder);
+        const std::string target = (folder / "r1.csv").string();
+        write_file(target, "old");
+        g_removed_folder = folder.string();
+        set_fsync_for_tests(removing_fsync);
+        std::string said = "written";
+        try {
+            door.write(target);
+        } catch (const Error& e) {
+            said = e.message();
+        }
+        set_fsync_for_tests(nullptr);
+        EXPECT_TRUE(g_removed_folder.empty()) << "the folder was never removed";
+        EXPECT_TRUE(said.starts_with("r1.csv could not be written: the folder " + folder.string() +
+                                     " was removed before the file was put in place, so nothing was written"))
+            << said;
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::file_safety

@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/layering/boundary_terms.h"
+#include "core/layering/cohesion_above.h"
 #include "core/layering/equiv_tops.h"
 #include "core/layering/sand_search.h"
 #include "core/pycurves/sand_liquefied.h"
@@ -307,6 +308,54 @@ TEST(ApplicationMask, StopsAtTheFirstElasticSubgrade) {
     EXPECT_EQ(detail::eq_depth_application_mask(t), (std::vector<bool>{true, true, false, false}));
     EXPECT_EQ(detail::eq_depth_application_mask(t, false), (std::vector<bool>(4, false)));
     EXPECT_EQ(detail::eq_depth_application_mask(testkit::layers_from({{2.0, c}, {5.0, c}})), (std::vector<bool>{true, true}));
+}
+
+}  // namespace
+}  // namespace kelvara::core::layering
+
+namespace kelvara::core::layering {
+namespace {
+
+// The wedge's cohesion of the rows above, carried from row to row: each
+// request is the sum over every row above made afresh, bit for bit, asked
+// in order or not, with rows of no material, of no cohesion and overlapping.
+TEST(CohesionAbove, CarriedSumIsTheWholeSumBitForBit) {
+    const soil_profile::MatRef a = testkit::mat("stiff_clay_fw", {{"cu", Value(61.3)}});
+    const soil_profile::MatRef b = testkit::mat("stiff_clay_fw", {{"cu", Value(17.9)}});
+    const soil_profile::MatRef sand = testkit::mat("sand_reese", {{"phi", Value(33.0)}});
+    std::vector<soil_profile::LayerRow> rows;
+    for (int i = 0; i < 120; ++i)
+        rows.push_back({0.173 * i, 0.173 * (i + 1), i % 5 == 0 ? nullptr : (i % 3 == 0 ? sand : (i % 2 ? a : b))});
+    rows[60].z_bot = rows[63].z_bot;  // a row reaching over the next ones
+    const SoilLayers t(rows);
+    const auto whole = [&t](std::size_t i, double z) {
+        double cu_a = 0.0;
+        for (std::size_t j = 0; j < i; ++j) {
+            const soil_profile::MatRef& mj = t[j].material;
+            if (!mj) continue;
+            const double s = std::max(std::min(t[j].z_bot, z) - t[j].z_top, 0.0);
+            if (s > 0) cu_a = cu_a + float_blank_zero_or(mj->params, "cu", 0.0) * s;
+        }
+        return cu_a;
+    };
+    struct Ask {
+        std::size_t row;
+        double depth;
+    };
+    std::vector<Ask> in_order;
+    for (std::size_t i = 1; i < t.size(); i += 1 + i % 3) in_order.push_back({i, t[i].z_top});
+    std::vector<Ask> out_of_order = in_order;
+    out_of_order.insert(out_of_order.begin() + 30, Ask{10, t[10].z_top});
+    out_of_order.insert(out_of_order.begin() + 50, Ask{80, 2.0});
+    for (const auto& asks : {in_order, out_of_order}) {
+        detail::CohesionAbove carried(t);
+        for (const Ask& k : asks) {
+            const double got = carried.sum(k.row, k.depth);
+            const double want = whole(k.row, k.depth);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+                << "row " << k.row << " at " << k.depth;
+        }
+    }
 }
 
 }  // namespace

@@ -294,3 +294,35 @@ TEST_F(PdfPagesUnchanged, EachSubsetHasATagOfItsOwnAndQpdfFindsTheFileSound) {
 
 }  // namespace
 }  // namespace kelvara::reports::pdf
+
+namespace kelvara::reports::pdf {
+namespace {
+
+// Under a cap on the address space a report is cut into no more parts
+// than the room left holds, one at least; without a cap as many as asked.
+TEST(PartsTheRoomHolds, AsManyAsTheRoomLeftHolds) {
+    using detail::LAYOUT_ROOM;
+    using detail::PART_ROOM;
+    struct Case {
+        std::size_t wanted;
+        std::optional<std::size_t> left;
+        std::size_t parts;
+    };
+    const Case cases[] = {
+        {16, std::nullopt, 16},
+        {1, std::nullopt, 1},
+        {16, 0, 1},
+        {16, LAYOUT_ROOM, 1},
+        {16, LAYOUT_ROOM + PART_ROOM - 1, 1},
+        {16, LAYOUT_ROOM + PART_ROOM, 2},
+        {16, LAYOUT_ROOM + 5 * PART_ROOM + 7, 6},
+        {4, LAYOUT_ROOM + 50 * PART_ROOM, 4},
+        {1, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detail::parts_the_room_holds(c.wanted, c.left), c.parts)
+            << c.wanted << " wanted, " << (c.left ? std::to_string(*c.left) : "no cap");
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf
