@@ -11,6 +11,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/table_fit.h"
 #include "ui/main_window/tool_launchers.h"
+#include "ui/runs/held_keys.h"
 
 namespace kelvara::ui::main_window {
 
@@ -51,6 +52,11 @@ bool WindowServices::validate_open_drafts() { return win_.step_popups().validate
 void WindowServices::set_results_status(const QString& text) { win_.status_bar().set_results_message(text); }
 void WindowServices::not_yet_available(const QString& entry) { main_window::not_yet_available(win_, entry); }
 void WindowServices::close_step_popups() { win_.step_popups().close_all(false); }
+void WindowServices::commit_typing() {
+    StepPopups& popups = win_.step_popups();
+    runs::HeldKeys::instance().hand_on_now([&popups](const QWidget* to) { return popups.in_open_popup(to); });
+    popups.commit_typing();
+}
 void WindowServices::refresh_results() { win_.refresh_results(); }
 void WindowServices::tell_outcome(const QString& title, const QString& text) {
     if (command_line::CommandWindow* line = win_.command_window()) line->run_outcome(title, text);

@@ -37,6 +37,7 @@ public:
     void set_results_status(const QString& text) override;
     void not_yet_available(const QString& entry) override;
     void close_step_popups() override;
+    void commit_typing() override;
     void refresh_results() override;
     void tell_outcome(const QString& title, const QString& text) override;
     void run_lrfd_check() override;
