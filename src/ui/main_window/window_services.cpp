@@ -87,7 +87,9 @@ runs::SpecialChainRun WindowServices::run_special_chain(const core::Project& pro
 }
 
 QWidget* WindowServices::window() { return &win_; }
-bool WindowServices::new_project(const QString& units) { return win_.file_actions().new_project(units); }
+bool WindowServices::new_project(const QString& units, std::optional<core::Project> made) {
+    return win_.file_actions().new_project(units, std::move(made));
+}
 bool WindowServices::open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) {
     return win_.file_actions().open(path, std::move(content));
 }

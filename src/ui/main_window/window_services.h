@@ -47,7 +47,7 @@ public:
 
     // ---- WindowLink
     QWidget* window() override;
-    bool new_project(const QString& units) override;
+    bool new_project(const QString& units, std::optional<core::Project> made) override;
     bool open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) override;
     command_line::Refusal refusal() const override;
     bool save_project(const QString& path, const BehindWork& behind) override;
