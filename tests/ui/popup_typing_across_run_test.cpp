@@ -88,6 +88,8 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
     QLineEdit* field = company_field();
     ASSERT_NE(field, nullptr);
     QWidget* popup = field->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    ASSERT_EQ(QApplication::focusWidget(), field);
     QTest::keyClicks(field, QStringLiteral("Ac"));
 
     const QString rest = QStringLiteral("me Ltd");
@@ -135,9 +137,16 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
 
     const bool results = c.end == End::results;
     EXPECT_EQ(win.document().has_results(), results) << c.name;
-    EXPECT_EQ(win.step_popups().popup(Step::results)->isVisible(), results) << c.name;
-    EXPECT_EQ(popup->isVisible(), !results) << c.name;
-    if (popup->isVisible()) {
+    // The pop-up typed in stays until the typing pauses.
+    EXPECT_TRUE(popup->isVisible()) << c.name;
+    EXPECT_FALSE(win.step_popups().popup(Step::results)->isVisible()) << c.name << ": the Results pop-up took its place";
+    if (results) {
+        // The person stops typing: then the Results pop-up comes in its place.
+        EXPECT_TRUE(kelvara::testing::wait_until([&] { return win.step_popups().popup(Step::results)->isVisible(); }))
+            << c.name;
+        EXPECT_FALSE(popup->isVisible()) << c.name;
+        EXPECT_TRUE(win.document().has_results()) << c.name;
+    } else {
         EXPECT_EQ(QApplication::focusWidget(), field) << c.name << ": the keyboard left the field";
         EXPECT_EQ(field->text(), QStringLiteral("Acme Ltd"));
         // The person closes the pop-up with OK.

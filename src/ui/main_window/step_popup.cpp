@@ -213,10 +213,11 @@ void StepPanelPopup::commit_typing() {
     const int cursor = line ? line->cursorPosition() : 0;
     // Leaving the field runs its own commit; it takes the keyboard back at
     // once, where the person goes on typing. A table's cell editor goes
-    // with its commit, and so does the keyboard then.
+    // with its commit, and so does the keyboard then. No entry of the field
+    // is told (whose text would be selected, and typed over).
     focus->clearFocus();
     if (!field || !field->isVisible() || !field->isEnabled()) return;
-    field->setFocus(Qt::OtherFocusReason);
+    field->setFocus(Qt::NoFocusReason);
     if (line) line->setCursorPosition(cursor);
 }
 

@@ -38,6 +38,10 @@ public:
     void not_yet_available(const QString& entry) override;
     void close_step_popups() override;
     void commit_typing() override;
+    // While the person types in a field of a step pop-up, the Results
+    // pop-up waits for the typing to pause (results_after_typing.h).
+    void open_results() override;
+    void open_results_now();
     void refresh_results() override;
     void tell_outcome(const QString& title, const QString& text) override;
     void run_lrfd_check() override;

@@ -200,12 +200,10 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine)
         });
     }
 
-    host.close_step_popups();
     // The Results step holds the new results before its pop-up opens, so
     // that the pop-up is sized and placed for them, as from the sidebar,
     // and does not grow past its place once they fill it.
-    host.refresh_results();
-    host.open_step(common::Step::results);
+    host.open_results();
     host.redraw();
     if (!failed.empty() || !nonconverged.empty()) warn_load_cases(host, failed, nonconverged);
 
