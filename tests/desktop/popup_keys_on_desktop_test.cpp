@@ -303,7 +303,7 @@ TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
     QJsonObject args{{QStringLiteral("action"), QString::fromLatin1(c.action)}};
     if (c.with_path) args.insert(QStringLiteral("path"), b);
     std::unique_ptr<PipeClient> call;
-    std::atomic<bool> called{false};
+    std::atomic<bool> question_up{false};
     bool asked = false;
     bool asked_when_typed = false;
     QString line_when_typed;
@@ -312,10 +312,10 @@ TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
         // The call comes as the value is begun.
         if (!call && command->input()->text() == head) {
             call = std::make_unique<PipeClient>("kelvara_project", args, scratch.path());
-            called = true;
         }
         QMessageBox* question = shown_box(QStringLiteral("Unsaved changes"));
         asked = asked || question != nullptr;
+        question_up = question_up || question != nullptr;
         if (!typist.done()) return;
         if (line_when_typed.isEmpty()) {
             line_when_typed = command->input()->text();
@@ -325,7 +325,8 @@ TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
         if (question != nullptr) question->button(QMessageBox::Discard)->click();
     });
     watch.start(20);
-    typist.text(head).after([&called] { return called.load(); }).text(line.mid(head.size()));
+    // The value is typed on as the question comes up.
+    typist.text(head).after([&question_up] { return question_up.load(); }).text(line.mid(head.size()));
     typist.start();
     QByteArray reply;
     const bool settled = wait_for(

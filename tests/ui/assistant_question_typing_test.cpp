@@ -84,7 +84,8 @@ TEST_P(AssistantQuestionTyping, TheQuestionWaitsForThePersonAndTheLineArrivesWho
 
     // The keys go to the window the window system gives them to, the
     // Command Line until a box takes the keyboard; the call comes as the
-    // value begins, and the person answers Discard once the line is typed.
+    // value begins, the value is typed on as its question comes up, and
+    // the person answers Discard once the line is typed.
     const QString head = QStringLiteral("set info.job_number ");
     const QString line = head + QStringLiteral("MNOPQRSTUVWXYZ");
     core::Map args{{"action", core::Value(a.action)}};
@@ -104,7 +105,8 @@ TEST_P(AssistantQuestionTyping, TheQuestionWaitsForThePersonAndTheLineArrivesWho
             return;
         }
         if (typed < line.size()) {
-            if (!keyboard) return;
+            // The rest once the question is up: it comes under the typing.
+            if (!keyboard || (typed == head.size() && unsaved_question() == nullptr)) return;
             QTest::keyClick(keyboard->windowHandle(), line.at(typed++).toLatin1());
             if (typed == line.size()) {
                 asked_when_typed = unsaved_question() != nullptr;
