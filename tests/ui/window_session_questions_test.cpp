@@ -99,6 +99,7 @@ TEST_F(UnsavedQuestionTest, EachReplySaysWhatTheUsersAnswerDid) {
         {"open", QMessageBox::Save, false, false, "The project was not opened: the unsaved changes were not saved."},
         {"new SI", QMessageBox::Cancel, true, false, "New project was cancelled."},
         {"new SI", QMessageBox::Discard, true, true, ""},
+        {"new SI", QMessageBox::Save, false, false, "No new project was begun: the unsaved changes were not saved."},
     };
     int n = 0;
     for (const Case& c : cases) {

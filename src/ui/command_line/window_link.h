@@ -13,6 +13,7 @@
 
 #include "core/base/value.h"
 #include "core/input_validation/validated_read.h"
+#include "core/project/records.h"
 
 #include "ui/common/steps.h"
 
@@ -41,7 +42,9 @@ public:
     virtual QWidget* window() = 0;
 
     // ---- The window's documents, run and undo; false: refused or cancelled
-    virtual bool new_project(const QString& units) = 0;
+    // made: the new project as the caller already made it behind the
+    // window; none: the window makes it.
+    virtual bool new_project(const QString& units, std::optional<core::Project> made) = 0;
     // content: the file's content as the caller already read it, so that a
     // large file is read and checked once; none: the window reads it.
     virtual bool open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) = 0;

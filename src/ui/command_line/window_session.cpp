@@ -18,6 +18,7 @@
 #include "config/constants.h"
 #include "core/base/numtext.h"
 #include "core/file_safety/path_guard.h"
+#include "core/new_project/blank_project.h"
 #include "drawing/common/qt_text.h"
 #include "reports/export/session_report.h"
 #include "ui/runs/background_worker.h"
@@ -119,12 +120,24 @@ core::Map GuiSession::new_project(std::string_view units) {
     const std::string word = api::ascii_upper(units);
     if (word != "SI" && word != "US") throw CommandError("Units must be SI or US.");
     refuse_beside_a_run("New project");
+    // Made behind the window, as an open reads its file there first: the
+    // question about unsaved changes then comes as that work ends, and
+    // waits for the person rather than taking the keys they type on.
+    std::optional<core::Project> made;
+    run_behind("New project", [&] { made = core::new_project::new_project(word); });
     // False when the user cancelled the question about unsaved changes (or
     // the save it asked for failed).
-    if (!window_.new_project(qtext(word))) {
-        if (window_.refusal() == Refusal::asking)
+    if (!window_.new_project(qtext(word), std::move(made))) {
+        switch (window_.refusal()) {
+        case Refusal::asking:
             throw CommandError("No new project was begun: the window is already asking about unsaved changes; "
                                "answer that question first.");
+        case Refusal::unsaved:
+            throw CommandError("No new project was begun: the unsaved changes were not saved.");
+        case Refusal::cancelled:
+        case Refusal::told:
+            break;
+        }
         throw CommandError("New project was cancelled.");
     }
     return status();

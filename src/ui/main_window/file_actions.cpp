@@ -41,6 +41,16 @@ namespace {
 
 QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// The field the person types in when it lies in a window of its own (the
+// Command Line, a dialog), not in win or its step pop-ups; null otherwise.
+QWidget* typing_elsewhere(MainWindow& win) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() == &win || win.step_popups().in_open_popup(focus)) return nullptr;
+    const bool takes_text = focus->testAttribute(Qt::WA_InputMethodEnabled) &&
+                            !focus->property("readOnly").toBool();
+    return takes_text ? focus : nullptr;
+}
+
 // The path as the operating system takes it.
 std::string native_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -190,11 +200,12 @@ bool FileActions::maybe_save_changes() {
     return true;
 }
 
-bool FileActions::new_project(const QString& units_system) {
+bool FileActions::new_project(const QString& units_system, std::optional<core::Project> made) {
     refusal_ = command_line::Refusal::told;
+    const QPointer<QWidget> typing_in = typing_elsewhere(win_);
     if (!maybe_save_changes()) return false;
     win_.step_popups().close_all(true);
-    core::Project fresh = core::new_project::new_project(units_system.toStdString());
+    core::Project fresh = made ? std::move(*made) : core::new_project::new_project(units_system.toStdString());
     ++openings_;
     win_.document().replace(std::move(fresh));
     win_.document().clear_history();
@@ -204,11 +215,12 @@ bool FileActions::new_project(const QString& units_system) {
     win_.document().remember_saved_state();
     win_.document().set_file_stamp(std::nullopt);
     win_.refresh_all_from_project(true);
-    win_.set_active(Step::project);
+    const bool keep_keyboard = typing_in && typing_in->isVisible();
+    win_.set_active(Step::project, !keep_keyboard);
     win_.update_title();
     win_.status_bar().set_message(QStringLiteral("New project"));
     win_.document().history().record(QStringLiteral("new ") + units_system, true, {}, false);
-    win_.focus_current_step();
+    if (!keep_keyboard) win_.focus_current_step();
     return true;
 }
 

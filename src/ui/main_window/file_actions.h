@@ -26,8 +26,12 @@ public:
     FileActions(const FileActions&) = delete;
     FileActions& operator=(const FileActions&) = delete;
 
-    // False when the user cancelled at the unsaved-changes question.
-    bool new_project(const QString& units_system = QStringLiteral("SI"));
+    // False when the user cancelled at the unsaved-changes question. made:
+    // the new project as a caller made it beforehand (the window's command
+    // session); none: made here. The keyboard stays in a field of another
+    // window the person types in (the Command Line): the project's first
+    // step is then made current without its pop-up taking it.
+    bool new_project(const QString& units_system = QStringLiteral("SI"), std::optional<core::Project> made = std::nullopt);
     // Opens path, or asks for a file when path is empty. True when the file
     // was opened; false when the user cancelled or the file could not be
     // read, which an "Open failed" box has then said. content: the file's

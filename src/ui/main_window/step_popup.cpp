@@ -205,10 +205,28 @@ void StepPanelPopup::take_snapshot() {
     history_told_ = true;
 }
 
-bool StepPanelPopup::validate_draft() {
+void StepPanelPopup::commit_typing() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !isAncestorOf(focus)) return;
+    const QPointer<QWidget> field(focus);
+    const QPointer<QLineEdit> line(qobject_cast<QLineEdit*>(focus));
+    const int cursor = line ? line->cursorPosition() : 0;
+    // Leaving the field runs its own commit; it takes the keyboard back at
+    // once, where the person goes on typing. A table's cell editor goes
+    // with its commit, and so does the keyboard then. No entry of the field
+    // is told (whose text would be selected, and typed over).
+    focus->clearFocus();
+    if (!field || !field->isVisible() || !field->isEnabled()) return;
+    field->setFocus(Qt::NoFocusReason);
+    if (line) line->setCursorPosition(cursor);
+}
+
+bool StepPanelPopup::validate_draft(bool keep_focus) {
     // Leaving the focused field runs its own commit, so a value still being
     // typed counts before the checks.
-    if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && isAncestorOf(focus)) {
+    if (keep_focus) {
+        commit_typing();
+    } else if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && isAncestorOf(focus)) {
         focus->clearFocus();
     }
     if (const std::optional<CellError> cell = first_cell_error(panel_)) {

@@ -57,7 +57,8 @@ public:
     Step step() const override { return step_; }
     void open_popup() override;
     void take_snapshot() override;
-    bool validate_draft() override;
+    bool validate_draft(bool keep_focus = false) override;
+    void commit_typing() override;
 
     // OK: true when the pop-up closed, false when an invalid entry keeps it open.
     bool accept_edits();

@@ -50,9 +50,23 @@ void StepPopups::close_all(bool discard) {
 bool StepPopups::validate_open_drafts() {
     const Registry registry = popups_;
     for (const auto& [step, popup] : registry) {
-        if (popup != nullptr && popup->isVisible() && !popup->validate_draft()) return false;
+        if (popup != nullptr && popup->isVisible() && !popup->validate_draft(true)) return false;
     }
     return true;
+}
+
+void StepPopups::commit_typing() {
+    const Registry registry = popups_;
+    for (const auto& [step, popup] : registry) {
+        if (popup != nullptr && popup->isVisible()) popup->commit_typing();
+    }
+}
+
+bool StepPopups::in_open_popup(const QWidget* widget) const {
+    for (const auto& [step, popup] : popups_) {
+        if (popup != nullptr && popup->isVisible() && popup->holds(widget)) return true;
+    }
+    return false;
 }
 
 void StepPopups::delete_all() {

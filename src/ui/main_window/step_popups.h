@@ -34,8 +34,16 @@ public:
     // project now.
     virtual void take_snapshot() = 0;
     // True when no invalid unfinished entry is left; otherwise the faulty
-    // field stays on show for correction.
-    virtual bool validate_draft() = 0;
+    // field stays on show for correction. The focused field's text counts
+    // first: it is committed as leaving the field commits it, and with
+    // keep_focus the keyboard stays in the field, so that typing goes on
+    // there.
+    virtual bool validate_draft(bool keep_focus = false) = 0;
+    // Commits the focused field's text, the keyboard staying in the field:
+    // what was typed there during work reaches the project as the work ends.
+    virtual void commit_typing() = 0;
+    // Whether widget is one of the pop-up's fields.
+    bool holds(const QWidget* widget) const { return widget != nullptr && isAncestorOf(widget); }
     // Forgets the size the user dragged the pop-up to, so that its next
     // showing starts from its size hint again (Window ▸ Reset Layout).
     virtual void forget_size() {}
@@ -60,8 +68,14 @@ public:
     bool fenced(Step step) const;
     // Closes every open pop-up: Cancel's restore when discard, else OK's.
     void close_all(bool discard = false);
-    // False as soon as an open pop-up keeps an invalid entry on show.
+    // False as soon as an open pop-up keeps an invalid entry on show; the
+    // keyboard stays in the field the user types in (work follows, and the
+    // typing goes on across it).
     bool validate_open_drafts();
+    // Every open pop-up's commit_typing.
+    void commit_typing();
+    // Whether widget is a field of an open pop-up.
+    bool in_open_popup(const QWidget* widget) const;
     // The pop-ups go with the panels they hold (the window's end).
     void delete_all();
 

@@ -3,6 +3,10 @@
 #include <string_view>
 #include <utility>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 #include "ui/command_line/command_window.h"
 #include "ui/dialogs/lrfd_results/lrfd_check.h"
 #include "ui/dialogs/special_results/special_runs.h"
@@ -11,6 +15,8 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/table_fit.h"
 #include "ui/main_window/tool_launchers.h"
+#include "ui/runs/held_keys.h"
+#include "ui/main_window/results_after_typing.h"
 
 namespace kelvara::ui::main_window {
 
@@ -51,6 +57,26 @@ bool WindowServices::validate_open_drafts() { return win_.step_popups().validate
 void WindowServices::set_results_status(const QString& text) { win_.status_bar().set_results_message(text); }
 void WindowServices::not_yet_available(const QString& entry) { main_window::not_yet_available(win_, entry); }
 void WindowServices::close_step_popups() { win_.step_popups().close_all(false); }
+void WindowServices::open_results() {
+    QWidget* focus = QApplication::focusWidget();
+    const auto* line = qobject_cast<const QLineEdit*>(focus);
+    const auto* plain = qobject_cast<const QPlainTextEdit*>(focus);
+    const bool typing = (line != nullptr && !line->isReadOnly()) || (plain != nullptr && !plain->isReadOnly());
+    if (!typing || !win_.step_popups().in_open_popup(focus)) {
+        open_results_now();
+        return;
+    }
+    refresh_results();
+    ResultsAfterTyping::wait(*this, &win_);
+}
+
+void WindowServices::open_results_now() { runs::RunHost::open_results(); }
+
+void WindowServices::commit_typing() {
+    StepPopups& popups = win_.step_popups();
+    runs::HeldKeys::instance().hand_on_now([&popups](const QWidget* to) { return popups.in_open_popup(to); });
+    popups.commit_typing();
+}
 void WindowServices::refresh_results() { win_.refresh_results(); }
 void WindowServices::tell_outcome(const QString& title, const QString& text) {
     if (command_line::CommandWindow* line = win_.command_window()) line->run_outcome(title, text);
@@ -81,7 +107,9 @@ runs::SpecialChainRun WindowServices::run_special_chain(const core::Project& pro
 }
 
 QWidget* WindowServices::window() { return &win_; }
-bool WindowServices::new_project(const QString& units) { return win_.file_actions().new_project(units); }
+bool WindowServices::new_project(const QString& units, std::optional<core::Project> made) {
+    return win_.file_actions().new_project(units, std::move(made));
+}
 bool WindowServices::open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) {
     return win_.file_actions().open(path, std::move(content));
 }

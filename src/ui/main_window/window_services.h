@@ -37,6 +37,11 @@ public:
     void set_results_status(const QString& text) override;
     void not_yet_available(const QString& entry) override;
     void close_step_popups() override;
+    void commit_typing() override;
+    // While the person types in a field of a step pop-up, the Results
+    // pop-up waits for the typing to pause (results_after_typing.h).
+    void open_results() override;
+    void open_results_now();
     void refresh_results() override;
     void tell_outcome(const QString& title, const QString& text) override;
     void run_lrfd_check() override;
@@ -46,7 +51,7 @@ public:
 
     // ---- WindowLink
     QWidget* window() override;
-    bool new_project(const QString& units) override;
+    bool new_project(const QString& units, std::optional<core::Project> made) override;
     bool open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) override;
     command_line::Refusal refusal() const override;
     bool save_project(const QString& path, const BehindWork& behind) override;

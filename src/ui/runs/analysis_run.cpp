@@ -126,6 +126,8 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
         return;
     }
     if (!pre_run_gate(host, engine)) return;
+    // Typed on across the check: the run is of the project with it.
+    host.commit_typing();
 
     // The worker runs its own copy; the window thread keeps serving the
     // pipe, whose edits are judged against this snapshot afterwards.
@@ -162,6 +164,8 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
         common::critical(host.dialog_parent(), RUN_TITLE, text);
         return;
     }
+    // Typed on across the run: the results are of the project without it.
+    host.commit_typing();
     if (doc.replacements() != replacements_at_start || project_changed(doc.project(), snapshot)) {
         host.set_status(
             QStringLiteral("The project changed while the analysis was running \u2014 results discarded; run again."));
@@ -197,7 +201,8 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine)
     // as an edit may already have dropped the results they belong to.
     const core::Project snapshot = doc.project();
     const std::uint64_t replacements_at_start = doc.replacements();
-    const auto still_current = [&doc, &snapshot, replacements_at_start] {
+    const auto still_current = [&host, &doc, &snapshot, replacements_at_start] {
+        host.commit_typing();
         return doc.replacements() == replacements_at_start && !project_changed(doc.project(), snapshot);
     };
     SpecialChainRun chain = host.run_special_chain(snapshot, doc.results().run.special, still_current, engine);
@@ -217,12 +222,10 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine)
         });
     }
 
-    host.close_step_popups();
     // The Results step holds the new results before its pop-up opens, so
     // that the pop-up is sized and placed for them, as from the sidebar,
     // and does not grow past its place once they fill it.
-    host.refresh_results();
-    host.open_step(common::Step::results);
+    host.open_results();
     host.redraw();
     if (!failed.empty() || !nonconverged.empty()) warn_load_cases(host, failed, nonconverged);
 

@@ -53,11 +53,16 @@ void HeldKeys::hold(QWidget* target, const QEvent* key) {
 }
 
 void HeldKeys::release() {
-    if (holding()) QTimer::singleShot(0, this, &HeldKeys::hand_on);
+    if (holding()) QTimer::singleShot(0, this, [this] { hand_on(); });
 }
 
-void HeldKeys::hand_on() {
+void HeldKeys::hand_on_now(const std::function<bool(const QWidget*)>& mine) {
+    if (holding() && mine) hand_on(mine);
+}
+
+void HeldKeys::hand_on(const std::function<bool(const QWidget*)>& mine) {
     while (!held_.empty() && !background_run_active()) {
+        if (mine && (held_.front().target == nullptr || !mine(held_.front().target))) return;
         Held next = std::move(held_.front());
         held_.pop_front();
         QWidget* to = next.target;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -40,12 +41,17 @@ public:
     // Keys kept and not yet handed on.
     bool holding() const { return !held_.empty(); }
 
+    // Hands on now, in the order typed, the kept keys from the first on
+    // for as long as each is for a widget mine accepts: the work's end
+    // reads what they typed before it goes on. The rest wait their turn.
+    void hand_on_now(const std::function<bool(const QWidget*)>& mine);
+
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     HeldKeys() = default;
     void hold(QWidget* target, const QEvent* key);
-    void hand_on();
+    void hand_on(const std::function<bool(const QWidget*)>& mine = {});
 
     struct Held {
         QPointer<QWidget> target;

@@ -49,6 +49,19 @@ public:
     virtual void open_step(common::Step step) = 0;
     // Closes every open step pop-up, keeping its edits.
     virtual void close_step_popups() = 0;
+    // The run ends on the Results step: the step pop-ups close, keeping
+    // their edits, and the Results pop-up opens with the new results; a
+    // window may hold it back while the person types in a pop-up's field.
+    virtual void open_results() {
+        close_step_popups();
+        refresh_results();
+        open_step(common::Step::results);
+    }
+    // What was typed in the open step pop-ups' fields during the work
+    // reaches the project before the work's end is judged: the keys kept
+    // for those fields are handed on, and each focused field commits its
+    // text, the keyboard staying there.
+    virtual void commit_typing() {}
     virtual void redraw() = 0;
     // Refills every panel (fit: the next drawing fits the view).
     virtual void refill(bool fit) = 0;

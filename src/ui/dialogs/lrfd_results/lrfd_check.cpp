@@ -46,6 +46,8 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
         return;
     }
     if (!runs::pre_run_gate(host, engine.gate != nullptr ? *engine.gate : runs::engine_run())) return;
+    // Typed on across the check: the check is of the project with it.
+    host.commit_typing();
 
     const core::Project snapshot = doc.project();
     // Checked with the load-scope flags its tables call for, the snapshot
@@ -55,7 +57,8 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
     const std::uint64_t replacements_at_start = doc.replacements();
     LrfdCheckOptions options;
     options.run = engine.run;
-    options.still_current = [&doc, &snapshot, replacements_at_start] {
+    options.still_current = [&host, &doc, &snapshot, replacements_at_start] {
+        host.commit_typing();
         return doc.replacements() == replacements_at_start && !runs::project_changed(doc.project(), snapshot);
     };
     LrfdCheckOutcome outcome;

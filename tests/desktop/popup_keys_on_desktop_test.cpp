@@ -1,0 +1,363 @@
+// Typing that the work of the window or of an assistant meets, on a
+// desktop with a window manager (started by on_desktop.sh), typed with the
+// X server's own key events at a person's pace:
+//  - a word typed into a step pop-up's field across F9 reaches the
+//    project whatever the run's end (refused by the model check, or run to
+//    its end), and the Results pop-up never takes its place with the word
+//    unsaved;
+//  - a line typed in the Command Line while an assistant's call through
+//    the window pipe raises the "Unsaved changes" question: the question
+//    waits for the person, the line arrives whole, nothing is saved by the
+//    typing and no window of the call's takes the keyboard.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "desktop_events.h"
+#include "desktop_framing.h"
+#include "x_typist.h"
+
+#include "api/history/command_history.h"
+#include "api/pipe/window_pipe.h"
+#include "core/base/json.h"
+#include "support/temp_dir.h"
+#include "ui/command_line/command_window.h"
+#include "ui/document/history_channel.h"
+#include "ui/document/project_document.h"
+#include "ui/main_window/file_actions.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/step_popup.h"
+#include "ui/panels/base/step_panel.h"
+#include "ui/runs/background_worker.h"
+#include "ui/runs/held_keys.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using desktop::wait_for;
+using desktop::XTypist;
+
+// Whether window has the keyboard both in the program and at the server.
+bool has_keyboard(const QWidget& window, const XTypist& typist) {
+    return window.isVisible() && QApplication::activeWindow() == &window &&
+           typist.input_focus() == static_cast<xcb_window_t>(window.winId());
+}
+
+QMessageBox* shown_box(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box != nullptr && box->isVisible() && box->windowTitle() == title) return box;
+    }
+    return nullptr;
+}
+
+// The soft clay example written to folder as name, changed by change.
+QString example_copy(const QTemporaryDir& folder, const char* name, void (*change)(QJsonObject&)) {
+    QFile in(desktop::example("soft_clay_pile.kelv"));
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
+    if (change != nullptr) change(root);
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return {};
+    out.write(QJsonDocument(root).toJson());
+    return path;
+}
+
+// The soil ends above the pile's tip: the model check refuses the run.
+void soil_above_tip(QJsonObject& root) {
+    QJsonArray layers = root.value(QStringLiteral("layers")).toArray();
+    QJsonObject last = layers.last().toObject();
+    last.insert(QStringLiteral("thickness"), 10.0);
+    layers.replace(layers.size() - 1, last);
+    root.insert(QStringLiteral("layers"), layers);
+}
+
+// Many load cases, so that the run lasts while the word is typed.
+void many_cases(QJsonObject& root) {
+    const QJsonArray cases = root.value(QStringLiteral("pile_head_loads")).toArray();
+    QJsonArray many;
+    for (int i = 0; i < 100 && !cases.isEmpty(); ++i) many.append(cases.at(i % cases.size()));
+    root.insert(QStringLiteral("pile_head_loads"), many);
+}
+
+// The commands the window recorded since first.
+std::vector<std::string> recorded_since(std::size_t first) {
+    std::vector<std::string> out;
+    const core::List records = api::command_history::read().records;
+    for (std::size_t i = first; i < records.size(); ++i) out.push_back(records[i]["cmd"].as_text());
+    return out;
+}
+
+struct RunEnd {
+    const char* name;
+    void (*change)(QJsonObject&);
+    bool refused;
+};
+
+class PopupKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch.isValid());
+        ASSERT_TRUE(QDir(scratch.path()).mkdir(QStringLiteral("run")));
+        ::chmod(scratch.filePath(QStringLiteral("run")).toUtf8().constData(), 0700);
+        runtime.emplace("XDG_RUNTIME_DIR", scratch.filePath(QStringLiteral("run")).toUtf8().constData());
+        ASSERT_TRUE(desktop::open_maximised(win));
+        desktop::standing_frame(*win);
+    }
+    void TearDown() override {
+        if (win) desktop::close_window(win);
+    }
+
+    QTemporaryDir scratch;
+    kelvara::testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", scratch.path().toUtf8().constData()};
+    kelvara::testing::ScopedEnv data{"XDG_DATA_HOME", scratch.path().toUtf8().constData()};
+    kelvara::testing::ScopedEnv root{"KELVARA_MCP_ROOT", scratch.path().toUtf8().constData()};
+    kelvara::testing::ScopedEnv pipe_name{"KELVARA_MCP_PIPE",
+                                          (std::string("kelvara-popup-keys-") + std::to_string(::getpid())).c_str()};
+    std::optional<kelvara::testing::ScopedEnv> runtime;
+    std::unique_ptr<MainWindow> win;
+};
+
+class WordAcrossARun : public PopupKeys, public ::testing::WithParamInterface<RunEnd> {};
+
+TEST_P(WordAcrossARun, TheWordTypedInTheFieldAcrossF9ReachesTheProject) {
+    const RunEnd& c = GetParam();
+    ASSERT_TRUE(win->file_actions().open(example_copy(scratch, "word.kelv", c.change)));
+    ASSERT_FALSE(win->document().modified());
+    const std::size_t first = api::command_history::read().records.size();
+    win->set_active(common::Step::project);
+    auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::project));
+    ASSERT_NE(popup, nullptr);
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    ASSERT_TRUE(wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }));
+    core::Project marked = win->document().project();
+    marked.info.company = "\x01company";
+    QLineEdit* company = nullptr;
+    for (QLineEdit* line : popup->panel()->findChildren<QLineEdit*>()) {
+        if (win->panel(common::Step::project).bound_text(line, marked) == QStringLiteral("\x01company")) company = line;
+    }
+    ASSERT_NE(company, nullptr);
+    company->setFocus(Qt::MouseFocusReason);
+    desktop::answered();
+
+    std::atomic<bool> begun{false};
+    QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, win.get(),
+                     [&begun](bool running) { begun = begun || running; });
+    // Watched from the window's thread, also inside the boxes' loops.
+    std::atomic<bool> box_up{false};
+    std::atomic<bool> back_in_popup{false};
+    std::atomic<bool> over{false};
+    bool results_over_word = false;
+    QStringList titles;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        box_up = box_up || shown_box(QStringLiteral("Model check")) != nullptr;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && !titles.contains(modal->windowTitle()))
+            titles << modal->windowTitle();
+        const bool busy = runs::background_run_active() || QApplication::activeModalWidget() != nullptr;
+        QDialog* results = win->step_popups().popup(common::Step::results);
+        if (results->isVisible() && win->document().project().info.company != "Acme Ltd") results_over_word = true;
+        if (over || !begun || busy || !typist.done()) return;
+        over = true;
+        back_in_popup = popup->isVisible();
+        // The person closes the pop-up with OK.
+        if (back_in_popup) popup->button_box()->button(QDialogButtonBox::Ok)->click();
+    });
+    watch.start(20);
+
+    typist.text(QStringLiteral("Ac")).key(desktop::KEY_F9);
+    // Once the work has begun: the word is typed while it lasts.
+    typist.after([&begun] { return begun.load(); }).text(QStringLiteral("me Ltd"));
+    if (c.refused) {
+        // The person reads the box, then closes it with Return.
+        typist.after([&box_up] { return box_up.load(); }).pause(std::chrono::milliseconds(1500)).key(desktop::KEY_RETURN);
+    }
+    typist.start();
+    const bool settled = wait_for(
+        [&] {
+            return over && !popup->isVisible() && !runs::HeldKeys::instance().holding();
+        },
+        120000);
+    typist.finish();
+    watch.stop();
+    EXPECT_TRUE(settled) << c.name << ": the pop-up stayed open, its field \"" << company->text().toStdString()
+                         << "\"; boxes: " << titles.join(QStringLiteral(", ")).toStdString();
+    if (c.refused) EXPECT_TRUE(box_up) << "the model check did not refuse the run";
+    EXPECT_EQ(win->document().project().info.company, "Acme Ltd") << c.name;
+    EXPECT_TRUE(win->document().modified()) << c.name << ": the status bar says \"Saved\"";
+    EXPECT_FALSE(results_over_word) << c.name << ": the Results pop-up replaced the pop-up with the word unsaved";
+    if (!back_in_popup) EXPECT_TRUE(win->document().has_results()) << c.name << ": the Results pop-up without results";
+    win->document().history().sync(true);
+    win->command_window()->finish_history_job();
+    const std::vector<std::string> cmds = recorded_since(first);
+    const bool in_history = std::any_of(cmds.begin(), cmds.end(), [](const std::string& cmd) {
+        return cmd.find("info.company") != std::string::npos && cmd.find("Acme Ltd") != std::string::npos;
+    });
+    std::string listed;
+    for (const std::string& cmd : cmds) listed += "\n  " + cmd;
+    EXPECT_TRUE(in_history) << c.name << ", recorded:" << listed;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (dialog == nullptr) break;
+        dialog->done(QDialog::Rejected);
+        desktop::answered();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WordAcrossARun,
+                         ::testing::Values(RunEnd{"RefusedByTheModelCheck", soil_above_tip, true},
+                                           RunEnd{"RunToItsEnd", many_cases, false}),
+                         [](const ::testing::TestParamInfo<RunEnd>& info) { return std::string(info.param.name); });
+
+// A call through the window pipe, as an assistant's server sends it; its
+// reply comes once the window has answered.
+class PipeClient {
+public:
+    // roots: the folders the assistant's server may use.
+    PipeClient(const std::string& tool, const QJsonObject& args, const QString& roots) {
+        socket_.connectToServer(QString::fromStdString(api::socket_path()));
+        connected_ = socket_.waitForConnected(5000);
+        QJsonObject request{{QStringLiteral("tool"), QString::fromStdString(tool)},
+                            {QStringLiteral("args"), args},
+                            {QStringLiteral("pid"), 1},
+                            {QStringLiteral("roots"), QJsonArray{roots}}};
+        if (connected_) socket_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        socket_.flush();
+    }
+    bool connected() const { return connected_; }
+    // The reply once it has come whole (the event loop serves the window
+    // meanwhile); empty before.
+    QByteArray reply() {
+        got_ += socket_.readAll();
+        return got_.endsWith('\n') ? got_ : QByteArray();
+    }
+
+private:
+    QLocalSocket socket_;
+    bool connected_ = false;
+    QByteArray got_;
+};
+
+struct Call {
+    const char* name;
+    const char* action;
+    bool with_path;  // opens the second copy
+};
+
+class AssistantsQuestion : public PopupKeys, public ::testing::WithParamInterface<Call> {};
+
+TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
+    const Call& c = GetParam();
+    const QString a = example_copy(scratch, "a.kelv", nullptr);
+    const QString b = example_copy(scratch, "b.kelv", nullptr);
+    QFile original(a);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray on_disk = original.readAll();
+    original.close();
+    ASSERT_TRUE(win->file_actions().open(a));
+    {
+        PipeClient edit("kelvara_command", {{QStringLiteral("command"), QStringLiteral("set info.company 'By the assistant'")}},
+                        scratch.path());
+        ASSERT_TRUE(edit.connected()) << "no window pipe";
+        ASSERT_TRUE(wait_for([&edit] { return !edit.reply().isEmpty(); }));
+    }
+    ASSERT_TRUE(win->document().modified());
+    command_line::CommandWindow* command = win->command_window();
+    ASSERT_NE(command, nullptr);
+    win->frame().command_line_action->trigger();
+    ASSERT_TRUE(wait_for([command] { return command->isVisible(); }));
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    command->activateWindow();
+    ASSERT_TRUE(wait_for([&] { return has_keyboard(*command, typist); }, 8000));
+    ASSERT_TRUE(wait_for([command] { return !command->input_locked(); }, 8000));
+    command->input()->setFocus(Qt::OtherFocusReason);
+    desktop::answered();
+
+    const QString head = QStringLiteral("set info.job_number ");
+    const QString line = head + QStringLiteral("MNOPQRSTUVWXYZabcdefghij");
+    QJsonObject args{{QStringLiteral("action"), QString::fromLatin1(c.action)}};
+    if (c.with_path) args.insert(QStringLiteral("path"), b);
+    std::unique_ptr<PipeClient> call;
+    std::atomic<bool> question_up{false};
+    bool asked = false;
+    bool asked_when_typed = false;
+    QString line_when_typed;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The call comes as the value is begun.
+        if (!call && command->input()->text() == head) {
+            call = std::make_unique<PipeClient>("kelvara_project", args, scratch.path());
+        }
+        QMessageBox* question = shown_box(QStringLiteral("Unsaved changes"));
+        asked = asked || question != nullptr;
+        question_up = question_up || question != nullptr;
+        if (!typist.done()) return;
+        if (line_when_typed.isEmpty()) {
+            line_when_typed = command->input()->text();
+            asked_when_typed = question != nullptr;
+        }
+        // The person has read the question, and clicks Discard.
+        if (question != nullptr) question->button(QMessageBox::Discard)->click();
+    });
+    watch.start(20);
+    // The value is typed on as the question comes up.
+    typist.text(head).after([&question_up] { return question_up.load(); }).text(line.mid(head.size()));
+    typist.start();
+    QByteArray reply;
+    const bool settled = wait_for(
+        [&] {
+            if (call && reply.isEmpty()) reply = call->reply();
+            return typist.done() && !reply.isEmpty() && !runs::HeldKeys::instance().holding();
+        },
+        120000);
+    typist.finish();
+    watch.stop();
+    ASSERT_TRUE(settled) << c.name << ": the line \"" << command->input()->text().toStdString() << "\"";
+    EXPECT_TRUE(asked) << c.name;
+    EXPECT_TRUE(asked_when_typed) << c.name << ": the typing answered the question";
+    QFile after(a);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), on_disk) << c.name << ": the typing saved the project";
+    EXPECT_EQ(line_when_typed, line) << c.name;
+    EXPECT_EQ(command->input()->text(), line) << c.name;
+    const core::Value answer = core::from_json(reply.toStdString());
+    EXPECT_TRUE(core::truthy(answer["ok"])) << c.name << ": " << reply.toStdString();
+    EXPECT_NE(win->document().project().info.company, "By the assistant") << c.name;
+    EXPECT_EQ(win->document().project().info.title.find("OPQ"), std::string::npos) << c.name;
+    EXPECT_FALSE(win->step_popups().popup(common::Step::project)->isVisible())
+        << c.name << ": a pop-up took the keyboard from the Command Line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, AssistantsQuestion,
+                         ::testing::Values(Call{"New", "new", false}, Call{"Open", "open", true}),
+                         [](const ::testing::TestParamInfo<Call>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
+
+int main(int argc, char** argv) { return kelvara::ui::main_window::desktop::run_desktop_tests(argc, argv); }

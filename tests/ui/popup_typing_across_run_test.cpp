@@ -1,0 +1,178 @@
+// Text typed into a step pop-up's field as a run starts, and on across the
+// run, through the window system a key per turn of the event loop: the
+// field keeps the keyboard, and the text reaches the project (its history,
+// its modified mark) whatever the run's end: refused by the model check, a
+// run whose results come with the Results pop-up, one the typing made
+// stale, one that failed.
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "core/runs/runs.h"
+#include "history_window_fixture.h"
+#include "support/event_waits.h"
+#include "ui/main_window/step_popup.h"
+#include "ui/runs/analysis_run.h"
+#include "ui/runs/background_worker.h"
+#include "ui/runs/held_keys.h"
+#include "ui/runs/run_gates.h"
+
+namespace kelvara::ui {
+namespace {
+
+using common::Step;
+
+// Answers every box as its default would, and writes down their titles.
+class BoxReader : public common::DialogHost {
+public:
+    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
+        titles.push_back(request.title);
+        return QMessageBox::Ok;
+    }
+    int exec_dialog(QDialog& dialog) override {
+        titles.push_back(dialog.windowTitle());
+        return 0;
+    }
+    QStringList titles;
+};
+
+// When the rest of the word is typed: while the model check works, or
+// while the load cases run.
+enum class TypedDuring { check, run };
+enum class End { refused, results, stale, failed };
+
+struct Case {
+    const char* name;
+    TypedDuring during;
+    End end;
+};
+
+class PopupTypingAcrossRun : public test::HistoryWindowFixture<BoxReader>, public ::testing::WithParamInterface<Case> {
+protected:
+    // The Project Information pop-up open, the keyboard in its Company field.
+    QLineEdit* company_field() {
+        win.show();
+        win.set_active(Step::project);
+        auto* popup = dynamic_cast<main_window::StepPanelPopup*>(win.step_popups().popup(Step::project));
+        if (popup == nullptr || !QTest::qWaitForWindowExposed(popup)) return nullptr;
+        core::Project marked = win.document().project();
+        marked.info.company = "\x01company";
+        QLineEdit* field = nullptr;
+        for (QLineEdit* line : popup->panel()->findChildren<QLineEdit*>()) {
+            if (win.panel(Step::project).bound_text(line, marked) == QStringLiteral("\x01company")) field = line;
+        }
+        if (field == nullptr) return nullptr;
+        popup->activateWindow();
+        QApplication::setActiveWindow(popup);
+        field->setFocus(Qt::MouseFocusReason);
+        return field;
+    }
+};
+
+TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
+    const Case& c = GetParam();
+    ASSERT_FALSE(win.document().modified());
+    QLineEdit* field = company_field();
+    ASSERT_NE(field, nullptr);
+    QWidget* popup = field->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, QStringLiteral("Ac"));
+
+    const QString rest = QStringLiteral("me Ltd");
+    std::atomic<bool> checking{false};
+    std::atomic<bool> running{false};
+    std::atomic<bool> typed{false};
+    qsizetype next = 0;
+    // A key per turn, while the work the case types across lasts; the
+    // work waits for the last.
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        const bool now = c.during == TypedDuring::check ? checking.load() : running.load();
+        if (!now || next >= rest.size() || !runs::background_run_active()) return;
+        QTest::keyClick(popup->windowHandle(), rest.at(next++).toLatin1());
+        if (next == rest.size()) typed = true;
+    });
+    keys.start(0);
+    const auto wait_typed = [&typed] {
+        while (!typed.load()) std::this_thread::yield();
+    };
+    runs::RunEngine engine = runs::engine_run();
+    engine.check = [&](const core::Project& p) {
+        runs::Findings found = runs::engine_run().check(p);
+        if (c.during == TypedDuring::check) {
+            checking = true;
+            wait_typed();
+            checking = false;
+        }
+        if (c.end == End::refused) found.push_back(core::model_check::CheckFinding::error("TEST", "Refused here."));
+        return found;
+    };
+    engine.run_all = [&](core::Project& p) {
+        if (c.during == TypedDuring::run) {
+            running = true;
+            wait_typed();
+            running = false;
+        }
+        if (c.end == End::failed) throw std::runtime_error("stopped here");
+        return core::runs::run_all(p);
+    };
+    runs::run_analysis(win.services(), engine);
+    keys.stop();
+    ASSERT_TRUE(typed) << "the work ended before the word was typed";
+    ASSERT_TRUE(kelvara::testing::wait_until([] { return !runs::HeldKeys::instance().holding(); }));
+
+    const bool results = c.end == End::results;
+    EXPECT_EQ(win.document().has_results(), results) << c.name;
+    // The pop-up typed in stays until the typing pauses.
+    EXPECT_TRUE(popup->isVisible()) << c.name;
+    EXPECT_FALSE(win.step_popups().popup(Step::results)->isVisible()) << c.name << ": the Results pop-up took its place";
+    if (results) {
+        // The person stops typing: then the Results pop-up comes in its place.
+        EXPECT_TRUE(kelvara::testing::wait_until([&] { return win.step_popups().popup(Step::results)->isVisible(); }))
+            << c.name;
+        EXPECT_FALSE(popup->isVisible()) << c.name;
+        EXPECT_TRUE(win.document().has_results()) << c.name;
+    } else {
+        EXPECT_EQ(QApplication::focusWidget(), field) << c.name << ": the keyboard left the field";
+        EXPECT_EQ(field->text(), QStringLiteral("Acme Ltd"));
+        // The person closes the pop-up with OK.
+        auto* ok = dynamic_cast<main_window::StepPanelPopup*>(popup)->button_box()->button(QDialogButtonBox::Ok);
+        ok->click();
+        EXPECT_FALSE(popup->isVisible());
+    }
+    if (c.end == End::stale)
+        EXPECT_EQ(win.status_bar().results_message(), QString());
+    EXPECT_EQ(win.document().project().info.company, "Acme Ltd") << c.name;
+    EXPECT_TRUE(win.document().modified()) << c.name;
+    cw->finish_history_job();
+    const std::vector<std::string> gui = recorded("gui");
+    const bool in_history = std::any_of(gui.begin(), gui.end(), [](const std::string& cmd) {
+        return cmd.find("info.company") != std::string::npos && cmd.find("Acme Ltd") != std::string::npos;
+    });
+    EXPECT_TRUE(in_history) << c.name;
+    win.step_popups().close_all(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PopupTypingAcrossRun,
+                         ::testing::Values(Case{"RefusedByTheCheck", TypedDuring::check, End::refused},
+                                           Case{"TypedAcrossTheCheckEndingOnResults", TypedDuring::check, End::results},
+                                           Case{"TypedAcrossTheRunWhoseResultsItMadeStale", TypedDuring::run, End::stale},
+                                           Case{"TypedAcrossARunThatFailed", TypedDuring::run, End::failed}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvara::ui
