@@ -57,6 +57,7 @@ TEST(SoilMaterialParams, AModelWithoutFieldsShowsItsNoteOrTheStandingCaption) {
     ASSERT_NE(user.user_table(), nullptr);
     EXPECT_EQ(user.user_table()->objectName(), "UserPyPointsTable");
     EXPECT_EQ(user.user_table()->header_labels(), (QStringList{"Deflection, y (m)", "Soil resistance, p (kN/m)"}));
+    ASSERT_EQ(captions(user).size(), 2u);
     EXPECT_EQ(captions(user)[1], "Enter at least two p-y points. Rows are evaluated in the entered order; starting "
                                  "at y = 0 with increasing y is recommended.");
 }
