@@ -335,8 +335,7 @@ bool ArrivingWindows::lets_through(QWidget* widget, QEvent* ev) {
         ev->accept();
         return false;
     }
-    const QWidget* focus = QApplication::focusWidget();
-    return box->waiting && takes_text(focus) && focus->window() == widget->window();
+    return box->waiting && takes_text(widget);
 }
 
 bool ArrivingWindows::eventFilter(QObject* watched, QEvent* ev) {
