@@ -265,23 +265,32 @@ bool ArrivingWindows::event(QEvent* ev) {
 }
 
 void ArrivingWindows::pause_seen() {
-    Arrived* last = nullptr;
-    for (Arrived& a : arrived_) {
-        if (!a.waiting || !a.window || !a.window->isVisible()) continue;
-        if (clock_.elapsed() - std::max(key_at_, a.shown_at) < pause_ms_) {
+    for (const Arrived& a : arrived_) {
+        if (a.waiting && a.window && a.window->isVisible() &&
+            clock_.elapsed() - std::max(key_at_, a.shown_at) < pause_ms_) {
             look_for_pause();
             return;
         }
-        last = &a;
     }
-    if (last != nullptr) give_keyboard(*last);
-    for (Arrived& a : arrived_) a.waiting = false;
+    // In the order they came, as the window manager would have activated
+    // them: the last keeps the keyboard, and the one before it takes it
+    // back when it closes (the Results pop-up under the run's box).
+    for (Arrived& a : arrived_) {
+        if (a.waiting && a.window && a.window->isVisible()) give_keyboard(a);
+        a.waiting = false;
+    }
 }
 
 void ArrivingWindows::give_keyboard(Arrived& arrived) {
     arrived.waiting = false;
     if (!arrived.window) return;
-    if (QWindow* handle = arrived.window->windowHandle()) handle->setFlag(Qt::WindowDoesNotAcceptFocus, arrived.took_no_focus);
+    // From now on it is a window as any other (the window keeper hands the
+    // activation back to it when a box over it closes).
+    arrived.window->setAttribute(Qt::WA_ShowWithoutActivating, arrived.showed_without_activating);
+    if (QWindow* handle = arrived.window->windowHandle()) {
+        handle->setProperty("_q_showWithoutActivating", arrived.showed_without_activating);
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, arrived.took_no_focus);
+    }
     arrived.window->raise();
     arrived.window->activateWindow();
 }
