@@ -40,6 +40,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 #include "ui/main_window/step_popup.h"
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::main_window {
@@ -103,7 +104,7 @@ class BoxCloser {
 public:
     BoxCloser() {
         QObject::connect(&poll_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QMessageBox*>(runs::ArrivingWindows::modal_box());
             if (box == nullptr || !framed(*box) || QApplication::activeWindow() != box || box == closing_) return;
             closing_ = box;
             texts.push_back(box->text());

@@ -48,6 +48,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/results/results_panel.h"
+#include "ui/runs/arriving_windows.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -296,7 +297,7 @@ TEST_F(ChartsOnDesktop, TheRunsErrorBoxOpensLargeEnoughToReadOverTheWindow) {
     std::optional<Seen> seen;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(runs::ArrivingWindows::modal_box());
         if (box == nullptr || box->windowTitle() != QStringLiteral("Error")) return;
         if (!desktop::framed(*box) || desktop::keeper_watches(*box)) return;
         const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -312,7 +313,7 @@ TEST_F(ChartsOnDesktop, TheRunsErrorBoxOpensLargeEnoughToReadOverTheWindow) {
     });
     watch.start(50);
     run_analysis(*win);
-    ASSERT_TRUE(wait_for([&] { return seen.has_value() && QApplication::activeModalWidget() == nullptr; }, 120000))
+    ASSERT_TRUE(wait_for([&] { return seen.has_value() && runs::ArrivingWindows::modal_box() == nullptr; }, 120000))
         << "no Error box came up and closed";
     watch.stop();
     const QRect area = desktop::free_area();
@@ -323,7 +324,7 @@ TEST_F(ChartsOnDesktop, TheRunsErrorBoxOpensLargeEnoughToReadOverTheWindow) {
     EXPECT_TRUE(area.contains(seen->frame)) << desktop::frame_beside_free_area("the Error box", seen->frame);
     EXPECT_TRUE(win->frameGeometry().contains(seen->frame.center()))
         << "the box at " << kelvara::testing::where(seen->frame) << " is not over the window";
-    while (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->done(QDialog::Rejected);
+    while (auto* open = qobject_cast<QDialog*>(runs::ArrivingWindows::modal_box())) open->done(QDialog::Rejected);
     win->step_popups().close_all(true);
     settle();
 }

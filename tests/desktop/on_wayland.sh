@@ -29,6 +29,9 @@ socket=kelvara-wayland
 weston --backend=x11-backend.so --use-pixman --width="$width" --height="$height" --socket="$socket" \
   --idle-time=0 --log="$scratch/weston.log" >/dev/null 2>&1 &
 pids+=($!)
+# Keys are typed there with XTest (tests/desktop/x_typist.h), which Weston
+# hands on to its clients.
+export KELVARA_XTEST_DISPLAY="$DISPLAY"
 unset DISPLAY
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$scratch/weston.log" >&2; echo "weston did not start" >&2; exit 1; }

@@ -8,6 +8,8 @@
 // the run's box stays up until the user, having read it, closes it, and no
 // button the keys were not aimed at is pressed.
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@
 #include "ui/main_window/report_entries.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/main_window/main_window.h"
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/held_keys.h"
 
@@ -95,8 +98,10 @@ private:
 
 // Whether window has the keyboard both in the program and at the server,
 // so that the keys typed next reach it.
+// Under a Wayland compositor the program's word is all there is.
 bool has_keyboard(const QWidget& window, const XTypist& typist) {
-    return window.isVisible() && QApplication::activeWindow() == &window &&
+    if (!window.isVisible() || QApplication::activeWindow() != &window) return false;
+    return QGuiApplication::platformName() == QStringLiteral("wayland") ||
            typist.input_focus() == static_cast<xcb_window_t>(window.winId());
 }
 
@@ -193,7 +198,7 @@ TEST_P(TypingAhead, TheLineTypedAsTheRunEndsArrivesWholeAndTheBoxWaits) {
     EXPECT_EQ(win->document().project().info.job_number, "A1");
     EXPECT_EQ(log.count(QStringLiteral("> set info.job_number A1")), 1) << log.toStdString();
     // Whatever else is still up goes, for the next test.
-    while (QWidget* modal = QApplication::activeModalWidget()) {
+    while (QWidget* modal = runs::ArrivingWindows::modal_box()) {
         auto* dialog = qobject_cast<QDialog*>(modal);
         if (dialog == nullptr) break;
         dialog->done(QDialog::Rejected);
@@ -208,13 +213,205 @@ INSTANTIATE_TEST_SUITE_P(Runs, TypingAhead,
                                            RunCase{"RunTypedWhoseFirstCaseFails", false, Ending::error, "Error"}),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
+// A keyboard as people on Linux set theirs up (setxkbmap's arguments), and
+// the keys that type the value of `set info.client` with it: dead keys,
+// Compose, the keypad with Num Lock, a switch of the layout's group.
+struct KeyboardCase {
+    const char* name;
+    const char* layout;
+    void (*type_value)(XTypist&);
+    const char* value;
+};
+
+void dead_keys(XTypist& t) {
+    t.text(QStringLiteral("x")).key(desktop::KEY_DEAD_CIRCUMFLEX).text(QStringLiteral("e"));
+    t.key(desktop::KEY_DEAD_ACUTE).text(QStringLiteral("ey"));
+}
+void compose(XTypist& t) { t.text(QStringLiteral("x")).key(desktop::KEY_MULTI).text(QStringLiteral("ocy")); }
+void num_lock(XTypist& t) {
+    t.text(QStringLiteral("x")).key(desktop::KEY_NUM_LOCK);
+    for (int digit : {1, 2, 3}) t.bare_key(desktop::KEY_KP_0 + digit);
+    // Num Lock off again, as the next test's keyboard is.
+    t.key(desktop::KEY_NUM_LOCK).text(QStringLiteral("y"));
+}
+void group_switch(XTypist& t) {
+    constexpr xcb_keysym_t CYRILLIC_DE = 0x6c4;
+    t.text(QStringLiteral("x")).chord(desktop::KEY_ALT, desktop::KEY_SHIFT).key(CYRILLIC_DE);
+    t.chord(desktop::KEY_ALT, desktop::KEY_SHIFT).text(QStringLiteral("y"));
+}
+
+// Sets the display's keyboard; false when setxkbmap fails.
+bool set_keyboard(const char* arguments) {
+    return std::system((std::string("setxkbmap ") + arguments).c_str()) == 0;
+}
+
+class TypingAcrossTheBox : public desktop::MainWindowTest<0>, public ::testing::WithParamInterface<KeyboardCase> {
+protected:
+    void TearDown() override {
+        set_keyboard("-layout us -option ''");
+        desktop::MainWindowTest<0>::TearDown();
+    }
+};
+
+// What the typing met, watched from the window's thread also while a box's
+// own loop serves it: the line entered (it waits for the box), whether the
+// box was up then, and the box gone.
+struct BoxWatch {
+    std::atomic<bool> up{false};
+    std::atomic<bool> entered{false};
+    std::atomic<bool> gone{false};
+    bool up_when_entered = false;
+    QString title;
+    QTimer timer;
+    QPointer<QMessageBox> box;
+
+    BoxWatch(command_line::CommandWindow& command, std::function<bool()> line_ran) {
+        QObject::connect(&timer, &QTimer::timeout, [this, &command, line_ran] {
+            if (!box) {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) box = b;
+                }
+                if (box) {
+                    title = box->windowTitle();
+                    up = true;
+                }
+            }
+            const bool up_now = box && box->isVisible();
+            if (up && !up_now) gone = true;
+            if (!entered && (command.waiting_lines() > 0 || line_ran())) {
+                entered = true;
+                up_when_entered = up_now;
+            }
+        });
+        timer.start(5);
+    }
+};
+
+// A line typed with another keyboard across F9 on the special analyses
+// example: the run's box comes up as the value is typed, with the keys that
+// make its letters (a dead key, Compose, Num Lock, a group switch) among
+// them. The line arrives whole in the field, the box stays up until it is
+// read, and only the whole line runs.
+TEST_P(TypingAcrossTheBox, TheLineTypedWithThisKeyboardArrivesWhole) {
+    const KeyboardCase& c = GetParam();
+    ASSERT_TRUE(set_keyboard(c.layout)) << "setxkbmap " << c.layout;
+    ASSERT_TRUE(win->file_actions().open(desktop::example("special_analyses.kelv")));
+    command_line::CommandWindow* command = win->command_window();
+    ASSERT_NE(command, nullptr);
+    win->frame().command_line_action->trigger();
+    ASSERT_TRUE(wait_for([command] { return command->isVisible(); }));
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    command->activateWindow();
+    ASSERT_TRUE(wait_for([&] { return has_keyboard(*command, typist); }, 8000));
+    ASSERT_TRUE(wait_for([command] { return !command->input_locked(); }, 8000));
+    command->input()->setFocus(Qt::OtherFocusReason);
+    desktop::answered();
+
+    const QString expected = QString::fromUtf8(c.value);
+    std::atomic<bool> begun{false};
+    QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, win.get(),
+                     [&begun](bool running) { begun = begun || running; });
+    BoxWatch watch(*command, [&] { return !win->document().project().info.client.empty(); });
+    typist.key(desktop::KEY_F9);
+    typist.after([&begun] { return begun.load(); }).text(QStringLiteral("set info."));
+    typist.after([&watch] { return watch.up.load(); }).text(QStringLiteral("client "));
+    c.type_value(typist);
+    typist.key(desktop::KEY_RETURN);
+    // The user reads the box, then closes it with Return.
+    typist.after([&] { return watch.entered.load() || watch.gone.load(); }).pause(std::chrono::milliseconds(1500));
+    typist.key(desktop::KEY_RETURN);
+    typist.start();
+    const bool settled = wait_for(
+        [&] {
+            return typist.done() && watch.gone && command->waiting_lines() == 0 &&
+                   QString::fromStdString(win->document().project().info.client) == expected;
+        },
+        120000);
+    typist.finish();
+    watch.timer.stop();
+    const QString log = command->log()->toPlainText();
+    EXPECT_TRUE(settled) << "box \"" << watch.title.toStdString() << "\", the line: \""
+                         << command->input()->text().toStdString() << "\"\n" << log.toStdString();
+    EXPECT_TRUE(watch.up_when_entered) << "the \"" << watch.title.toStdString() << "\" box was closed by the typing";
+    EXPECT_EQ(QString::fromStdString(win->document().project().info.client), expected);
+    EXPECT_EQ(log.count(QStringLiteral("> set info.client ") + expected), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("> set info.client")), 1) << log.toStdString();
+    while (QWidget* modal = runs::ArrivingWindows::modal_box()) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (dialog == nullptr) break;
+        dialog->done(QDialog::Rejected);
+        desktop::answered();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboards, TypingAcrossTheBox,
+    ::testing::Values(KeyboardCase{"GermanDeadKeys", "-layout de", dead_keys, "x\u00ea\u00e9y"},
+                      KeyboardCase{"Compose", "-layout us -option compose:ralt", compose, "x\u00a9y"},
+                      KeyboardCase{"NumLock", "-layout us", num_lock, "x123y"},
+                      KeyboardCase{"LayoutSwitch", "-layout us,ru -option grp:alt_shift_toggle", group_switch,
+                                   "x\u0434y"}),
+    [](const ::testing::TestParamInfo<KeyboardCase>& info) { return std::string(info.param.name); });
+
+// A run started with the mouse while the keyboard is in the Command Line,
+// and the next line begun just as the run's box comes up, with no typing
+// going on before it: the box is not closed by the line, which arrives whole
+// and runs once the box is read and closed.
+TEST_F(TypingAhead, ABoxThatComesUpAsTheNextLineBeginsWaitsToBeRead) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    ASSERT_TRUE(win->file_actions().open(project_ending(scratch, Ending::warning)));
+    command_line::CommandWindow* command = win->command_window();
+    ASSERT_NE(command, nullptr);
+    win->frame().command_line_action->trigger();
+    ASSERT_TRUE(wait_for([command] { return command->isVisible(); }));
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    command->activateWindow();
+    ASSERT_TRUE(wait_for([&] { return has_keyboard(*command, typist); }, 8000));
+    ASSERT_TRUE(wait_for([command] { return !command->input_locked(); }, 8000));
+    command->input()->setFocus(Qt::OtherFocusReason);
+    desktop::answered();
+
+    BoxWatch watch(*command, [&] { return win->document().project().info.job_number == "A5"; });
+    // The run started with the mouse, the keyboard left in the line; the
+    // next line begins as the box shows.
+    typist.after([&watch] { return watch.up.load(); }).text(QStringLiteral("set info.job_number A5"));
+    typist.key(desktop::KEY_RETURN);
+    typist.after([&] { return watch.entered.load() || watch.gone.load(); }).pause(std::chrono::milliseconds(1500));
+    typist.key(desktop::KEY_RETURN);
+    typist.start();
+    run_analysis(*win);
+    const bool settled = wait_for(
+        [&] {
+            return typist.done() && watch.gone && command->waiting_lines() == 0 &&
+                   win->document().project().info.job_number == "A5";
+        },
+        120000);
+    typist.finish();
+    watch.timer.stop();
+    const QString log = command->log()->toPlainText();
+    EXPECT_TRUE(settled) << "box \"" << watch.title.toStdString() << "\", the line: \""
+                         << command->input()->text().toStdString() << "\"\n" << log.toStdString();
+    EXPECT_TRUE(watch.up_when_entered) << "the \"" << watch.title.toStdString() << "\" box was closed by the typing";
+    EXPECT_EQ(win->document().project().info.job_number, "A5");
+    EXPECT_EQ(log.count(QStringLiteral("> set info.job_number A5")), 1) << log.toStdString();
+    while (QWidget* modal = runs::ArrivingWindows::modal_box()) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (dialog == nullptr) break;
+        dialog->done(QDialog::Rejected);
+        desktop::answered();
+    }
+}
+
 // A project with results, the run's windows closed.
 ::testing::AssertionResult with_results(MainWindow& win) {
     if (!win.file_actions().open(desktop::example("soft_clay_pile.kelv")))
         return ::testing::AssertionFailure() << "the example did not open";
     QTimer boxes;
     QObject::connect(&boxes, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(QMessageBox::Ok);
+        if (auto* box = qobject_cast<QMessageBox*>(runs::ArrivingWindows::modal_box())) box->done(QMessageBox::Ok);
     });
     boxes.start(50);
     run_analysis(win);
@@ -278,7 +475,7 @@ TEST_F(TypingAhead, ASpaceTypedAsAnExportEndsOpensNoSecondFileDialog) {
         if (saved_up && box == nullptr) saved_gone = true;
         // Done: whatever is up goes, the builder last.
         if (typist.done() && (saved_gone || file_dialogs > 1 || !saved_up)) {
-            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->done(QDialog::Rejected);
+            if (auto* modal = qobject_cast<QDialog*>(runs::ArrivingWindows::modal_box())) modal->done(QDialog::Rejected);
         }
     });
     watch.start(20);
@@ -315,7 +512,7 @@ TEST_F(TypingAhead, ReturnInTheResultsPopupClosesIt) {
     // The table, had it opened, is closed for the test.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->done(QDialog::Rejected);
+        if (auto* modal = qobject_cast<QDialog*>(runs::ArrivingWindows::modal_box())) modal->done(QDialog::Rejected);
     });
     watch.start(50);
     typist.key(desktop::KEY_RETURN);

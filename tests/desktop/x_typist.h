@@ -24,6 +24,14 @@ namespace kelvara::ui::main_window::desktop {
 inline constexpr xcb_keysym_t KEY_RETURN = 0xff0d;
 inline constexpr xcb_keysym_t KEY_F9 = 0xffc6;
 inline constexpr xcb_keysym_t KEY_SHIFT = 0xffe1;
+inline constexpr xcb_keysym_t KEY_ALT = 0xffe9;
+inline constexpr xcb_keysym_t KEY_LEVEL3 = 0xfe03;
+inline constexpr xcb_keysym_t KEY_MULTI = 0xff20;
+inline constexpr xcb_keysym_t KEY_NUM_LOCK = 0xff7f;
+inline constexpr xcb_keysym_t KEY_DEAD_ACUTE = 0xfe51;
+inline constexpr xcb_keysym_t KEY_DEAD_CIRCUMFLEX = 0xfe52;
+// The keypad's digit keys: KP_0 + n.
+inline constexpr xcb_keysym_t KEY_KP_0 = 0xffb0;
 
 class XTypist {
 public:
@@ -32,9 +40,15 @@ public:
         xcb_keysym_t key = 0;
         std::function<bool()> when;
         std::chrono::milliseconds pause{0};
+        // Pressed with no Shift or AltGr of its own (a keypad key, whose
+        // level Num Lock chooses), or held while the next key is pressed.
+        bool bare = false;
+        bool held = false;
     };
 
-    XTypist() : connection_(xcb_connect(nullptr, nullptr)) { read_keymap(); }
+    // On the X display the desktop runs on: the program's own, or under a
+    // Wayland compositor the one its window is on (KELVARA_XTEST_DISPLAY).
+    XTypist() : connection_(xcb_connect(std::getenv("KELVARA_XTEST_DISPLAY"), nullptr)) { read_keymap(); }
     ~XTypist() {
         finish();
         xcb_disconnect(connection_);
@@ -51,6 +65,18 @@ public:
     }
     XTypist& key(xcb_keysym_t k) {
         steps_.push_back({k, {}});
+        return *this;
+    }
+    // The key of k's keycode as it stands (Num Lock or the layout's group
+    // gives its symbol).
+    XTypist& bare_key(xcb_keysym_t k) {
+        steps_.push_back({k, {}, {}, true});
+        return *this;
+    }
+    // Keys pressed together in order and let go in reverse (Alt+Shift).
+    XTypist& chord(xcb_keysym_t first, xcb_keysym_t second) {
+        steps_.push_back({first, {}, {}, true, true});
+        steps_.push_back({second, {}, {}, true});
         return *this;
     }
     // The keys after it wait until when() holds (asked from the typing
@@ -82,7 +108,7 @@ public:
                     std::this_thread::sleep_for(s.pause);
                     continue;
                 }
-                press(s.key);
+                press(s);
                 std::this_thread::sleep_for(pace);
             }
             done_ = true;
@@ -105,10 +131,12 @@ public:
     }
 
 private:
+    // A keysym at a keycode's column of the core keymap: group 1 levels 1
+    // and 2, group 2 levels 1 and 2, group 1 levels 3 and 4 (AltGr).
     struct Code {
         xcb_keysym_t sym;
         xcb_keycode_t code;
-        bool shifted;
+        int column;
     };
 
     void read_keymap() {
@@ -122,39 +150,56 @@ private:
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
         const int per = map->keysyms_per_keycode;
         for (int i = 0; i < count; ++i) {
-            for (int column = 0; column < per && column < 2; ++column) {
+            for (int column = 0; column < per && column < 6; ++column) {
                 const xcb_keysym_t sym = syms[i * per + column];
-                if (sym != 0) codes_.push_back({sym, static_cast<xcb_keycode_t>(first + i), column == 1});
+                if (sym != 0) codes_.push_back({sym, static_cast<xcb_keycode_t>(first + i), column});
             }
         }
         free(map);
     }
 
+    // The lowest level that gives sym.
     const Code* find(xcb_keysym_t sym) const {
+        const Code* best = nullptr;
         for (const Code& c : codes_) {
-            if (c.sym == sym) return &c;
+            if (c.sym == sym && (best == nullptr || c.column < best->column)) best = &c;
         }
-        return nullptr;
+        return best;
     }
 
     void fake(uint8_t type, xcb_keycode_t code) {
         xcb_test_fake_input(connection_, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
 
-    void press(xcb_keysym_t sym) {
-        const Code* c = find(sym);
-        const Code* shift = find(KEY_SHIFT);
+    void press(const Step& s) {
+        const Code* c = find(s.key);
         if (c == nullptr) return;
-        if (c->shifted && shift != nullptr) fake(XCB_KEY_PRESS, shift->code);
+        if (s.held) {
+            fake(XCB_KEY_PRESS, c->code);
+            held_.push_back(c->code);
+            xcb_flush(connection_);
+            return;
+        }
+        std::vector<xcb_keycode_t> levels;
+        if (!s.bare) {
+            const Code* shift = find(KEY_SHIFT);
+            const Code* level3 = find(KEY_LEVEL3);
+            if (c->column >= 4 && level3 != nullptr) levels.push_back(level3->code);
+            if (c->column % 2 == 1 && shift != nullptr) levels.push_back(shift->code);
+        }
+        for (const xcb_keycode_t l : levels) fake(XCB_KEY_PRESS, l);
         fake(XCB_KEY_PRESS, c->code);
         fake(XCB_KEY_RELEASE, c->code);
-        if (c->shifted && shift != nullptr) fake(XCB_KEY_RELEASE, shift->code);
+        for (auto it = levels.rbegin(); it != levels.rend(); ++it) fake(XCB_KEY_RELEASE, *it);
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it) fake(XCB_KEY_RELEASE, *it);
+        held_.clear();
         xcb_flush(connection_);
     }
 
     xcb_connection_t* connection_;
     std::vector<Code> codes_;
     std::vector<Step> steps_;
+    std::vector<xcb_keycode_t> held_;
     std::thread thread_;
     std::atomic<bool> done_{false};
 };

@@ -32,6 +32,7 @@
 #include "ui/main_window/file_actions.h"
 #include "ui/main_window/frame_texts.h"
 #include "ui/main_window/main_window.h"
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::command_line {
@@ -307,10 +308,11 @@ TEST_F(CommandWindowTest, TypingAcrossARunIsKeptWhole) {
 
 // A typed "run" on a project with a load case that has no solution raises
 // the run's "Error" box while the user goes on typing the next line. The
-// box and the Results pop-up the run opens take none of that line's keys
-// (its space never presses OK): the box stays up until the user closes it
-// (here by Return once the line is entered), and the line then runs and
-// is recorded.
+// box and the Results pop-up the run opens take none of that line's keys:
+// the keyboard stays with the line, a space and a Return the window system
+// hands the box anyway press nothing, the box stays up until the user
+// closes it (here by Return once it has taken the keyboard), and the line
+// then runs and is recorded.
 TEST_F(CommandWindowTest, LinesTypedUnderTheRunsBoxesGoToTheLine) {
     namespace fs = std::filesystem;
     const kelvara::testing::TypingPaceOfThisBuild pace;
@@ -335,21 +337,22 @@ TEST_F(CommandWindowTest, LinesTypedUnderTheRunsBoxesGoToTheLine) {
     bool error_stayed = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(runs::ArrivingWindows::modal_box());
         if (box == nullptr || !box->isVisible()) return;
+        QWidget* at_box = box->focusWidget() != nullptr ? box->focusWidget() : box;
         if (typed || box->windowTitle() != QStringLiteral("Error")) {
-            // The user reads the box and closes it.
+            // The user reads the box, once it has the keyboard, and closes it.
+            if (runs::ArrivingWindows::instance().guards(box)) return;
             boxes << box->windowTitle();
-            QWidget* keys = box->focusWidget() != nullptr ? box->focusWidget() : box;
-            QTest::keyClick(keys, Qt::Key_Return);
+            QTest::keyClick(at_box, Qt::Key_Return);
             return;
         }
-        // The keyboard is where the box put it: the rest of the line is
-        // typed at once.
+        // The rest of the line is typed at once, where the keyboard is.
         typed = true;
-        QWidget* keys = box->focusWidget() != nullptr ? box->focusWidget() : box;
-        QTest::keyClicks(keys, next);
-        QTest::keyClick(keys, Qt::Key_Return);
+        QTest::keyClick(at_box, Qt::Key_Space);
+        QTest::keyClick(at_box, Qt::Key_Return);
+        QTest::keyClicks(cw->input(), next);
+        QTest::keyClick(cw->input(), Qt::Key_Return);
         error_stayed = box->isVisible();
     });
     poll.start(5);

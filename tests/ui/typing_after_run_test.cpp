@@ -40,8 +40,11 @@ using main_window::MainWindow;
 void type_key(int key, const QString& text = {}) {
     // The off-screen platform may leave no window active between two
     // showings; the keyboard stays with the last window that had it.
+    // A window shown without activating is not given it by a desktop's
+    // window manager (the off-screen platform activates every window).
     static QPointer<QWidget> last;
-    if (QWidget* active = QApplication::activeWindow()) last = active;
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && !active->testAttribute(Qt::WA_ShowWithoutActivating))
+        last = active;
     QWindow* at = last ? last->windowHandle() : QGuiApplication::focusWindow();
     ASSERT_NE(at, nullptr);
     if (text.isEmpty())
@@ -78,8 +81,8 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
     const QString next = QStringLiteral("set info.job_number 'J-10C'\r");
     qsizetype typed = 0;
     bool error_seen = false;
-    bool box_blocked_line = false;
-    bool box_blocked_itself = false;
+    bool line_took_keys_under_box = false;
+    bool ran_under_box = false;
     QString error_text;
     bool error_up_when_typed = false;
     QStringList closed;
@@ -90,17 +93,12 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
     QTimer keys;
     QObject::connect(&keys, &QTimer::timeout, [&] {
         if (!begun) return;
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(runs::ArrivingWindows::modal_box());
         if (box != nullptr && box->isVisible() && box->windowTitle() == QStringLiteral("Error")) {
             error_seen = true;
             error_text = box->text();
-            // Keys the server sends the Command Line meanwhile are held for
-            // the box, which would have Qt drop them there; its own are not.
-            const runs::ArrivingWindows& arriving = runs::ArrivingWindows::instance();
-            if (arriving.guards(box)) {
-                box_blocked_line = box_blocked_line || arriving.box_blocking(cw->windowHandle()) == box;
-                box_blocked_itself = box_blocked_itself || arriving.box_blocking(box->windowHandle()) != nullptr;
-            }
+            // The box is modal to the user: the line waits for it.
+            ran_under_box = ran_under_box || win.document().project().info.job_number == "J-10C";
         }
         // Half the line while the run lasts, the rest once its box is up.
         const bool box_up = box != nullptr && box->isVisible() && box->windowTitle() == QStringLiteral("Error");
@@ -110,6 +108,9 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
                 type_key(Qt::Key_Return);
             else
                 type_key(0, QString(c));
+            // What the user sees: the letter typed as the box is up is in
+            // the line.
+            if (box_up && c != QLatin1Char('\r') && cw->input()->text().endsWith(c)) line_took_keys_under_box = true;
             if (typed == next.size()) error_up_when_typed = box != nullptr && box->isVisible();
             return;
         }
@@ -127,20 +128,19 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
         type_key(Qt::Key_Return);
     }
     const bool settled = kelvara::testing::wait_until([&] {
-        return typed == next.size() && QApplication::activeModalWidget() == nullptr && cw->waiting_lines() == 0 &&
+        return typed == next.size() && runs::ArrivingWindows::modal_box() == nullptr && cw->waiting_lines() == 0 &&
                !runs::HeldKeys::instance().holding();
     });
     keys.stop();
-    const QWidget* modal = QApplication::activeModalWidget();
+    const QWidget* modal = runs::ArrivingWindows::modal_box();
     ASSERT_TRUE(settled) << "typed " << typed << " of " << next.size() << ", box "
                          << (modal != nullptr ? modal->windowTitle().toStdString() : "none") << ", lines waiting "
                          << cw->waiting_lines() << ", keys kept " << runs::HeldKeys::instance().holding() << "\n"
                          << cw->log()->toPlainText().toStdString();
     ASSERT_TRUE(error_seen) << "the run raised no Error box";
     EXPECT_TRUE(error_up_when_typed) << "a typed key closed the box unread";
-    EXPECT_TRUE(box_blocked_line) << "the box that came up under the typing was not seen to block the Command Line";
-    EXPECT_FALSE(box_blocked_itself);
-    EXPECT_EQ(runs::ArrivingWindows::instance().box_blocking(cw->windowHandle()), nullptr) << "after the box closed";
+    EXPECT_TRUE(line_took_keys_under_box) << "the letters typed as the box was up did not reach the line";
+    EXPECT_FALSE(ran_under_box) << "the line ran while the box was up";
     EXPECT_EQ(closed.value(0), QStringLiteral("Error")) << closed.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(win.document().project().info.job_number, "J-10C") << cw->input()->text().toStdString() << " | "
                                                                << closed.join(QStringLiteral(", ")).toStdString();

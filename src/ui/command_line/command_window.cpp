@@ -38,6 +38,7 @@
 #include "ui/threads/thread_heap.h"
 #include "ui/common/warning_colours.h"
 #include "ui/document/project_document.h"
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::command_line {
@@ -246,7 +247,9 @@ void CommandWindow::showEvent(QShowEvent* ev) {
 }
 
 bool CommandWindow::busy() const {
-    return lines_running_ > 0 || runs::background_run_active() || QApplication::activeModalWidget() != nullptr;
+    // A box that came up under the typing is modal to the user though not
+    // to Qt (arriving_windows.h): lines wait for it too.
+    return lines_running_ > 0 || runs::background_run_active() || runs::ArrivingWindows::modal_box() != nullptr;
 }
 
 void CommandWindow::enter_line() {

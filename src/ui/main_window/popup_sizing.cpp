@@ -28,6 +28,7 @@
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/main_window/view_state.h"
+#include "ui/runs/arriving_windows.h"
 
 namespace kelvara::ui::main_window {
 
@@ -111,7 +112,9 @@ void StepPanelPopup::show_sized() {
     }
     show();
     raise();
-    activateWindow();
+    // One that came up under the typing takes the keyboard once the
+    // typing pauses (arriving_windows.h).
+    if (!runs::ArrivingWindows::instance().guards(this)) activateWindow();
     common::white_title_bar(this);
     pin_buttons();
     grow_if_short();

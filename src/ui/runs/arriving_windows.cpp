@@ -1,6 +1,6 @@
 #include "ui/runs/arriving_windows.h"
 
-#include <limits>
+#include <algorithm>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -15,12 +15,14 @@
 
 #include "ui/runs/background_worker.h"
 #include "ui/runs/held_keys.h"
-#include "ui/runs/server_keys.h"
-#include "ui/threads/thread_handoff.h"
 
 namespace kelvara::ui::runs {
 
 namespace {
+
+// Posted at the lowest priority when the quiet second is up: by the time it
+// is handled, the events that came in before it have been.
+const QEvent::Type PAUSE_LOOK = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Windows that come and go with the pointer or a menu, not ones a person
 // reads and closes; and those that open without taking the keyboard (a
@@ -35,10 +37,6 @@ bool plain(const QKeyEvent& key) {
     return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-bool ends_or_mends(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace;
-}
-
 bool is_modifier(int key) {
     switch (key) {
         case Qt::Key_Shift:
@@ -47,15 +45,45 @@ bool is_modifier(int key) {
         case Qt::Key_AltGr:
         case Qt::Key_Meta:
         case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_Multi_key:
+            return true;
+        default:
+            // The group switch and the dead keys lead to a letter.
+            return (key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay) ||
+                   key == Qt::Key_Mode_switch || key == 0 || key == Qt::Key_unknown;
+    }
+}
+
+bool is_key_input(QEvent::Type type) {
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride ||
+           type == QEvent::InputMethod;
+}
+
+bool is_pointer_input(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
             return true;
         default:
             return false;
     }
 }
 
-bool printable(const QKeyEvent& key) {
-    const QString text = key.text();
-    return !text.isEmpty() && text.at(0).isPrint();
+bool is_press(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress ||
+           type == QEvent::TouchBegin || type == QEvent::TabletPress;
 }
 
 }  // namespace
@@ -77,14 +105,57 @@ ArrivingWindows& ArrivingWindows::instance() {
 
 ArrivingWindows::ArrivingWindows() {
     clock_.start();
+    quiet_.setSingleShot(true);
+    connect(&quiet_, &QTimer::timeout, this,
+            [this] { QCoreApplication::postEvent(this, new QEvent(PAUSE_LOOK), Qt::LowEventPriority); });
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
-    hold_server_keys(*this);
-    // Work begun by a key (F9, Return on a typed `run`) or while keys come
-    // is work the typing goes on across, however short it lasts; the
-    // windows shown as it ends are the work's.
     connect(&RunWatch::instance(), &RunWatch::running_changed, this, [this](bool running) {
-        if (running && since_key() < pause_ms_) across_work_ = true;
         if (!running) work_ended_ = true;
+    });
+}
+
+QWidget* ArrivingWindows::modal_box() {
+    QWidget* modal = QApplication::activeModalWidget();
+    const ArrivingWindows& self = instance();
+    for (auto it = self.arrived_.crbegin(); it != self.arrived_.crend(); ++it) {
+        if (!it->window || !it->window->isVisible() || it->modality == Qt::NonModal) continue;
+        // The later of the two is in front.
+        if (modal == nullptr || std::find(it->under.cbegin(), it->under.cend(), modal) != it->under.cend())
+            return it->window;
+        break;
+    }
+    return modal;
+}
+
+ArrivingWindows::Arrived* ArrivingWindows::arrived_as(const QWidget* window) {
+    for (Arrived& a : arrived_) {
+        if (a.window == window) return &a;
+    }
+    return nullptr;
+}
+
+const ArrivingWindows::Arrived* ArrivingWindows::arrived_as(const QWidget* window) const {
+    return const_cast<ArrivingWindows*>(this)->arrived_as(window);
+}
+
+bool ArrivingWindows::guards(const QWidget* window) const {
+    const Arrived* a = arrived_as(window);
+    return a != nullptr && a->waiting;
+}
+
+const ArrivingWindows::Arrived* ArrivingWindows::blocking(const QWidget* widget) const {
+    const QWidget* window = widget->window();
+    for (auto it = arrived_.crbegin(); it != arrived_.crend(); ++it) {
+        if (!it->window || !it->window->isVisible() || it->modality == Qt::NonModal) continue;
+        if (std::find(it->under.cbegin(), it->under.cend(), window) != it->under.cend()) return &*it;
+    }
+    return nullptr;
+}
+
+bool ArrivingWindows::stale_for(const QWidget* target) const {
+    if (target == nullptr || takes_text(target)) return false;
+    return std::any_of(arrived_.cbegin(), arrived_.cend(), [target](const Arrived& a) {
+        return a.window && a.window != target->window() && a.window->isVisible();
     });
 }
 
@@ -92,140 +163,188 @@ void ArrivingWindows::note_request(const QWidget* target, const QKeyEvent* key) 
     if (key != nullptr) {
         // Typing in a field opens nothing (its Return may: a command).
         if (is_modifier(key->key())) return;
+        const bool text = !key->text().isEmpty() && key->text().at(0).isPrint();
         if (plain(*key) && takes_text(target) &&
-            (printable(*key) || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete))
+            (text || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete))
             return;
     }
     work_ended_ = false;
 }
 
-qint64 ArrivingWindows::since_key() const {
-    return key_at_ ? clock_.elapsed() - *key_at_ : std::numeric_limits<qint64>::max();
-}
-
-qint64 ArrivingWindows::note_typed(QWidget* target, const QKeyEvent& key, bool kept) {
-    // A key the server's keys were held back with reached the program when
-    // it was first sent, not when it came again.
-    const qint64 at = held_key_arrival(key.timestamp(), key.nativeScanCode()).value_or(clock_.elapsed());
-    const qint64 pause = key_at_ ? at - *key_at_ : std::numeric_limits<qint64>::max();
-    if (!plain(key)) return pause;
-    key_at_ = at;
-    if (kept || background_run_active()) {
-        across_work_ = true;
-    } else if (pause >= pause_ms_) {
-        across_work_ = false;
+void ArrivingWindows::note_typed(QWidget* target, const QKeyEvent& key) {
+    key_at_ = clock_.elapsed();
+    if (target != nullptr && arrived_as(target->window()) == nullptr) {
+        typed_at_ = target;
+        if (key.timestamp() != 0) last_stamp_ = key.timestamp();
     }
-    // A key aimed at a window that came up under the typing is the
-    // typing's, not a new place to type in.
-    if (target != nullptr && !guarded_.contains(target->window())) typed_at_ = target;
-    return pause;
+    look_for_pause();
 }
 
-void ArrivingWindows::note_kept(QWidget* target, const QKeyEvent& key) { note_typed(target, key, true); }
-
-bool ArrivingWindows::stale_for(const QWidget* target) const {
-    if (target == nullptr || takes_text(target)) return false;
-    for (auto it = guarded_.cbegin(); it != guarded_.cend(); ++it) {
-        if (it.key() != target->window() && it.key()->isVisible()) return true;
-    }
-    return false;
-}
-
-bool ArrivingWindows::is_typing_key(const QKeyEvent& key) const {
-    if (!plain(key)) return false;
-    if (ends_or_mends(key.key())) {
-        // With the line empty, Return is the window's (it closes a box).
-        const QWidget* typed = nullptr;
-        for (auto it = guarded_.cbegin(); it != guarded_.cend() && typed == nullptr; ++it) typed = it.value();
-        if (!takes_text(typed)) return false;
-        const auto* line = qobject_cast<const QLineEdit*>(typed);
-        return line == nullptr || !line->text().isEmpty();
-    }
-    return printable(key);
-}
+void ArrivingWindows::note_kept(QWidget* target, const QKeyEvent& key) { note_typed(target, key); }
 
 void ArrivingWindows::window_shown(QWidget* window) {
-    if (is_passing(window) || guarded_.contains(window)) return;
-    // A window made during the work is one the work's own steps show, and
-    // takes its keys as it comes; one the user asked for since the work
-    // ended (a dialog opened by a key or a click) takes the keys typed
-    // next. Those that come up as it ends are the ones that meet the
-    // typing.
-    if (!work_ended_ || !typed_at_ || typed_at_->window() == window || !across_work_ || background_run_active())
-        return;
-    const bool typing = since_key() < pause_ms_ || HeldKeys::instance().holding();
-    if (!typing) return;
-    guarded_.insert(window, typed_at_);
-    activate_at_once(window);
-}
-
-// A modal box blocks the window typed in, and Qt drops the keys sent there
-// before any filter sees them. The box is made Qt's active window at once,
-// as the window system will make it in its own time, so that the keys that
-// come meanwhile are the box's, and go on to the field (key_at_guarded).
-void ArrivingWindows::activate_at_once(QWidget* box) {
-    if (box->windowModality() == Qt::NonModal) return;
-    threads::queue_call(this, [this, box = QPointer<QWidget>(box)] {
-        if (box && box->isVisible() && guarded_.contains(box) && QApplication::activeWindow() != box)
-            QApplication::setActiveWindow(box);
-    });
-}
-
-QWidget* ArrivingWindows::box_blocking(const QWindow* target) const {
-    if (target == nullptr) return nullptr;
-    const QWidget* blocked = nullptr;
-    for (const QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->windowHandle() == target) blocked = w;
+    if (is_passing(window) || arrived_as(window) != nullptr) return;
+    // A window made during the work is one the work's own steps show; one
+    // the user asked for since the work ended takes the keys typed next.
+    if (!work_ended_ || background_run_active()) return;
+    // The keyboard in a field: typing may begin any moment. Elsewhere (a
+    // button): only while keys come, or kept ones wait to be handed on.
+    QWidget* typed = QApplication::focusWidget();
+    if (!takes_text(typed)) {
+        const bool typing = (key_at_ >= 0 && clock_.elapsed() - key_at_ < pause_ms_) || HeldKeys::instance().holding();
+        typed = typed_at_;
+        if (typed == nullptr || (!takes_text(typed) && !typing)) return;
     }
-    if (blocked == nullptr) return nullptr;
-    for (auto it = guarded_.cbegin(); it != guarded_.cend(); ++it) {
-        auto* box = const_cast<QWidget*>(it.key());
-        if (!box->isVisible() || box == blocked || box->isAncestorOf(blocked)) continue;
-        switch (box->windowModality()) {
-            case Qt::ApplicationModal:
-                return box;
-            case Qt::WindowModal:
-                // It blocks the windows it belongs to.
-                for (const QWidget* up = box->parentWidget(); up != nullptr; up = up->parentWidget()) {
-                    if (up->window() == blocked) return box;
-                }
-                break;
-            case Qt::NonModal:
-                break;
+    if (!typed->isVisible() || typed->window() == window) return;
+    Arrived a;
+    a.window = window;
+    a.typed_at = typed;
+    a.modality = window->windowModality();
+    a.showed_without_activating = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    a.shown_at = clock_.elapsed();
+    a.stamp_at_show = last_stamp_;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || is_passing(w)) continue;
+        bool under = a.modality == Qt::ApplicationModal;
+        // A window-modal box blocks the windows it belongs to.
+        for (const QWidget* up = window->parentWidget(); up != nullptr && !under; up = up->parentWidget())
+            under = up->window() == w;
+        if (under) a.under.emplace_back(w);
+    }
+    // Before Qt maps it: the window system is asked not to give it the
+    // keyboard, and Qt blocks no window for it.
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (QWindow* handle = window->windowHandle()) {
+        handle->setProperty("_q_showWithoutActivating", true);
+        // Window managers that activate a dialog on showing whatever its
+        // time says (Fluxbox) respect a window that takes no keyboard.
+        a.took_no_focus = handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
+    if (a.modality != Qt::NonModal) window->setWindowModality(Qt::NonModal);
+    arrived_.push_back(std::move(a));
+    look_for_pause();
+}
+
+void ArrivingWindows::window_hidden(QWidget* window) {
+    auto it = std::find_if(arrived_.begin(), arrived_.end(), [window](const Arrived& a) { return a.window == window; });
+    if (it == arrived_.end()) return;
+    const Arrived a = *it;
+    arrived_.erase(it);
+    // Shown again (a pop-up kept for later), it is what it was.
+    window->setAttribute(Qt::WA_ShowWithoutActivating, a.showed_without_activating);
+    if (QWindow* handle = window->windowHandle()) {
+        handle->setProperty("_q_showWithoutActivating", a.showed_without_activating);
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, a.took_no_focus);
+    }
+    if (a.modality != Qt::NonModal) window->setWindowModality(a.modality);
+    look_for_pause();
+}
+
+void ArrivingWindows::look_for_pause() {
+    qint64 since = key_at_;
+    bool waiting = false;
+    for (const Arrived& a : arrived_) {
+        if (!a.waiting || !a.window) continue;
+        waiting = true;
+        since = std::max(since, a.shown_at);
+    }
+    if (!waiting) {
+        quiet_.stop();
+        return;
+    }
+    quiet_.start(static_cast<int>(std::max<qint64>(0, since + pause_ms_ - clock_.elapsed())));
+}
+
+bool ArrivingWindows::event(QEvent* ev) {
+    if (ev->type() != PAUSE_LOOK) return QObject::event(ev);
+    // One more turn of the event loop, so that keys the window system has
+    // already sent are seen before the pause is taken.
+    QTimer::singleShot(0, this, &ArrivingWindows::pause_seen);
+    return true;
+}
+
+void ArrivingWindows::pause_seen() {
+    for (const Arrived& a : arrived_) {
+        if (a.waiting && a.window && a.window->isVisible() &&
+            clock_.elapsed() - std::max(key_at_, a.shown_at) < pause_ms_) {
+            look_for_pause();
+            return;
         }
     }
-    return nullptr;
-}
-
-void ArrivingWindows::let_go(const QWidget* window) {
-    if (!guarded_.remove(window)) return;
-    if (guarded_.isEmpty()) carried_.clear();
-}
-
-bool ArrivingWindows::key_at_guarded(QWidget* widget, QKeyEvent& key, qint64 pause) {
-    const QWidget* window = widget->window();
-    QWidget* typed = guarded_.value(window);
-    const bool to_field = typed && takes_text(typed) && typed->isVisible();
-    switch (key.type()) {
-        case QEvent::KeyRelease:
-            if (!carried_.contains(key.key())) return false;
-            if (!key.isAutoRepeat()) carried_.remove(key.key());
-            break;
-        case QEvent::ShortcutOverride:
-            // Whether the pause before this key was long enough is told
-            // by its press; a typing key fires no shortcut meanwhile.
-            if (!is_typing_key(key) || pause >= pause_ms_) return false;
-            key.accept();
-            return true;
-        default:
-            carried_.insert(key.key());
-            break;
+    // In the order they came, as the window manager would have activated
+    // them: the last keeps the keyboard, and the one before it takes it
+    // back when it closes (the Results pop-up under the run's box).
+    for (Arrived& a : arrived_) {
+        if (a.waiting && a.window && a.window->isVisible()) give_keyboard(a);
+        a.waiting = false;
     }
-    if (!to_field) return true;
-    QKeyEvent carried(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
-                      static_cast<ushort>(key.count()));
-    QCoreApplication::sendEvent(typed, &carried);
-    return true;
+}
+
+void ArrivingWindows::give_keyboard(Arrived& arrived) {
+    arrived.waiting = false;
+    if (!arrived.window) return;
+    // From now on it is a window as any other (the window keeper hands the
+    // activation back to it when a box over it closes).
+    arrived.window->setAttribute(Qt::WA_ShowWithoutActivating, arrived.showed_without_activating);
+    if (QWindow* handle = arrived.window->windowHandle()) {
+        handle->setProperty("_q_showWithoutActivating", arrived.showed_without_activating);
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, arrived.took_no_focus);
+    }
+    arrived.window->raise();
+    arrived.window->activateWindow();
+}
+
+void ArrivingWindows::window_activated(QWidget* window) {
+    Arrived* a = arrived_as(window);
+    // The window manager gave it the keyboard anyway: asked back for the
+    // field, once.
+    if (a == nullptr || !a->waiting || a->handed_back || !a->typed_at || !a->typed_at->isVisible()) return;
+    a->handed_back = true;
+    a->typed_at->window()->activateWindow();
+}
+
+bool ArrivingWindows::lets_through(QWidget* widget, QEvent* ev) {
+    const QEvent::Type type = ev->type();
+    const bool key = is_key_input(type);
+    if (!key && !is_pointer_input(type)) return true;
+    if (Arrived* a = arrived_as(widget->window())) {
+        if (!a->waiting) {
+            // Typing that goes on across a box given the keyboard as a
+            // stalled machine let a second pass between two keys' arrivals:
+            // by the keys' own times no pause came, and the box waits again.
+            if (type != QEvent::KeyPress || last_stamp_ == a->stamp_at_show) return true;
+            const auto* k = static_cast<const QKeyEvent*>(ev);
+            if (k->timestamp() == 0 || k->timestamp() < last_stamp_ ||
+                k->timestamp() - last_stamp_ >= static_cast<quint64>(pause_ms_))
+                return true;
+            a->waiting = true;
+            a->handed_back = false;
+            window_activated(a->window);
+        }
+        if (key) {
+            // Deaf to the typing: no button pressed, no shortcut fired.
+            ev->accept();
+            return false;
+        }
+        // The user turns to it.
+        if (is_press(type)) {
+            note_request(widget, nullptr);
+            give_keyboard(*a);
+            look_for_pause();
+        }
+        return true;
+    }
+    const Arrived* box = blocking(widget);
+    if (box == nullptr) return true;
+    if (!key) return false;
+    if (type == QEvent::ShortcutOverride) {
+        // No shortcut of a window under the box fires: the key reaches the
+        // field as a plain key, or nothing.
+        ev->accept();
+        return false;
+    }
+    return box->waiting && takes_text(widget);
 }
 
 bool ArrivingWindows::eventFilter(QObject* watched, QEvent* ev) {
@@ -237,51 +356,43 @@ bool ArrivingWindows::eventFilter(QObject* watched, QEvent* ev) {
             if (widget->isWindow()) window_shown(widget);
             return false;
         case QEvent::Hide:
-            if (widget->isWindow()) let_go(widget);
+            if (widget->isWindow()) window_hidden(widget);
             return false;
-        case QEvent::MouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonPress:
-            // The user turns to the window clicked, and asks for what the
-            // click opens.
-            if (ev->spontaneous()) note_request(widget, nullptr);
-            let_go(widget->window());
+        case QEvent::WindowActivate:
+            if (widget->isWindow()) window_activated(widget);
             return false;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-            break;
+        case QEvent::InputMethod: {
+            // Text an input method composed: typing, wherever it goes.
+            const Arrived* a = arrived_as(widget->window());
+            if (a != nullptr && a->waiting) return true;
+            if (a == nullptr) typed_at_ = widget;
+            key_at_ = clock_.elapsed();
+            look_for_pause();
+            return false;
+        }
         default:
-            return false;
+            break;
     }
-    auto* key = static_cast<QKeyEvent*>(ev);
-    qint64 pause = 0;
-    bool fresh = false;
-    if (type != QEvent::KeyRelease && ev->spontaneous()) {
-        // A key is seen first by the shortcuts' check, then pressed, and
-        // passes each parent on its way up: noted once, where it was typed.
-        fresh = key->timestamp() != last_time_ || key->key() != last_key_;
-        if (fresh) {
-            last_time_ = key->timestamp();
-            last_key_ = key->key();
-            last_pause_ = note_typed(widget, *key, false);
-        }
-        pause = last_pause_;
-    }
-    const bool guarded = guarded_.contains(widget->window());
-    // Shift held for a capital is part of the typing, and presses nothing.
-    if (!guarded || is_modifier(key->key()) || !is_typing_key(*key) || pause >= pause_ms_) {
-        // A key of the user's own, or one at a window after a pause: what it
-        // opens is asked for.
-        if (fresh) note_request(widget, key);
-        if (!guarded || is_modifier(key->key())) return false;
-        if (type == QEvent::KeyPress) {
-            // The user turns to the window: a key of its own, or after a
-            // pause.
-            let_go(widget->window());
-            return false;
+    // Keys and clicks the window system sends; what the program sends itself
+    // (keys kept across a run, handed on) goes where it is sent.
+    if (!ev->spontaneous()) return false;
+    if (type == QEvent::KeyPress) {
+        // A key passes each parent on its way up: noted once, where typed.
+        const auto* k = static_cast<const QKeyEvent*>(ev);
+        if (k->timestamp() != last_seen_stamp_ || k->key() != last_key_ || k->timestamp() == 0) {
+            last_seen_stamp_ = k->timestamp();
+            last_key_ = k->key();
+            const bool through = lets_through(widget, ev);
+            note_typed(widget, *k);
+            if (through) note_request(widget, k);
+            return !through;
         }
     }
-    return key_at_guarded(widget, *key, pause);
+    const bool through = lets_through(widget, ev);
+    // The user asks for what a click opens.
+    if (through && (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress))
+        note_request(widget, nullptr);
+    return !through;
 }
 
 }  // namespace kelvara::ui::runs

@@ -1,34 +1,38 @@
-// A window that comes up as work ends while the user types on across the
-// work (the Results pop-up and the message box a run opens as it ends, an
-// export's "Saved:" message, a dialog a kept key would open) takes none of
-// that typing, whichever window the window manager activates for it:
-//  - the keys typed before it appeared go to the widgets they were typed at
-//    (held_keys.h); one kept for a control that takes no text (a button) is
-//    dropped once such a window is up over it, so it opens nothing;
-//  - while the typing goes on, each typing key (a letter, a space, Return
-//    or Backspace on a line that holds text) aimed at the window goes on to
-//    the field the user was typing in, or nowhere if that takes no text,
-//    and fires none of the window's shortcuts: its buttons are not pressed;
-//  - once the user pauses (GUARD_MS without a key), clicks it, or presses
-//    a key of its own (Tab, Escape, an arrow), it takes the keyboard as any
-//    window does, so a box read is closed with Return or Space.
+// A window that comes up as work ends (the Results pop-up and the message
+// box a run opens as it ends, an export's "Saved:" message) while the
+// keyboard is in a field the user types in takes none of that typing, and
+// no key is ever sent again: the keys keep going to the field through the
+// toolkit's own path, so the input method, dead keys, Compose, Num Lock and
+// the keyboard's layout work as they do anywhere else.
+//  - The window is shown without taking the keyboard, and with its modality
+//    off, since Qt drops every key the window system sends to a window a
+//    modal box blocks. Its own input stays deaf: a key the window manager
+//    hands it anyway presses none of its buttons, and the keyboard is asked
+//    back for the field.
+//  - It takes the keyboard (asking the window manager with the time of the
+//    last event, as any activation does) once the typing has paused for a
+//    second, measured from the later of the last key and its showing, with
+//    the events already come in handled first, or when the user clicks it.
+//    So a box that comes up just as the next line is begun is not closed by
+//    that line either.
+//  - From its showing until it is closed the windows it would have blocked
+//    get none of the user's input, as a modal box's do: while it waits only
+//    the typing in the field goes through.
 // A window the user asks for (a dialog a key, a shortcut or a click opens
 // once the work is over, as Ctrl+O's file dialog) is never one of them: the
-// keys typed next are for it. No window's parent or modality is touched.
+// keys typed next are for it.
 #pragma once
 
-#include <optional>
+#include <vector>
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
+#include <QTimer>
 
 class QEvent;
 class QKeyEvent;
 class QWidget;
-class QWindow;
 
 namespace kelvara::ui::runs {
 
@@ -51,9 +55,14 @@ public:
     // no text and a window that came up under the typing stands over it.
     bool stale_for(const QWidget* target) const;
 
-    // Whether window came up under the typing and the user has not turned
-    // to it since.
-    bool guards(const QWidget* window) const { return guarded_.contains(window); }
+    // Whether window came up under the typing and has not taken the
+    // keyboard yet.
+    bool guards(const QWidget* window) const;
+
+    // The box the user has to close before the windows under it take
+    // input again: Qt's modal one, or one that came up under the typing
+    // with its modality put off. None when no such box is up.
+    static QWidget* modal_box();
 
     // The pause taken as the end of a typing: GUARD_MS, or longer for a
     // build that runs many times slower than the one people use (under a
@@ -61,55 +70,70 @@ public:
     int pause_ms() const { return pause_ms_; }
     void set_pause_ms(int ms) { pause_ms_ = ms; }
 
-    // The box that came up under the typing, is modal and blocks target
-    // (Qt's window for the keys the server sends now), whose keys Qt would
-    // drop: the keys are held back for it (server_keys.h). None otherwise.
-    QWidget* box_blocking(const QWindow* target) const;
-
-    // The watcher's clock, in milliseconds: the pause before a key is the
-    // time between the two keys' arrivals by it.
-    qint64 now_ms() const { return clock_.elapsed(); }
-
     bool eventFilter(QObject* watched, QEvent* ev) override;
 
+protected:
+    bool event(QEvent* ev) override;
+
 private:
+    struct Arrived {
+        QPointer<QWidget> window;
+        // The field typed in when it came up, and its window.
+        QPointer<QWidget> typed_at;
+        // What the window was before it came up without the keyboard.
+        Qt::WindowModality modality = Qt::NonModal;
+        bool showed_without_activating = false;
+        bool took_no_focus = false;
+        // The windows up when it came, which it blocks while it is up.
+        std::vector<QPointer<QWidget>> under;
+        // Not yet given the keyboard.
+        bool waiting = true;
+        // The keyboard was asked back for the field once already.
+        bool handed_back = false;
+        qint64 shown_at = 0;
+        // The time of the last key typed in a field as it came: keys typed
+        // in the field since are the typing it came up under.
+        quint64 stamp_at_show = 0;
+    };
+
     ArrivingWindows();
-    // Notes a key typed at target; returns the pause before it in
-    // milliseconds.
-    qint64 note_typed(QWidget* target, const QKeyEvent& key, bool kept);
     // The user's own input: a click, or a key other than typing in a field.
     void note_request(const QWidget* target, const QKeyEvent* key);
+    void note_typed(QWidget* target, const QKeyEvent& key);
     void window_shown(QWidget* window);
-    void let_go(const QWidget* window);
-    void activate_at_once(QWidget* box);
-    // A key at a window that came up under the typing, pause after the
-    // key before it.
-    bool key_at_guarded(QWidget* widget, QKeyEvent& key, qint64 pause);
-    bool is_typing_key(const QKeyEvent& key) const;
+    void window_hidden(QWidget* window);
+    void window_activated(QWidget* window);
+    void give_keyboard(Arrived& arrived);
+    void look_for_pause();
+    void pause_seen();
+    // The window came up under the typing and is up, or none.
+    Arrived* arrived_as(const QWidget* window);
+    const Arrived* arrived_as(const QWidget* window) const;
+    // The box that keeps the user's input from widget's window, or none.
+    const Arrived* blocking(const QWidget* widget) const;
+    // Whether a user's event at widget goes through: false when a box that
+    // came up under the typing keeps it.
+    bool lets_through(QWidget* widget, QEvent* ev);
 
-    // The milliseconds since the last typed key reached the program; the
-    // most there are before any has.
-    qint64 since_key() const;
-
-    // The widget the last typed key went to, and when it reached the
-    // program (the clock's time; none before the first key).
+    // The widget typed at last (outside the windows that came up under
+    // the typing).
     QPointer<QWidget> typed_at_;
     QElapsedTimer clock_;
-    std::optional<qint64> key_at_;
-    // The typing has gone on across work since its last pause.
-    bool across_work_ = false;
-    // The key last noted (it is seen again at each parent it passes), and
-    // the pause before it.
-    quint64 last_time_ = 0;
+    // When the last key reached the program, by the watcher's clock.
+    qint64 key_at_ = -1;
+    // The key event last seen, and its time (it is seen again at each
+    // parent it passes).
+    quint64 last_seen_stamp_ = 0;
     int last_key_ = 0;
-    qint64 last_pause_ = 0;
-    // Windows that came up under the typing, with the widget typed at then.
-    QHash<const QWidget*, QPointer<QWidget>> guarded_;
-    // Keys whose press went on to the field typed in: their release too.
-    QSet<int> carried_;
-    // Work the typing ran across has ended and the user has asked for
-    // nothing since (no click, no key but typing in a field): a window shown
-    // now is the work's, not the user's.
+    // The time of the last key typed in a field, by the window system.
+    quint64 last_stamp_ = 0;
+    std::vector<Arrived> arrived_;
+    // Fires a pause after the last key or showing; the pause is taken once
+    // the events come in meanwhile have been handled.
+    QTimer quiet_;
+    // Work has ended and the user has asked for nothing since (no click,
+    // no key but typing in a field): a window shown now is the work's, not
+    // the user's.
     bool work_ended_ = false;
     int pause_ms_ = GUARD_MS;
 };
