@@ -1,6 +1,8 @@
 // The tabs of the section editor: one form per field group of the type,
 // the extra controls below some groups, one tab per sub-table other than
 // the bar positions, and the Options tab last.
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,14 +79,29 @@ std::vector<form_kit::Column> table_columns(const TableSpec& table, const core::
     return out;
 }
 
+namespace {
+
+// The preview's height beside forms in one column.
+constexpr int NARROW_PREVIEW_HEIGHT = 240;
+
+}  // namespace
+
 void SectionEditorDialog::rebuild_field_tabs() {
     // Two columns side by side beside the preview are wider than a laptop's
     // screen at 125 %: the dialog scrolled sideways, its preview and total
     // length cut off. There each form stands in one column, taller, and the
     // dialog scrolls down instead.
+    // The preview then keeps to a square's height, so that with its note it
+    // stays in view beside the taller forms rather than below the fold.
+    QWidget* preview = preview_->widget();
+    const int below = preview_layout_->count() - 1;
+    preview->setMaximumHeight(QWIDGETSIZE_MAX);
+    preview_layout_->setStretch(below, 0);
     fill_field_tabs(2);
     if (!wider_than_its_screen()) return;
     fill_field_tabs(1);
+    preview->setMaximumHeight(std::max(preview->minimumWidth(), NARROW_PREVIEW_HEIGHT));
+    preview_layout_->setStretch(below, 1);
     forget_tab_sizes();
 }
 
@@ -122,6 +139,7 @@ void SectionEditorDialog::fill_field_tabs(int max_columns) {
         options.on_change = [this] { commit(); };
         options.add_stretch = extra == nullptr;
         options.max_columns = max_columns;
+        options.narrow = max_columns < 2;
         auto* form = new FieldForm(fields, sec_.params, units_, options);
         for (QWidget* w : form->findChildren<QWidget*>()) {
             const QString name = w->accessibleName();

@@ -184,6 +184,8 @@ void SectionEditorDialog::build_frame() {
     note_->setObjectName(QStringLiteral("Caption"));
     note_->setWordWrap(true);
     box_layout->addWidget(note_);
+    box_layout->addStretch(0);
+    preview_layout_ = box_layout;
     main->addWidget(box);
     root->addLayout(main, 1);
 

@@ -38,6 +38,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace kelvara::ui::common {
 class NumericLineEdit;
@@ -241,6 +242,9 @@ private:
     QTabWidget* opt_tabs_ = nullptr;
     std::unique_ptr<SectionPreview> preview_;
     QLabel* note_ = nullptr;
+    // The preview box's layout: the preview, its note, and room below them
+    // where the preview keeps a square's height.
+    QVBoxLayout* preview_layout_ = nullptr;
     QLabel* warn_ = nullptr;
     QLabel* status_ = nullptr;
     QWidget* opt_page_ = nullptr;
