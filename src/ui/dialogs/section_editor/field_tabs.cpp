@@ -81,8 +81,12 @@ std::vector<form_kit::Column> table_columns(const TableSpec& table, const core::
 
 namespace {
 
-// The preview's height beside forms in one column.
-constexpr int NARROW_PREVIEW_HEIGHT = 240;
+// The preview box's least width; and beside forms in one column, the
+// preview's height and the box's least width.
+constexpr int PREVIEW_BOX_WIDTH = 250;
+constexpr int NARROW_PREVIEW_HEIGHT = 180;
+constexpr int NARROW_PREVIEW_BOX_WIDTH = 200;
+constexpr const char* PREVIEW_LEAST = "kelvara_least_size";
 
 }  // namespace
 
@@ -94,14 +98,34 @@ void SectionEditorDialog::rebuild_field_tabs() {
     // The preview then keeps to a square's height, so that with its note it
     // stays in view beside the taller forms rather than below the fold.
     QWidget* preview = preview_->widget();
+    QWidget* box = preview_layout_->parentWidget();
     const int below = preview_layout_->count() - 1;
+    // The preview's own least size, kept for a wider screen.
+    if (!preview->property(PREVIEW_LEAST).isValid()) preview->setProperty(PREVIEW_LEAST, preview->minimumSize());
+    const QSize least = preview->property(PREVIEW_LEAST).toSize();
+    preview->setMinimumSize(least);
     preview->setMaximumHeight(QWIDGETSIZE_MAX);
     preview_layout_->setStretch(below, 0);
+    box->setMinimumWidth(PREVIEW_BOX_WIDTH);
+    set_total_on_own_line(false);
     fill_field_tabs(2);
-    if (!wider_than_its_screen()) return;
+    if (!wider_than_its_screen()) {
+        // On a short screen the dialog scrolls down: the preview keeps a
+        // square's height at the top, its note under it in view.
+        if (taller_than_its_screen()) {
+            preview->setMinimumSize(least.boundedTo(QSize(least.width(), NARROW_PREVIEW_HEIGHT)));
+            preview->setMaximumHeight(NARROW_PREVIEW_HEIGHT);
+            preview_layout_->setStretch(below, 1);
+        }
+        return;
+    }
     fill_field_tabs(1);
-    preview->setMaximumHeight(std::max(preview->minimumWidth(), NARROW_PREVIEW_HEIGHT));
+    // The total length below the name and type, whole beside nothing.
+    set_total_on_own_line(true);
+    preview->setMinimumSize(least.boundedTo(QSize(NARROW_PREVIEW_HEIGHT, NARROW_PREVIEW_HEIGHT)));
+    preview->setMaximumHeight(NARROW_PREVIEW_HEIGHT);
     preview_layout_->setStretch(below, 1);
+    box->setMinimumWidth(NARROW_PREVIEW_BOX_WIDTH);
     forget_tab_sizes();
 }
 
