@@ -37,6 +37,8 @@ struct ChartText {
     QRectF at;
     bool number = false;
     double value = 0.0;
+    // Drawn as a range's end is, lighter than a tick's number.
+    bool end = false;
 };
 
 std::vector<ChartText> chart_texts(const QGraphicsScene& scene) {
@@ -45,6 +47,7 @@ std::vector<ChartText> chart_texts(const QGraphicsScene& scene) {
         auto* t = dynamic_cast<CanvasText*>(item);
         if (t == nullptr || !t->isVisible()) continue;
         ChartText c{t->text(), t->sceneBoundingRect()};
+        c.end = t->color() == QColor(QStringLiteral("#7A868F"));
         c.value = c.text.toDouble(&c.number);
         out.push_back(c);
     }
@@ -254,9 +257,9 @@ namespace kelvara::ui::panels {
 namespace {
 
 // Zoomed in by two steps, the value axes are numbered for the values in
-// view, as the depth axis is, not with the fitted chart's numbers (the
-// ends of each panel's range, which the fitted chart shows): the numbers
-// in view follow the zoom.
+// view, as the depth axis is, not with the ends of each panel's fitted
+// range (the fitted chart's lighter numbers at the panels' edges): the
+// numbers in view follow the zoom.
 TEST_F(ResultsZoom, TwoStepsInNumberTheValueAxesForTheValuesInView) {
     canvas::PlotView& chart = *panel().plot_view();
     ASSERT_TRUE(chart.isVisible());
@@ -264,10 +267,10 @@ TEST_F(ResultsZoom, TwoStepsInNumberTheValueAxesForTheValuesInView) {
         SCOPED_TRACE(way);
         QTest::keyClick(&chart, Qt::Key_Home);
         ui::test::settle();
-        std::set<QString> fitted;
+        std::set<QString> ends;
         for (const ChartText& t : value_numbers(chart_texts(*chart.scene())))
-            if (t.value != 0.0) fitted.insert(t.text);
-        ASSERT_FALSE(fitted.empty());
+            if (t.end) ends.insert(t.text);
+        ASSERT_FALSE(ends.empty());
         chart.setFocus();
         for (int i = 0; i < 2; ++i) {
             step(chart);
@@ -282,7 +285,7 @@ TEST_F(ResultsZoom, TwoStepsInNumberTheValueAxesForTheValuesInView) {
         const std::vector<ChartText> values = value_numbers(shown);
         EXPECT_GE(values.size(), 3U);
         for (const ChartText& t : values)
-            EXPECT_FALSE(fitted.contains(t.text)) << t.text.toStdString() << ", a number of the fitted chart";
+            EXPECT_FALSE(ends.contains(t.text)) << t.text.toStdString() << ", the end of a fitted range";
     }
 }
 
