@@ -84,7 +84,7 @@ namespace {
 // The preview box's least width; and beside forms in one column, the
 // preview's height and the box's least width.
 constexpr int PREVIEW_BOX_WIDTH = 250;
-constexpr int NARROW_PREVIEW_HEIGHT = 180;
+constexpr int NARROW_PREVIEW_HEIGHT = 160;
 constexpr int NARROW_PREVIEW_BOX_WIDTH = 200;
 constexpr const char* PREVIEW_LEAST = "kelvara_least_size";
 
