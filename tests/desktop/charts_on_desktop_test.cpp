@@ -10,6 +10,8 @@
 // opens large enough to read over the window. Screens are saved to the
 // build folder's screens/.
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -169,6 +171,58 @@ TEST_F(ChartsOnDesktop, TheResultsChartShowsItsPlotsAndKeepsItsTextsClearZoomedA
         popup->close();
         settle();
     }
+}
+
+// The numbers of the chart's value axes: those standing in the most common
+// row, each by its text and whether it is drawn as a range's end is, lighter
+// than a tick's number.
+std::vector<std::pair<QString, bool>> value_numbers(const canvas::PlotView& chart, bool in_view_only) {
+    const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
+    const QColor end_grey(QStringLiteral("#7A868F"));
+    std::map<long, std::vector<std::pair<QString, bool>>> rows;
+    for (QGraphicsItem* item : chart.scene()->items()) {
+        const auto* t = dynamic_cast<const CanvasText*>(item);
+        if (t == nullptr || !t->isVisible()) continue;
+        bool number = false;
+        t->text().toDouble(&number);
+        const QRectF at = t->sceneBoundingRect();
+        if (number && (!in_view_only || in_view.contains(at)))
+            rows[std::lround(at.center().y() * 4)].emplace_back(t->text(), t->color() == end_grey);
+    }
+    std::vector<std::pair<QString, bool>> best;
+    for (const auto& [row, texts] : rows)
+        if (texts.size() > best.size()) best = texts;
+    return best;
+}
+
+// Two steps in by the keyboard's +: the value axes numbered for the values
+// in view, none of them the end of a panel's fitted range.
+TEST_F(ChartsOnDesktop, TheResultsChartZoomedNumbersItsValueAxesForTheValuesInView) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    QDialog* popup = results_of_a_run(*win, 3);
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
+    canvas::PlotView& chart = *dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results)).plot_view();
+    chart.setFocus();
+    QTest::keyClick(&chart, Qt::Key_Home);
+    settle(300);
+    std::set<QString> ends;
+    for (const auto& [n, end] : value_numbers(chart, false))
+        if (end) ends.insert(n);
+    ASSERT_FALSE(ends.empty());
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(&chart, Qt::Key_Plus);
+        settle(200);
+    }
+    if (chart.zoom_rendering()) chart.wait_zoom_render(30000);
+    settle(300);
+    save_screen(chart.window()->frameGeometry(), QStringLiteral("results_numbered_zoomed"));
+    const auto zoomed = value_numbers(chart, true);
+    EXPECT_GE(zoomed.size(), 3U);
+    for (const auto& [n, end] : zoomed)
+        EXPECT_FALSE(ends.contains(n)) << n.toStdString() << ", the end of a fitted range";
+    popup->close();
+    settle();
 }
 
 // After a run, every label on the canvas whole inside it; each layer's

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -36,6 +37,8 @@ struct ChartText {
     QRectF at;
     bool number = false;
     double value = 0.0;
+    // Drawn as a range's end is, lighter than a tick's number.
+    bool end = false;
 };
 
 std::vector<ChartText> chart_texts(const QGraphicsScene& scene) {
@@ -44,6 +47,7 @@ std::vector<ChartText> chart_texts(const QGraphicsScene& scene) {
         auto* t = dynamic_cast<CanvasText*>(item);
         if (t == nullptr || !t->isVisible()) continue;
         ChartText c{t->text(), t->sceneBoundingRect()};
+        c.end = t->color() == QColor(QStringLiteral("#7A868F"));
         c.value = c.text.toDouble(&c.number);
         out.push_back(c);
     }
@@ -243,6 +247,45 @@ TEST_F(ResultsZoom, TwoStepsInShowTheCurvesUnderTitlesOfTheFittedHeight) {
             }
         }
         EXPECT_GE(curve_pixels, 100) << "the plots in view show no curves";
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels
+
+namespace kelvara::ui::panels {
+namespace {
+
+// Zoomed in by two steps, the value axes are numbered for the values in
+// view, as the depth axis is, not with the ends of each panel's fitted
+// range (the fitted chart's lighter numbers at the panels' edges): the
+// numbers in view follow the zoom.
+TEST_F(ResultsZoom, TwoStepsInNumberTheValueAxesForTheValuesInView) {
+    canvas::PlotView& chart = *panel().plot_view();
+    ASSERT_TRUE(chart.isVisible());
+    for (const auto& [way, step] : zoom_steps()) {
+        SCOPED_TRACE(way);
+        QTest::keyClick(&chart, Qt::Key_Home);
+        ui::test::settle();
+        std::set<QString> ends;
+        for (const ChartText& t : value_numbers(chart_texts(*chart.scene())))
+            if (t.end) ends.insert(t.text);
+        ASSERT_FALSE(ends.empty());
+        chart.setFocus();
+        for (int i = 0; i < 2; ++i) {
+            step(chart);
+            ui::test::settle();
+        }
+        if (chart.zoom_rendering()) chart.wait_zoom_render(static_cast<int>(kelvara::testing::HANG_BOUND.count()));
+        ui::test::settle();
+        const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
+        std::vector<ChartText> shown;
+        for (const ChartText& t : chart_texts(*chart.scene()))
+            if (in_view.contains(t.at)) shown.push_back(t);
+        const std::vector<ChartText> values = value_numbers(shown);
+        EXPECT_GE(values.size(), 3U);
+        for (const ChartText& t : values)
+            EXPECT_FALSE(ends.contains(t.text)) << t.text.toStdString() << ", the end of a fitted range";
     }
 }
 

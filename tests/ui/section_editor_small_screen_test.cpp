@@ -1,6 +1,7 @@
 // The section editor on the small screens the window is made for, a
-// 1366x768 laptop scaled by 1.25 and 1280x720 unscaled (the test runs there
-// as SectionEditorOnALaptopScaled1_25 and SectionEditorOnASmallScreen1280,
+// 1366x768 laptop scaled by 1.25, 1280x720 unscaled and 1280x720 scaled by
+// 1.5 (the test runs there as SectionEditorOnALaptopScaled1_25,
+// SectionEditorOnASmallScreen1280 and SectionEditorOnASmallScreenScaled1_5,
 // and on the test screen as it comes): for every type, the dialog fitted to
 // the screen never scrolls sideways, its total length and its preview are
 // wholly in view, and no tab is squeezed below the least size it needs.
@@ -22,9 +23,9 @@ namespace {
 
 using namespace test_support;
 
-// The width of the narrowest screen the window is made for, a 1366x768
-// laptop at 1.25, in Qt's pixels; and the room a dialog leaves beside it.
-constexpr int NARROWEST_SCREEN = 1093;
+// The width of the narrowest screen the window is made for, 1280x720 at
+// 1.5, in Qt's pixels; and the room a dialog leaves beside it.
+constexpr int NARROWEST_SCREEN = 853;
 constexpr int DIALOG_MARGIN = 40;
 
 // Where a widget lies in the dialog's own coordinates.
@@ -59,7 +60,15 @@ TEST(SectionEditorOnASmallScreen, FitsWithoutSidewaysScrollTotalAndPreviewInView
             const QWidget* preview = d->preview().widget();
             EXPECT_TRUE(preview->isVisible()) << type;
             EXPECT_GE(preview->width(), 150) << type;
-            EXPECT_TRUE(d->rect().contains(in_dialog(*preview, *d))) << type;
+            EXPECT_TRUE(d->rect().contains(in_dialog(*preview, *d)))
+                << type << ": preview at " << in_dialog(*preview, *d).y() << "+" << preview->height() << " in "
+                << d->height();
+            // And the note under it, whole.
+            const QLabel* note = d->note_label();
+            if (!note->isHidden()) {
+                EXPECT_TRUE(d->rect().contains(in_dialog(*note, *d))) << type << ": the preview's note";
+                EXPECT_GE(note->height(), note->heightForWidth(note->width())) << type << ": the preview's note";
+            }
             // Each tab at no less than its least size: none drawn over itself.
             for (int t = 0; t < d->tabs()->count(); ++t) {
                 d->tabs()->setCurrentIndex(t);

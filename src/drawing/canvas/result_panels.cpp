@@ -159,7 +159,10 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
     // leave the axis numbered on one side of zero, its ticks on the other
     // side held off by it.
     std::vector<std::unique_ptr<CanvasText>> ends;
-    for (const double v : {-pn.vmax, pn.vmax}) {
+    // Zoomed or panned, the axis is numbered by its ticks over the values in
+    // view, as the depth axis is: the fitted range's ends would keep the
+    // fitted numbers and hold the ticks' numbers off.
+    for (const double v : f.view ? std::vector<double>{} : std::vector<double>{-pn.vmax, pn.vmax}) {
         // The range's ends are labelled where the panel's edge is in view.
         const double edge = v < 0 ? pn.px0 : pn.px0 + f.pw;
         if (edge < xa || edge > xb) continue;

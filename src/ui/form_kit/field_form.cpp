@@ -102,8 +102,11 @@ struct PairBinding {
 // public face stays the operations its owners use.
 class FieldFormBuilder {
 public:
-    FieldFormBuilder(FieldForm& form, const core::Map& params, const std::string& system, bool two_columns)
-        : form_(form), params_(params), system_(system), two_columns_(two_columns) {}
+    // `stacked`: a tapered field's bottom value stands under its top value,
+    // not beside it.
+    FieldFormBuilder(FieldForm& form, const core::Map& params, const std::string& system, bool two_columns,
+                     bool stacked)
+        : form_(form), params_(params), system_(system), two_columns_(two_columns), stacked_(stacked) {}
 
     void add_row(const FieldSpec& f, QFormLayout* form, std::vector<QLabel*>& column_labels);
 
@@ -118,6 +121,7 @@ private:
     const core::Map& params_;
     const std::string& system_;
     bool two_columns_;
+    bool stacked_;
 };
 
 void FieldFormBuilder::add_row(const FieldSpec& f, QFormLayout* form, std::vector<QLabel*>& column_labels) {
@@ -151,7 +155,21 @@ void FieldFormBuilder::add_row(const FieldSpec& f, QFormLayout* form, std::vecto
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    if (f.top_bottom) row->addWidget(unit_label(QStringLiteral("top:")));
+    QHBoxLayout* bottom_row = row;
+    if (f.top_bottom && stacked_) {
+        bottom_row = new QHBoxLayout;
+        bottom_row->setContentsMargins(0, 0, 0, 0);
+        bottom_row->setSpacing(4);
+    }
+    if (f.top_bottom) {
+        QLabel* top = unit_label(QStringLiteral("top:"));
+        // Stacked, the two values start level.
+        if (stacked_) {
+            const std::unique_ptr<QLabel> bottom(unit_label(QStringLiteral("bottom:")));
+            top->setMinimumWidth(bottom->sizeHint().width());
+        }
+        row->addWidget(top);
+    }
     row->addWidget(made.widget);
     const bool numeric = f.kind == FieldKind::Float || f.kind == FieldKind::Int;
     if (!suffix.isEmpty() && numeric) row->addWidget(unit_label(suffix));
@@ -159,10 +177,19 @@ void FieldFormBuilder::add_row(const FieldSpec& f, QFormLayout* form, std::vecto
     // tabs not shown yet; the unit stays a suffix beside it.
     const QString name = accessible_label(f);
     made.widget->setAccessibleName(f.top_bottom ? name + QStringLiteral(", top") : name);
-    if (f.top_bottom) add_bottom(f, made, row, !suffix.isEmpty() && numeric ? suffix : QString());
+    if (f.top_bottom) add_bottom(f, made, bottom_row, !suffix.isEmpty() && numeric ? suffix : QString());
     row->addStretch();
     auto* container = new QWidget;
-    container->setLayout(row);
+    if (bottom_row != row) {
+        bottom_row->addStretch();
+        auto* lines = new QVBoxLayout(container);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(4);
+        lines->addLayout(row);
+        lines->addLayout(bottom_row);
+    } else {
+        container->setLayout(row);
+    }
     QLabel* label = new QLabel(FieldForm::field_label(f));
     label->setObjectName(QStringLiteral("FieldLabel"));
     label->setWordWrap(true);
@@ -290,11 +317,14 @@ FieldForm::FieldForm(const std::vector<FieldSpec>& fields, const core::Map& para
         } else {
             forms.push_back(new QFormLayout(container));
         }
-        for (QFormLayout* form : forms) arrange(form);
+        for (QFormLayout* form : forms) {
+            arrange(form);
+            if (options.narrow) form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+        }
 
         const std::size_t boundary = (members.size() + 1) / 2;
         std::vector<std::vector<QLabel*>> column_labels(forms.size());
-        FieldFormBuilder builder(*this, params, system, two_columns);
+        FieldFormBuilder builder(*this, params, system, two_columns, options.narrow);
         for (std::size_t i = 0; i < members.size(); ++i) {
             const std::size_t c = (!two_columns || i < boundary) ? 0 : 1;
             builder.add_row(*members[i], forms[c], column_labels[c]);

@@ -29,13 +29,16 @@ inline constexpr const char* BOTTOM_HINT =
 
 // How a form is built: grouped puts each group in a titled box (else a
 // plain widget); on_change hears every finished edit; max_columns caps the
-// columns of a group.
+// columns of a group; narrow lays a form out for a narrow screen: a
+// top/bottom pair's bottom value under its top value, and a field too
+// wide beside its label under the label.
 struct FieldFormOptions {
     QWidget* parent = nullptr;
     bool grouped = true;
     std::function<void()> on_change;
     bool add_stretch = true;
     int max_columns = 2;
+    bool narrow = false;
 };
 
 class FieldForm : public QWidget {

@@ -1,6 +1,8 @@
 // The tabs of the section editor: one form per field group of the type,
 // the extra controls below some groups, one tab per sub-table other than
 // the bar positions, and the Options tab last.
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,14 +79,53 @@ std::vector<form_kit::Column> table_columns(const TableSpec& table, const core::
     return out;
 }
 
+namespace {
+
+// The preview box's least width; and beside forms in one column, the
+// preview's height and the box's least width.
+constexpr int PREVIEW_BOX_WIDTH = 250;
+constexpr int NARROW_PREVIEW_HEIGHT = 160;
+constexpr int NARROW_PREVIEW_BOX_WIDTH = 200;
+constexpr const char* PREVIEW_LEAST = "kelvara_least_size";
+
+}  // namespace
+
 void SectionEditorDialog::rebuild_field_tabs() {
     // Two columns side by side beside the preview are wider than a laptop's
     // screen at 125 %: the dialog scrolled sideways, its preview and total
     // length cut off. There each form stands in one column, taller, and the
     // dialog scrolls down instead.
+    // The preview then keeps to a square's height, so that with its note it
+    // stays in view beside the taller forms rather than below the fold.
+    QWidget* preview = preview_->widget();
+    QWidget* box = preview_layout_->parentWidget();
+    const int below = preview_layout_->count() - 1;
+    // The preview's own least size, kept for a wider screen.
+    if (!preview->property(PREVIEW_LEAST).isValid()) preview->setProperty(PREVIEW_LEAST, preview->minimumSize());
+    const QSize least = preview->property(PREVIEW_LEAST).toSize();
+    preview->setMinimumSize(least);
+    preview->setMaximumHeight(QWIDGETSIZE_MAX);
+    preview_layout_->setStretch(below, 0);
+    box->setMinimumWidth(PREVIEW_BOX_WIDTH);
+    set_total_on_own_line(false);
     fill_field_tabs(2);
-    if (!wider_than_its_screen()) return;
+    if (!wider_than_its_screen()) {
+        // On a short screen the dialog scrolls down: the preview keeps a
+        // square's height at the top, its note under it in view.
+        if (taller_than_its_screen()) {
+            preview->setMinimumSize(least.boundedTo(QSize(least.width(), NARROW_PREVIEW_HEIGHT)));
+            preview->setMaximumHeight(NARROW_PREVIEW_HEIGHT);
+            preview_layout_->setStretch(below, 1);
+        }
+        return;
+    }
     fill_field_tabs(1);
+    // The total length below the name and type, whole beside nothing.
+    set_total_on_own_line(true);
+    preview->setMinimumSize(least.boundedTo(QSize(NARROW_PREVIEW_HEIGHT, NARROW_PREVIEW_HEIGHT)));
+    preview->setMaximumHeight(NARROW_PREVIEW_HEIGHT);
+    preview_layout_->setStretch(below, 1);
+    box->setMinimumWidth(NARROW_PREVIEW_BOX_WIDTH);
     forget_tab_sizes();
 }
 
@@ -122,6 +163,7 @@ void SectionEditorDialog::fill_field_tabs(int max_columns) {
         options.on_change = [this] { commit(); };
         options.add_stretch = extra == nullptr;
         options.max_columns = max_columns;
+        options.narrow = max_columns < 2;
         auto* form = new FieldForm(fields, sec_.params, units_, options);
         for (QWidget* w : form->findChildren<QWidget*>()) {
             const QString name = w->accessibleName();

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -167,6 +169,11 @@ void SectionEditorDialog::build_frame() {
     lbl_total_ = new QLabel;
     header->addWidget(lbl_total_);
     root->addLayout(header);
+    header_ = header;
+    // The total length's line of its own on a narrow screen.
+    total_row_ = new QHBoxLayout;
+    total_row_->addStretch();
+    root->addLayout(total_row_);
 
     auto* main = new QHBoxLayout;
     main->setSpacing(10);
@@ -184,6 +191,8 @@ void SectionEditorDialog::build_frame() {
     note_->setObjectName(QStringLiteral("Caption"));
     note_->setWordWrap(true);
     box_layout->addWidget(note_);
+    box_layout->addStretch(0);
+    preview_layout_ = box_layout;
     main->addWidget(box);
     root->addLayout(main, 1);
 
@@ -294,13 +303,51 @@ void SectionEditorDialog::forget_tab_sizes() {
     forget_sizes(*layout());
 }
 
+QLayout* SectionEditorDialog::content_layout() const {
+    // Fitted to a small screen, the dialog holds its content in a scroll
+    // area, whose least width is not the content's.
+    if (const auto* scroll = findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        if (scroll->widget() != nullptr && scroll->widget()->layout() != nullptr) return scroll->widget()->layout();
+    return layout();
+}
+
 bool SectionEditorDialog::wider_than_its_screen() {
     const QRect area = window_keeper::free_area(*this);
-    if (area.isEmpty() || layout() == nullptr) return false;
+    QLayout* content = content_layout();
+    if (area.isEmpty() || content == nullptr) return false;
     // Measured in the fonts the style sheet gives, as the dialog will show.
     ensurePolished();
     forget_tab_sizes();
-    return layout()->totalMinimumSize().width() > area.width() - SCREEN_MARGIN_W;
+    if (content != layout()) forget_sizes(*content);
+    // The content beside a scroll bar, should it scroll down.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return content->totalMinimumSize().width() > area.width() - SCREEN_MARGIN_W - bar;
+}
+
+bool SectionEditorDialog::taller_than_its_screen() {
+    const QRect area = window_keeper::free_area(*this);
+    QLayout* content = content_layout();
+    if (area.isEmpty() || content == nullptr) return false;
+    ensurePolished();
+    forget_tab_sizes();
+    if (content != layout()) forget_sizes(*content);
+    // By the height it prefers: at its least it may still scroll beside
+    // the dialog's buttons.
+    // Already in its scroll area, the content has the area's height; else
+    // the screen's, less the room a dialog leaves.
+    int room = area.height() - SCREEN_MARGIN_H;
+    if (const auto* scroll = findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        room = std::min(room, scroll->viewport()->height());
+    return content->totalSizeHint().height() > room;
+}
+
+void SectionEditorDialog::set_total_on_own_line(bool own) {
+    if (header_ == nullptr || total_row_ == nullptr) return;
+    QBoxLayout* from = own ? header_ : total_row_;
+    QBoxLayout* to = own ? total_row_ : header_;
+    if (from->indexOf(lbl_total_) < 0) return;
+    from->removeWidget(lbl_total_);
+    to->addWidget(lbl_total_);
 }
 
 void SectionEditorDialog::fit_size() {

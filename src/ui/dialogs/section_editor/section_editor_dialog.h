@@ -38,6 +38,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
+class QHBoxLayout;
+class QLayout;
 
 namespace kelvara::ui::common {
 class NumericLineEdit;
@@ -195,6 +198,12 @@ private:
     void fit_size();
     // The dialog's least width is more than its screen's free area leaves.
     bool wider_than_its_screen();
+    bool taller_than_its_screen();
+    // The layout of the dialog's content, in its scroll area where it has one.
+    QLayout* content_layout() const;
+    // The total length on a line of its own below the name and type, or
+    // beside them.
+    void set_total_on_own_line(bool own);
     // The layouts forget the sizes they held of the tabs' old pages, which
     // a hidden tab widget does not tell them of.
     void forget_tab_sizes();
@@ -241,6 +250,12 @@ private:
     QTabWidget* opt_tabs_ = nullptr;
     std::unique_ptr<SectionPreview> preview_;
     QLabel* note_ = nullptr;
+    // The preview box's layout: the preview, its note, and room below them
+    // where the preview keeps a square's height.
+    QVBoxLayout* preview_layout_ = nullptr;
+    // The name and type's row and the row below it.
+    QHBoxLayout* header_ = nullptr;
+    QHBoxLayout* total_row_ = nullptr;
     QLabel* warn_ = nullptr;
     QLabel* status_ = nullptr;
     QWidget* opt_page_ = nullptr;

@@ -152,12 +152,27 @@ void SpecialResultDialog::fit_to_table(const QSize& asked) {
         const QRect avail = window_keeper::screen_free_area(*s);
         limit = QSize(avail.width() - SCREEN_FRAME_W, avail.height() - SCREEN_FRAME_H);
     }
-    const int others = minimumSizeHint().height() - table_->minimumSizeHint().height();
+    // A window too short for the table's least rows and a lone chart at its
+    // height: the chart gives up height, down to the least its axis titles
+    // need, rather than the layout laying the Close button over it.
+    // The note wraps at the width the window takes: its lines count.
+    const int width = std::min(std::max(asked.width(), table_w + margins.left() + margins.right()), limit.width());
+    const auto least_height = [this, width] {
+        return layout()->hasHeightForWidth() ? layout()->totalMinimumHeightForWidth(width)
+                                             : minimumSizeHint().height();
+    };
+    if (charts_.size() == 1 && charts_area_ == nullptr) {
+        QWidget& chart = *charts_.front();
+        const int table_least = std::max(table_->minimumHeight(), least_h);
+        const int excess = least_height() - table_->minimumSizeHint().height() + table_least - limit.height();
+        if (excess > 0) chart.setMinimumHeight(std::max(LONE_CHART_LEAST, chart.minimumHeight() - excess));
+    }
+    const int others = least_height() - table_->minimumSizeHint().height();
     // A few rows at the least, the charts' grid scrolling for them.
     table_->setMinimumHeight(std::max(least_h, std::min(table_h, limit.height() - others)));
     // Where the grid cannot give up a row of charts, fewer rows of the
     // table stay in view.
-    if (minimumSizeHint().height() > limit.height())
+    if (least_height() > limit.height())
         table_->setMinimumHeight(std::max(0, std::min(table_h, limit.height() - others)));
     const QSize wanted(std::max(asked.width(), table_w + margins.left() + margins.right()),
                        std::max(asked.height(), sizeHint().height()));

@@ -41,6 +41,8 @@ public:
     static constexpr int TABLE_ROWS_SHOWN = 12;
     // Rows the table shows at the least, where the screen is short.
     static constexpr int TABLE_LEAST_ROWS = 4;
+    // A lone chart's least height where the screen is short.
+    static constexpr int LONE_CHART_LEAST = 150;
     static constexpr int SCREEN_FRAME_W = 16;
     static constexpr int SCREEN_FRAME_H = 48;
 
