@@ -27,6 +27,7 @@
 #include "ui/command_line/window_session.h"
 #include "ui/document/project_document.h"
 #include "ui/live/automatic_answers.h"
+#include "ui/runs/arriving_windows.h"
 
 namespace kelvara::ui::live {
 
@@ -165,7 +166,7 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
     // would open over a window the user is reading and hold the call until
     // the user closed them: while such a window is up, the call does nothing
     // and says why.
-    if (const QWidget* open = QApplication::activeModalWidget(); open != nullptr && tool == "kelvara_run") {
+    if (const QWidget* open = runs::ArrivingWindows::modal_box(); open != nullptr && tool == "kelvara_run") {
         return core::Value(core::Map{
             {"ok", core::Value(false)},
             {"error", core::Value("The window is busy: the user has \"" + open->windowTitle().toStdString() +
