@@ -7,6 +7,8 @@
 // sharp up to a screen pixel ratio of about 1.93.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -55,14 +57,8 @@ bool menu_gutter(const QString& out) {
     return image.save(out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: render_images <source folder> <output folder>\n");
-        return 2;
-    }
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+// Draws the images into the folders argv names; the process's status.
+int draw_all(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QDir source(QString::fromLocal8Bit(argv[1]));
     const QDir output(QString::fromLocal8Bit(argv[2]));
@@ -73,4 +69,32 @@ int main(int argc, char** argv) {
         render(source.filePath("splash.svg"), SPLASH_PIXEL_WIDTH, {output.filePath("splash.png")}) &&
         menu_gutter(output.filePath("menu_gutter.png"));
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: render_images <source folder> <output folder>\n");
+        return 2;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Qt asks for a runtime folder and, in a container or a root shell that
+    // has none, says so on the build's output; a private one made for this
+    // run (mkdtemp: this user's, mode 0700) and removed after keeps the
+    // output to the build's own.
+    std::string runtime;
+    if (const char* set = std::getenv("XDG_RUNTIME_DIR"); set == nullptr || *set == '\0') {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelvara-render-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            runtime = pattern;
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        }
+    }
+    const int status = draw_all(argc, argv);
+    if (!runtime.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(runtime, ignored);
+    }
+    return status;
 }
