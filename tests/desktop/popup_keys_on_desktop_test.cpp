@@ -206,11 +206,15 @@ TEST_P(WordAcrossARun, TheWordTypedInTheFieldAcrossF9ReachesTheProject) {
     watch.stop();
     EXPECT_TRUE(settled) << c.name << ": the pop-up stayed open, its field \"" << company->text().toStdString()
                          << "\"; boxes: " << titles.join(QStringLiteral(", ")).toStdString();
-    if (c.refused) EXPECT_TRUE(box_up) << "the model check did not refuse the run";
+    if (c.refused) {
+        EXPECT_TRUE(box_up) << "the model check did not refuse the run";
+    }
     EXPECT_EQ(win->document().project().info.company, "Acme Ltd") << c.name;
     EXPECT_TRUE(win->document().modified()) << c.name << ": the status bar says \"Saved\"";
     EXPECT_FALSE(results_over_word) << c.name << ": the Results pop-up replaced the pop-up with the word unsaved";
-    if (!back_in_popup) EXPECT_TRUE(win->document().has_results()) << c.name << ": the Results pop-up without results";
+    if (!back_in_popup) {
+        EXPECT_TRUE(win->document().has_results()) << c.name << ": the Results pop-up without results";
+    }
     win->document().history().sync(true);
     win->command_window()->finish_history_job();
     const std::vector<std::string> cmds = recorded_since(first);

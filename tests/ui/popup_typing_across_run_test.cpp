@@ -154,8 +154,9 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
         ok->click();
         EXPECT_FALSE(popup->isVisible());
     }
-    if (c.end == End::stale)
+    if (c.end == End::stale) {
         EXPECT_EQ(win.status_bar().results_message(), QString());
+    }
     EXPECT_EQ(win.document().project().info.company, "Acme Ltd") << c.name;
     EXPECT_TRUE(win.document().modified()) << c.name;
     cw->finish_history_job();
