@@ -195,8 +195,12 @@ protected:
     void resizeEvent(QResizeEvent* ev) override {
         QWidget::resizeEvent(ev);
         inner_->setGeometry(rect());
-        // Judged as laid out in full; the heading's room comes back with it.
-        const int heading_room = compact_ && heading != nullptr ? heading->height() + inner_spacing() : 0;
+        // Judged as laid out in full: the room the tighter layout saved
+        // above the controls comes back with it.
+        const int saved_above =
+            compact_ ? (heading != nullptr ? heading->height() + inner_spacing() : 0) + MARGINS.top() -
+                           COMPACT_MARGINS.top()
+                     : 0;
         set_compact(false);
         if (keep_in_view == nullptr || !in_a_shrunk_pop_up()) {
             if (controls != nullptr) controls->set_whole(true);
@@ -211,7 +215,7 @@ protected:
             const int squeezed = heightForWidth(width()) - (controls->whole() ? controls->minimumSizeHint().height() -
                                                                                       controls->least_height()
                                                                                 : 0);
-            const int above = controls->mapTo(this, QPoint(0, 0)).y() + heading_room;
+            const int above = controls->mapTo(this, QPoint(0, 0)).y() + saved_above;
             const int below = squeezed - above - controls->least_height();
             const int row = choice != nullptr ? std::max(choice->sizeHint().height(), choice->minimumHeight()) : 0;
             const int shown = shrunk_scroll()->viewport()->height();
@@ -219,7 +223,8 @@ protected:
             // Room for a row of them but not for all of them: a row would
             // cut the summary or the choices, so they show whole, laid out
             // tighter, and the chart takes what is left.
-            compact = !whole && !controls->isHidden() && squeezed - controls->least_height() + controls->whole_height() > shown;
+            const int with_them_whole = squeezed - controls->least_height() + controls->whole_height();
+            compact = !whole && !controls->isHidden() && with_them_whole > shown;
             controls->set_whole(whole || compact);
             set_compact(compact);
         }
