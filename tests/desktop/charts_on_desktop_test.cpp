@@ -230,7 +230,7 @@ TEST_F(ChartsOnDesktop, TheResultsChartZoomedNumbersItsValueAxesForTheValuesInVi
 // The soft clay example's five load cases run: as its Results / Graphics
 // pop-up opens, the summary line, its two buttons and every plot choice
 // wholly in the part of the pop-up that shows and on the screen, and the
-// chart below them.
+// chart below them, most of it in view.
 TEST_F(ChartsOnDesktop, TheResultsPopupOpensWithItsSummaryAndEveryPlotChoiceWhole) {
     desktop::FramingHost host;
     const common::ScopedDialogHost scoped(host);
@@ -261,9 +261,16 @@ TEST_F(ChartsOnDesktop, TheResultsPopupOpensWithItsSummaryAndEveryPlotChoiceWhol
         const QRect on_screen(w->mapToGlobal(QPoint()), w->size());
         EXPECT_TRUE(screen.contains(on_screen)) << name << " off the screen at " << kelvara::testing::where(on_screen);
     }
+    // The chart below them, in view a few rows of pixels tall at the least;
+    // what of it a window manager's taller frames leave below the fold,
+    // the pop-up scrolls down to.
     const QWidget& chart = *panel.plot_view();
     const QWidget& last = *panel.browser_button();
     EXPECT_GE(chart.mapTo(popup, QPoint()).y(), last.mapTo(popup, QPoint(0, last.height())).y());
+    const QRect chart_shown = chart.visibleRegion().boundingRect();
+    EXPECT_GE(chart_shown.height(), std::min(chart.height(), 150))
+        << "the chart shows " << kelvara::testing::where(chart_shown) << " of "
+        << kelvara::testing::where(chart.rect());
     popup->close();
     settle();
 }

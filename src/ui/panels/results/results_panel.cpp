@@ -173,6 +173,8 @@ public:
     std::vector<QBoxLayout*> spaced;
     // The parts' own layout, whose margins above and below they are.
     QLayout* margined = nullptr;
+    // The summary's card, whose padding above and below its line it is.
+    QWidget* card = nullptr;
 
     QSize sizeHint() const override { return inner_->sizeHint(); }
     QSize minimumSizeHint() const override { return inner_->minimumSizeHint(); }
@@ -267,12 +269,13 @@ private:
         }
         for (QBoxLayout* lay : spaced) lay->setSpacing(on ? COMPACT_SPACING : SPACING);
         if (margined != nullptr) margined->setContentsMargins(on ? COMPACT_MARGINS : MARGINS);
+        if (card != nullptr) card->setStyleSheet(on ? QStringLiteral("QLabel { padding: 3px 10px; }") : QString());
     }
 
     static constexpr int SPACING = 8;
-    static constexpr int COMPACT_SPACING = 4;
+    static constexpr int COMPACT_SPACING = 3;
     static constexpr QMargins MARGINS{12, 4, 12, 6};
-    static constexpr QMargins COMPACT_MARGINS{12, 0, 12, 2};
+    static constexpr QMargins COMPACT_MARGINS{12, 0, 12, 0};
     bool compact_ = false;
     std::vector<QString> titles_;
 
@@ -355,6 +358,7 @@ QWidget* ResultsPanel::build() {
     body_widget->heading = heading;
     body_widget->boxes = {summary_box_, plot_box_};
     body_widget->margined = lay;
+    body_widget->card = summary_;
     body_widget->spaced = {lay, static_cast<QBoxLayout*>(controls_->widget()->layout())};
 
 
