@@ -39,16 +39,7 @@ void for_each_sigma_v_eff(const SoilLayers& layers, const std::vector<double>& z
     }
     // One row's share of the sum at depth z, as sigma_v_eff_at adds it.
     const auto add_row = [&](double s, const LayerRow& r, double z) {
-        const double a = std::max(r.z_top, 0.0);
-        const double b = std::min(r.z_bot, z);
-        if (b <= a) return s;
-        if (wt && a < *wt && *wt < b) {
-            if (!r.material) return s;
-            s = s + static_cast<double>(r.material->gamma_unsat) * (*wt - a);
-            return s + (static_cast<double>(r.material->gamma_sat) - gamma_w) * (b - *wt);
-        }
-        const double g = gamma_eff_at(r.material, (a + b) / 2, wt, gamma_w);
-        return s + g * (b - a);
+        return soil_profile::detail::add_row_share(s, r, std::min(r.z_bot, z), wt, gamma_w);
     };
     double carried = 0.0;  // the rows before `whole`, each wholly above the depth reached
     std::size_t whole = 0;

@@ -13,11 +13,7 @@ double gamma_eff_at(const SoilMaterial* mat, double z, std::optional<double> wt,
     return mat->gamma_unsat;
 }
 
-namespace {
-
-// One row's share of the sum at depth z, added to s as the plain sum adds
-// it; b is the row's bottom or z, whichever is the shallower.
-double add_row(double s, const LayerRow& r, double b, std::optional<double> wt, double gamma_w) {
+double detail::add_row_share(double s, const LayerRow& r, double b, std::optional<double> wt, double gamma_w) {
     const double a = std::max(r.z_top, 0.0);
     if (b <= a) return s;
     if (wt && a < *wt && *wt < b) {
@@ -29,12 +25,10 @@ double add_row(double s, const LayerRow& r, double b, std::optional<double> wt, 
     return s + g * (b - a);
 }
 
-}  // namespace
-
 double detail::sigma_v_eff_plain(const SoilLayers& layers, double z, std::optional<double> wt, double gamma_w) {
     if (z <= 0) return 0.0;
     double s = 0.0;
-    for (const LayerRow& r : layers) s = add_row(s, r, std::min(r.z_bot, z), wt, gamma_w);
+    for (const LayerRow& r : layers) s = detail::add_row_share(s, r, std::min(r.z_bot, z), wt, gamma_w);
     return s;
 }
 
@@ -54,7 +48,7 @@ StressColumn::StressColumn(const SoilLayers& layers, std::optional<double> wt, d
     whole_sum_.push_back(s);
     for (const LayerRow& r : layers) {
         // At a depth at or below its bottom, min(bottom, z) is the bottom.
-        s = add_row(s, r, r.z_bot, wt, gamma_w);
+        s = detail::add_row_share(s, r, r.z_bot, wt, gamma_w);
         deepest = std::max(deepest, r.z_bot);
         whole_sum_.push_back(s);
         deepest_bottom_.push_back(deepest);
@@ -72,7 +66,7 @@ double StressColumn::at(const SoilLayers& layers, double z) const {
     // From row k on, each adds its share until a row's top reaches z: with
     // the tops in order, no row after it has anything above z.
     for (std::size_t i = k; i < layers.size() && std::max(layers[i].z_top, 0.0) < z; ++i)
-        s = add_row(s, layers[i], std::min(layers[i].z_bot, z), wt_, gamma_w_);
+        s = detail::add_row_share(s, layers[i], std::min(layers[i].z_bot, z), wt_, gamma_w_);
     return s;
 }
 

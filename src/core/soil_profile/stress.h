@@ -46,6 +46,10 @@ private:
 };
 
 namespace detail {
+// One row's share of the sum, added to s as the plain sum adds it; b is the
+// row's bottom or the depth reached, whichever is the shallower.
+double add_row_share(double s, const LayerRow& r, double b, std::optional<double> wt, double gamma_w);
+
 // The plain row-by-row sum, for every table.
 double sigma_v_eff_plain(const SoilLayers& layers, double z, std::optional<double> wt, double gamma_w);
 }  // namespace detail
