@@ -8,6 +8,8 @@
 
 #include <new>
 
+#include "support/sanitizer.h"
+
 namespace kelvara::core {
 namespace {
 
@@ -30,9 +32,7 @@ int under_cap(rlim_t bytes, Check check) {
 // room left is what the cap leaves, a request beyond it is refused before
 // anything asks the system, and a mapping beyond it is seen refused.
 TEST(AddressSpace, RoomLeftUnderACapAndNoneWithout) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's shadow memory takes no address-space cap";
-#endif
+    if (testing::UNDER_SANITIZER) GTEST_SKIP() << "a sanitizer's shadow memory takes no address-space cap";
     rlimit now{};
     ASSERT_EQ(::getrlimit(RLIMIT_AS, &now), 0);
     if (now.rlim_cur != RLIM_INFINITY) GTEST_SKIP() << "the test runs under a cap of its own";
