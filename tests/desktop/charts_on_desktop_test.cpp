@@ -1,8 +1,7 @@
 // The result charts and the canvas labels on a real X display with a window
 // manager (started by on_desktop.sh), on the small and scaled screens where
 // they ran together: the Results / Graphics pop-up a run opens shows its
-// summary, its buttons and every plot choice whole as it opens, its plots
-// in view, its legend clear of the plots, and
+// plots and its plot choices in view, its legend clear of the plots, and
 // its texts clear of the data and of each other as it is zoomed and
 // panned; the canvas names each layer
 // within its band and the pile head at its level after the run; and the
@@ -19,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsLineItem>
 #include <QGraphicsPolygonItem>
@@ -223,54 +221,6 @@ TEST_F(ChartsOnDesktop, TheResultsChartZoomedNumbersItsValueAxesForTheValuesInVi
     EXPECT_GE(zoomed.size(), 3U);
     for (const auto& [n, end] : zoomed)
         EXPECT_FALSE(ends.contains(n)) << n.toStdString() << ", the end of a fitted range";
-    popup->close();
-    settle();
-}
-
-// The soft clay example's five load cases run: as its Results / Graphics
-// pop-up opens, the summary line, its two buttons and every plot choice
-// wholly in the part of the pop-up that shows and on the screen, and the
-// chart below them, most of it in view.
-TEST_F(ChartsOnDesktop, TheResultsPopupOpensWithItsSummaryAndEveryPlotChoiceWhole) {
-    desktop::FramingHost host;
-    const common::ScopedDialogHost scoped(host);
-    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
-    desktop::standing_frame(*win);
-    run_analysis(*win);
-    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000)) << "the run gave no results";
-    QDialog* popup = win->step_popups().popup(Step::results);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(wait_for([popup] { return popup->isVisible() && desktop::framed(*popup); }));
-    wait_for([popup] { return !desktop::keeper_watches(*popup); });
-    settle(500);
-    save_screen(popup->frameGeometry(), QStringLiteral("results_opened"));
-    auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
-    ASSERT_TRUE(panel.summary_label()->text().contains(QStringLiteral("5 converged")))
-        << panel.summary_label()->text().toStdString();
-    std::vector<const QWidget*> whole = {panel.summary_label(), panel.summary_button(), panel.report_button(),
-                                         panel.py_curves_button(), panel.browser_button()};
-    for (const QPushButton* b : panel.plot_buttons()) whole.push_back(b);
-    const QRect screen = desktop::free_area();
-    for (const QWidget* w : whole) {
-        const auto* button = qobject_cast<const QAbstractButton*>(w);
-        const QString text = button != nullptr ? button->text() : static_cast<const QLabel*>(w)->text();
-        const std::string name = text.toStdString();
-        const QRect shown = w->isVisible() ? w->visibleRegion().boundingRect() : QRect();
-        EXPECT_EQ(shown, w->rect()) << name << " shows " << kelvara::testing::where(shown) << " of "
-                                    << kelvara::testing::where(w->rect());
-        const QRect on_screen(w->mapToGlobal(QPoint()), w->size());
-        EXPECT_TRUE(screen.contains(on_screen)) << name << " off the screen at " << kelvara::testing::where(on_screen);
-    }
-    // The chart below them, in view a few rows of pixels tall at the least;
-    // what of it a window manager's taller frames leave below the fold,
-    // the pop-up scrolls down to.
-    const QWidget& chart = *panel.plot_view();
-    const QWidget& last = *panel.browser_button();
-    EXPECT_GE(chart.mapTo(popup, QPoint()).y(), last.mapTo(popup, QPoint(0, last.height())).y());
-    const QRect chart_shown = chart.visibleRegion().boundingRect();
-    EXPECT_GE(chart_shown.height(), std::min(chart.height(), 150))
-        << "the chart shows " << kelvara::testing::where(chart_shown) << " of "
-        << kelvara::testing::where(chart.rect());
     popup->close();
     settle();
 }

@@ -106,8 +106,6 @@ public:
     QSize minimumSizeHint() const override { return {content_width(), whole_ ? content_height() : least_height()}; }
     // The least height while not whole: a row of the choices.
     int least_height() const { return std::min(content_height(), LEAST_HEIGHT); }
-    // Its height while whole.
-    int whole_height() const { return content_height(); }
 
 protected:
     void resizeEvent(QResizeEvent* ev) override {
@@ -164,17 +162,6 @@ public:
     ControlsScroll* controls = nullptr;
     // A plot choice: the height of their row.
     const QWidget* choice = nullptr;
-    // What a pop-up too short for the controls whole above the chart at
-    // its least, but tall enough for a row of them, does without so that
-    // they show whole: the step's heading, the boxes' titles and frames,
-    // and some of the room between the parts.
-    QWidget* heading = nullptr;
-    std::vector<QGroupBox*> boxes;
-    std::vector<QBoxLayout*> spaced;
-    // The parts' own layout, whose margins above and below they are.
-    QLayout* margined = nullptr;
-    // The summary's card, whose padding above and below its line it is.
-    QWidget* card = nullptr;
 
     QSize sizeHint() const override { return inner_->sizeHint(); }
     QSize minimumSizeHint() const override { return inner_->minimumSizeHint(); }
@@ -197,19 +184,11 @@ protected:
     void resizeEvent(QResizeEvent* ev) override {
         QWidget::resizeEvent(ev);
         inner_->setGeometry(rect());
-        // Judged as laid out in full: the room the tighter layout saved
-        // above the controls comes back with it.
-        const int saved_above =
-            compact_ ? (heading != nullptr ? heading->height() + inner_spacing() : 0) + MARGINS.top() -
-                           COMPACT_MARGINS.top()
-                     : 0;
-        set_compact(false);
         if (keep_in_view == nullptr || !in_a_shrunk_pop_up()) {
             if (controls != nullptr) controls->set_whole(true);
             return;
         }
         bool whole = false;
-        bool compact = false;
         if (controls != nullptr) {
             // Too short for a row of the plot choices above the chart at
             // its least, however far it scrolls, the pop-up shows the
@@ -217,20 +196,13 @@ protected:
             const int squeezed = heightForWidth(width()) - (controls->whole() ? controls->minimumSizeHint().height() -
                                                                                       controls->least_height()
                                                                                 : 0);
-            const int above = controls->mapTo(this, QPoint(0, 0)).y() + saved_above;
+            const int above = controls->mapTo(this, QPoint(0, 0)).y();
             const int below = squeezed - above - controls->least_height();
             const int row = choice != nullptr ? std::max(choice->sizeHint().height(), choice->minimumHeight()) : 0;
-            const int shown = shrunk_scroll()->viewport()->height();
-            whole = below + row > shown;
-            // Room for a row of them but not for all of them: a row would
-            // cut the summary or the choices, so they show whole, laid out
-            // tighter, and the chart takes what is left.
-            const int with_them_whole = squeezed - controls->least_height() + controls->whole_height();
-            compact = !whole && !controls->isHidden() && with_them_whole > shown;
-            controls->set_whole(whole || compact);
-            set_compact(compact);
+            whole = below + row > shrunk_scroll()->viewport()->height();
+            controls->set_whole(whole);
         }
-        QPointer<QWidget> part(whole || compact ? static_cast<QWidget*>(controls) : keep_in_view);
+        QPointer<QWidget> part(whole ? static_cast<QWidget*>(controls) : keep_in_view);
         QTimer::singleShot(0, this, [this, part] {
             auto* scroll = shrunk_scroll();
             if (!part || scroll == nullptr || scroll->widget() == nullptr || height() <= scroll->viewport()->height())
@@ -252,33 +224,6 @@ protected:
     }
 
 private:
-    int inner_spacing() const { return inner_->layout() != nullptr ? inner_->layout()->spacing() : 0; }
-    void set_compact(bool on) {
-        if (compact_ == on) return;
-        compact_ = on;
-        if (heading != nullptr) heading->setVisible(!on);
-        if (titles_.empty())
-            for (const QGroupBox* box : boxes) titles_.push_back(box->title());
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            QGroupBox* box = boxes[i];
-            // Read by the title it no longer shows.
-            box->setAccessibleName(on ? titles_[i] : QString());
-            box->setTitle(on ? QString() : titles_[i]);
-            box->setStyleSheet(on ? QStringLiteral("QGroupBox { margin-top: 0px; padding: 0px; border: none; }")
-                                  : QString());
-        }
-        for (QBoxLayout* lay : spaced) lay->setSpacing(on ? COMPACT_SPACING : SPACING);
-        if (margined != nullptr) margined->setContentsMargins(on ? COMPACT_MARGINS : MARGINS);
-        if (card != nullptr) card->setStyleSheet(on ? QStringLiteral("QLabel { padding: 3px 10px; }") : QString());
-    }
-
-    static constexpr int SPACING = 8;
-    static constexpr int COMPACT_SPACING = 3;
-    static constexpr QMargins MARGINS{12, 4, 12, 6};
-    static constexpr QMargins COMPACT_MARGINS{12, 0, 12, 0};
-    bool compact_ = false;
-    std::vector<QString> titles_;
-
     window_keeper::ContentScroll* shrunk_scroll() const {
         for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
             if (auto* scroll = qobject_cast<window_keeper::ContentScroll*>(w)) return scroll->shrinks() ? scroll : nullptr;
@@ -334,9 +279,8 @@ QWidget* ResultsPanel::build() {
     auto* outer = new QVBoxLayout(inner);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(8);
-    QWidget* heading = form_kit::section_header(QStringLiteral("Results / Graphics"),
-                                                QStringLiteral("Computed response after running the analysis."));
-    outer->addWidget(heading);
+    outer->addWidget(form_kit::section_header(QStringLiteral("Results / Graphics"),
+                                              QStringLiteral("Computed response after running the analysis.")));
     auto* body = new QWidget(inner);
     auto* lay = new QVBoxLayout(body);
     lay->setContentsMargins(12, 4, 12, 6);
@@ -355,11 +299,6 @@ QWidget* ResultsPanel::build() {
     body_widget->keep_in_view = view_;
     body_widget->controls = static_cast<ControlsScroll*>(controls_);
     body_widget->choice = plot_buttons_.front();
-    body_widget->heading = heading;
-    body_widget->boxes = {summary_box_, plot_box_};
-    body_widget->margined = lay;
-    body_widget->card = summary_;
-    body_widget->spaced = {lay, static_cast<QBoxLayout*>(controls_->widget()->layout())};
 
 
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
