@@ -1,6 +1,8 @@
 // Starting the built executables as a user starts them.
 #pragma once
 
+#include <cctype>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -80,6 +82,13 @@ inline Finished run_cli(const std::vector<std::string>& args, const std::filesys
         redirect_standard_streams(io);
         if (::chdir(dir.c_str()) != 0) ::_exit(127);
         ::setenv("APPDATA", (dir / ".appdata").c_str(), 1);
+        // A window another test has open serves this user's pipe, and a
+        // console MCP server started here would hand it its calls: unless
+        // the test names a pipe itself, the program looks for one of its own.
+        std::string pipe = "kelvara-test-" + dir.filename().string();
+        for (char& c : pipe)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
+        ::setenv("KELVARA_MCP_PIPE", pipe.c_str(), 0);
         ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
