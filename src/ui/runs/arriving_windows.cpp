@@ -55,11 +55,6 @@ bool is_modifier(int key) {
     }
 }
 
-bool is_key_input(QEvent::Type type) {
-    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride ||
-           type == QEvent::InputMethod;
-}
-
 bool is_pointer_input(QEvent::Type type) {
     switch (type) {
         case QEvent::MouseButtonPress:
@@ -306,7 +301,7 @@ void ArrivingWindows::window_activated(QWidget* window) {
 
 bool ArrivingWindows::lets_through(QWidget* widget, QEvent* ev) {
     const QEvent::Type type = ev->type();
-    const bool key = is_key_input(type);
+    const bool key = is_key_event(type);
     if (!key && !is_pointer_input(type)) return true;
     if (Arrived* a = arrived_as(widget->window())) {
         if (!a->waiting) {
