@@ -63,7 +63,7 @@ void PrintTo(const Seen& s, std::ostream* os) {
 
 struct Case {
     const char* name;
-    const char* typed_in;  // "line" or "notes"
+    const char* typed_in;  // "line", "notes" or "cancel"
     std::vector<Typed> typed;
     Seen during;
     Seen after;
@@ -82,6 +82,8 @@ TEST_P(KeysDuringARun, TypingShowsAtOnceAndKeysThatActWaitForTheEnd) {
     notes->setObjectName(QStringLiteral("notes"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancel"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     lay->addWidget(line);
@@ -94,7 +96,11 @@ TEST_P(KeysDuringARun, TypingShowsAtOnceAndKeysThatActWaitForTheEnd) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QApplication::setActiveWindow(&dialog);
-    (QLatin1String(c.typed_in) == QLatin1String("line") ? static_cast<QWidget*>(line) : notes)->setFocus();
+    const QLatin1String typed_in(c.typed_in);
+    (typed_in == QLatin1String("line") ? static_cast<QWidget*>(line)
+     : typed_in == QLatin1String("notes") ? static_cast<QWidget*>(notes)
+                                          : cancel)
+        ->setFocus();
     const auto seen = [&] {
         QWidget* focus = QApplication::focusWidget();
         return Seen{line->text(), notes->toPlainText(), dialog.isVisible(),
@@ -150,6 +156,8 @@ std::vector<Case> cases() {
          {QStringLiteral("a"), {}, true, "line"}, {QStringLiteral("a"), {}, false, {}}, QDialog::Rejected},
         {"TabMovesTheKeyboardAtTheEnd", "line", {key(Qt::Key_A), key(Qt::Key_Tab)},
          {QStringLiteral("a"), {}, true, "line"}, {QStringLiteral("a"), {}, true, "notes"}, QDialog::Rejected},
+        {"TypingAtAButtonGoesNowhereAndItsSpacePressesItAtTheEnd", "cancel", {key(Qt::Key_A), key(Qt::Key_Space)},
+         {{}, {}, true, "cancel"}, {{}, {}, false, {}}, QDialog::Rejected},
     };
 }
 

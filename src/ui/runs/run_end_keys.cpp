@@ -225,8 +225,11 @@ void RunEndKeys::act(const Kept& kept) {
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (is_button(here) && !takes_text(here)) {
-                static_cast<QAbstractButton*>(here)->click();
+            // A push button that takes Return presses itself; at any other
+            // button Return is the dialog's.
+            if (auto* button = qobject_cast<QPushButton*>(here);
+                button != nullptr && (button->autoDefault() || button->isDefault())) {
+                button->click();
                 return;
             }
             if (takes_text(here)) commit(here);
