@@ -1,6 +1,7 @@
 #include "ui/runs/run_end_keys.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -190,7 +191,10 @@ void RunEndKeys::perform_now(const std::function<bool(const QWidget*)>& mine) {
 void RunEndKeys::perform(const std::function<bool(const QWidget*)>& mine) {
     // An action that opens a box (an invalid entry's warning) serves the
     // event loop: the actions behind it wait for it, in their order.
-    if (performing_) return;
+    if (performing_) {
+        asked_again_ = true;
+        return;
+    }
     performing_ = true;
     while (!kept_.empty() && !background_run_active()) {
         if (mine && (kept_.front().widget == nullptr || !mine(kept_.front().widget))) break;
@@ -199,6 +203,8 @@ void RunEndKeys::perform(const std::function<bool(const QWidget*)>& mine) {
         act(next);
     }
     performing_ = false;
+    // Asked for meanwhile from the event loop: the rest are its.
+    if (std::exchange(asked_again_, false)) perform_soon();
 }
 
 void RunEndKeys::act(const Kept& kept) {

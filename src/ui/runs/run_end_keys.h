@@ -64,6 +64,7 @@ private:
     void act(const Kept& kept);
     std::deque<Kept> kept_;
     bool performing_ = false;
+    bool asked_again_ = false;
 };
 
 // Whether type is one of the keyboard's events (presses, releases, the
