@@ -51,7 +51,7 @@
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/base/step_panel.h"
 #include "ui/runs/background_worker.h"
-#include "ui/runs/held_keys.h"
+#include "ui/runs/run_end_keys.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -199,7 +199,7 @@ TEST_P(WordAcrossARun, TheWordTypedInTheFieldAcrossF9ReachesTheProject) {
     typist.start();
     const bool settled = wait_for(
         [&] {
-            return over && !popup->isVisible() && !runs::HeldKeys::instance().holding();
+            return over && !popup->isVisible() && !runs::RunEndKeys::instance().pending();
         },
         120000);
     typist.finish();
@@ -336,7 +336,7 @@ TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
     const bool settled = wait_for(
         [&] {
             if (call && reply.isEmpty()) reply = call->reply();
-            return typist.done() && !reply.isEmpty() && !runs::HeldKeys::instance().holding();
+            return typist.done() && !reply.isEmpty() && !runs::RunEndKeys::instance().pending();
         },
         120000);
     typist.finish();

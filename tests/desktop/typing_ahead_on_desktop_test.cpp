@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -41,10 +43,11 @@
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/report_entries.h"
 #include "ui/main_window/step_popup.h"
+#include "ui/panels/base/step_panel.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
-#include "ui/runs/held_keys.h"
+#include "ui/runs/run_end_keys.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -353,6 +356,105 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyboardCase{"LayoutSwitch", "-layout us,ru -option grp:alt_shift_toggle", group_switch,
                                    "x\u0434y"}),
     [](const ::testing::TestParamInfo<KeyboardCase>& info) { return std::string(info.param.name); });
+
+// Text typed with another keyboard while a long run works, into the
+// Command Line and into a step pop-up's field: the letters a dead key or
+// Compose makes show in the field as they are typed, while the run still
+// works, and the field holds the value whole.
+enum class Door { command_line, step_popup };
+
+struct DuringCase {
+    const char* name;
+    KeyboardCase keyboard;
+    Door door;
+};
+
+class TypingDuringARun : public desktop::MainWindowTest<0>, public ::testing::WithParamInterface<DuringCase> {
+protected:
+    void TearDown() override {
+        set_keyboard("-layout us -option ''");
+        desktop::MainWindowTest<0>::TearDown();
+    }
+
+    // The field of door with the keyboard in it, or null.
+    QLineEdit* field_of(Door door, const XTypist& typist) {
+        if (door == Door::command_line) {
+            command_line::CommandWindow* command = win->command_window();
+            win->frame().command_line_action->trigger();
+            if (!wait_for([command] { return command->isVisible(); })) return nullptr;
+            command->activateWindow();
+            if (!wait_for([&] { return has_keyboard(*command, typist) && !command->input_locked(); }, 8000))
+                return nullptr;
+            return command->input();
+        }
+        win->set_active(common::Step::project);
+        auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::project));
+        if (popup == nullptr ||
+            !wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }))
+            return nullptr;
+        core::Project marked = win->document().project();
+        marked.info.company = "\x01company";
+        for (QLineEdit* line : popup->panel()->findChildren<QLineEdit*>()) {
+            if (win->panel(common::Step::project).bound_text(line, marked) == QStringLiteral("\x01company"))
+                return line;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(TypingDuringARun, TheTextShowsInTheFieldAsItIsTyped) {
+    const DuringCase& c = GetParam();
+    ASSERT_TRUE(set_keyboard(c.keyboard.layout)) << "setxkbmap " << c.keyboard.layout;
+    ASSERT_TRUE(win->file_actions().open(desktop::example("special_analyses.kelv")));
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    QLineEdit* field = field_of(c.door, typist);
+    ASSERT_NE(field, nullptr) << c.name << ": the field did not get the keyboard";
+    field->setFocus(Qt::MouseFocusReason);
+    desktop::answered();
+    const QString whole = field->text() + QString::fromUtf8(c.keyboard.value);
+
+    std::atomic<bool> begun{false};
+    std::atomic<bool> ended{false};
+    c.keyboard.type_value(typist.after([&begun] { return begun.load(); }));
+    typist.start();
+    bool whole_in_run = false;
+    QString shown_in_run;
+    int ticks_after_typing = 0;
+    // The run lasts until the field shows the whole value, or long after
+    // the last key was typed.
+    runs::run_in_background(win.get(), QStringLiteral("Run Analysis"),
+                            [&] {
+                                begun = true;
+                                while (!ended.load()) std::this_thread::yield();
+                            },
+                            [&](QProgressDialog*) {
+                                shown_in_run = field->text();
+                                whole_in_run = whole_in_run || shown_in_run == whole;
+                                if (typist.done()) ++ticks_after_typing;
+                                if (whole_in_run || ticks_after_typing > 100) ended = true;
+                            });
+    typist.finish();
+    EXPECT_TRUE(whole_in_run) << c.name << ": the field showed \"" << shown_in_run.toStdString()
+                              << "\" while the run worked";
+    EXPECT_TRUE(wait_for([&] { return field->text() == whole; }))
+        << c.name << ": the field holds \"" << field->text().toStdString() << "\"";
+    win->step_popups().close_all(false);
+}
+
+std::vector<DuringCase> during_cases() {
+    const KeyboardCase dead{"GermanDeadKeys", "-layout de", dead_keys, "x\u00ea\u00e9y"};
+    const KeyboardCase composing{"Compose", "-layout us -option compose:ralt", compose, "x\u00a9y"};
+    return {{"GermanDeadKeysInTheCommandLine", dead, Door::command_line},
+            {"GermanDeadKeysInAStepPopup", dead, Door::step_popup},
+            {"ComposeInTheCommandLine", composing, Door::command_line},
+            {"ComposeInAStepPopup", composing, Door::step_popup}};
+}
+
+void PrintTo(const DuringCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Keyboards, TypingDuringARun, ::testing::ValuesIn(during_cases()),
+                         [](const ::testing::TestParamInfo<DuringCase>& info) { return std::string(info.param.name); });
 
 // A run started with the mouse while the keyboard is in the Command Line,
 // and the next line begun just as the run's box comes up, with no typing

@@ -26,7 +26,7 @@
 #include "ui/live/window_tools.h"
 #include "ui/main_window/file_actions.h"
 #include "ui/main_window/main_window.h"
-#include "ui/runs/held_keys.h"
+#include "ui/runs/run_end_keys.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui {
@@ -118,7 +118,7 @@ TEST_P(AssistantQuestionTyping, TheQuestionWaitsForThePersonAndTheLineArrivesWho
     });
     keys.start(0);
     const bool settled = kelvara::testing::wait_until(
-        [&] { return reply.has_value() && typed == line.size() && !runs::HeldKeys::instance().holding(); });
+        [&] { return reply.has_value() && typed == line.size() && !runs::RunEndKeys::instance().pending(); });
     keys.stop();
     ASSERT_TRUE(settled) << a.name << ": typed " << typed << ", called " << called;
     EXPECT_TRUE(asked_when_typed) << a.name << ": the typing answered the question";

@@ -27,7 +27,7 @@
 #include "ui/main_window/step_popup.h"
 #include "ui/runs/analysis_run.h"
 #include "ui/runs/background_worker.h"
-#include "ui/runs/held_keys.h"
+#include "ui/runs/run_end_keys.h"
 #include "ui/runs/run_gates.h"
 
 namespace kelvara::ui {
@@ -133,7 +133,7 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
     runs::run_analysis(win.services(), engine);
     keys.stop();
     ASSERT_TRUE(typed) << "the work ended before the word was typed";
-    ASSERT_TRUE(kelvara::testing::wait_until([] { return !runs::HeldKeys::instance().holding(); }));
+    ASSERT_TRUE(kelvara::testing::wait_until([] { return !runs::RunEndKeys::instance().pending(); }));
 
     const bool results = c.end == End::results;
     EXPECT_EQ(win.document().has_results(), results) << c.name;

@@ -239,20 +239,23 @@ TEST(BackgroundWorker, TheDialogClosingAtTheEndOfACompletedRunIsNoCancel) {
     EXPECT_FALSE(core::CANCEL_EVENT.is_set());
 }
 
-// A key typed at a window of the start is kept for after the run, as its
-// clicks and close are refused; a window made in the run takes both.
-TEST(BackgroundWorker, WindowsOfTheStartTakeTheirKeysAfterTheRunWhileNewOnesTakeThemAtOnce) {
+// A key typed at a field of a window of the start reaches it at once, as
+// it is typed, while its clicks and close are refused; a window made in
+// the run takes both.
+TEST(BackgroundWorker, FieldsOfTheStartTakeTheirTypingAtOnceButNoClickWhileNewOnesTakeBoth) {
     QLineEdit existing;
     existing.show();
     QLineEdit* created = nullptr;
     bool existing_still_open = false;
     bool move_passed = false;
+    QString typed_in_run;
     kelvara::testing::RunHold hold;
     run_in_background(nullptr, QStringLiteral("Locked"), [&hold] { return held_then(hold, 0); },
                       [&](QProgressDialog*) {
                           const kelvara::testing::RunHold::LetGo go(hold);
                           if (created != nullptr) return;
                           press_key(&existing);
+                          typed_in_run = existing.text();
                           QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                                             Qt::LeftButton, Qt::NoModifier);
                           QApplication::sendEvent(&existing, &click);
@@ -266,16 +269,16 @@ TEST(BackgroundWorker, WindowsOfTheStartTakeTheirKeysAfterTheRunWhileNewOnesTake
                           created->show();
                           press_key(created);
                       });
-    EXPECT_EQ(existing.text(), QString());
+    EXPECT_EQ(typed_in_run, QStringLiteral("a"));
     EXPECT_TRUE(existing_still_open);
     EXPECT_TRUE(move_passed);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->text(), QStringLiteral("a"));
     delete created;
-    // After the run the kept key arrives, and then the window takes its
-    // keys at once again.
-    (void)kelvara::testing::wait_until([&] { return !existing.text().isEmpty(); });
-    ASSERT_EQ(existing.text(), QStringLiteral("a"));
+    // Nothing more arrives after the run, and the field takes its keys as
+    // ever.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(existing.text(), QStringLiteral("a"));
     press_key(&existing);
     EXPECT_EQ(existing.text(), QStringLiteral("aa"));
 }

@@ -28,7 +28,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
-#include "ui/runs/held_keys.h"
+#include "ui/runs/run_end_keys.h"
 
 namespace kelvara::ui::command_line {
 namespace {
@@ -129,13 +129,13 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
     }
     const bool settled = kelvara::testing::wait_until([&] {
         return typed == next.size() && runs::ArrivingWindows::modal_box() == nullptr && cw->waiting_lines() == 0 &&
-               !runs::HeldKeys::instance().holding();
+               !runs::RunEndKeys::instance().pending();
     });
     keys.stop();
     const QWidget* modal = runs::ArrivingWindows::modal_box();
     ASSERT_TRUE(settled) << "typed " << typed << " of " << next.size() << ", box "
                          << (modal != nullptr ? modal->windowTitle().toStdString() : "none") << ", lines waiting "
-                         << cw->waiting_lines() << ", keys kept " << runs::HeldKeys::instance().holding() << "\n"
+                         << cw->waiting_lines() << ", keys kept " << runs::RunEndKeys::instance().pending() << "\n"
                          << cw->log()->toPlainText().toStdString();
     ASSERT_TRUE(error_seen) << "the run raised no Error box";
     EXPECT_TRUE(error_up_when_typed) << "a typed key closed the box unread";

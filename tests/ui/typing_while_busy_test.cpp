@@ -32,7 +32,7 @@
 #include "ui/main_window/file_actions.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/background_worker.h"
-#include "ui/runs/held_keys.h"
+#include "ui/runs/run_end_keys.h"
 
 namespace kelvara::ui::runs {
 namespace {
@@ -151,7 +151,7 @@ TEST_P(TypingWhileBusy, ALineTypedInTheCommandLineArrivesWholeAndRunsOnce) {
     const int commands = win->document().history().command_number();
 
     EXPECT_TRUE(type_across(c)) << c.what << ": a typed key cancelled the work";
-    ASSERT_TRUE(kelvara::testing::wait_until([&] { return cw->waiting_lines() == 0 && !HeldKeys::instance().holding(); })) << c.what;
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return cw->waiting_lines() == 0 && !RunEndKeys::instance().pending(); })) << c.what;
     EXPECT_EQ(win->document().project().info.job_number, "J-10C while busy") << c.what;
     EXPECT_EQ(win->document().history().command_number(), commands + 1) << c.what << ": one line runs";
     EXPECT_EQ(cw->input()->text(), QString()) << c.what << ": " << cw->input()->text().toStdString();
@@ -177,7 +177,7 @@ TEST_P(TypingWhileBusy, TextTypedInADialogsFieldsArrivesWhole) {
         const auto plain = [](QString s) { return s.remove(QLatin1Char('\r')); };
         typed.typing = {plain(c.typing.before), plain(c.typing.during), plain(c.typing.after)};
         EXPECT_TRUE(type_across(typed)) << c.what << ": a typed key cancelled the work";
-        ASSERT_TRUE(kelvara::testing::wait_until([] { return !HeldKeys::instance().holding(); })) << c.what;
+        ASSERT_TRUE(kelvara::testing::wait_until([] { return !RunEndKeys::instance().pending(); })) << c.what;
     }
     const QString whole = c.typing.before + c.typing.during + c.typing.after;
     const QString expected = QString(whole).remove(QLatin1Char('\r'));

@@ -15,7 +15,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/table_fit.h"
 #include "ui/main_window/tool_launchers.h"
-#include "ui/runs/held_keys.h"
+#include "ui/runs/run_end_keys.h"
 #include "ui/main_window/results_after_typing.h"
 
 namespace kelvara::ui::main_window {
@@ -74,7 +74,7 @@ void WindowServices::open_results_now() { runs::RunHost::open_results(); }
 
 void WindowServices::commit_typing() {
     StepPopups& popups = win_.step_popups();
-    runs::HeldKeys::instance().hand_on_now([&popups](const QWidget* to) { return popups.in_open_popup(to); });
+    runs::RunEndKeys::instance().perform_now([&popups](const QWidget* to) { return popups.in_open_popup(to); });
     popups.commit_typing();
 }
 void WindowServices::refresh_results() { win_.refresh_results(); }

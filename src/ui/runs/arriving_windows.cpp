@@ -14,7 +14,7 @@
 #include <QWindow>
 
 #include "ui/runs/background_worker.h"
-#include "ui/runs/held_keys.h"
+#include "ui/runs/run_end_keys.h"
 
 namespace kelvara::ui::runs {
 
@@ -175,7 +175,7 @@ void ArrivingWindows::note_typed(QWidget* target, const QKeyEvent& key) {
     look_for_pause();
 }
 
-void ArrivingWindows::note_kept(QWidget* target, const QKeyEvent& key) { note_typed(target, key); }
+void ArrivingWindows::note_typed_during_work(QWidget* target, const QKeyEvent& key) { note_typed(target, key); }
 
 void ArrivingWindows::window_shown(QWidget* window) {
     if (is_passing(window) || arrived_as(window) != nullptr) return;
@@ -183,10 +183,11 @@ void ArrivingWindows::window_shown(QWidget* window) {
     // the user asked for since the work ended takes the keys typed next.
     if (!work_ended_ || background_run_active()) return;
     // The keyboard in a field: typing may begin any moment. Elsewhere (a
-    // button): only while keys come, or kept ones wait to be handed on.
+    // button): only while keys come, or the actions of keys typed during
+    // the work wait to be carried out.
     QWidget* typed = QApplication::focusWidget();
     if (!takes_text(typed)) {
-        const bool typing = (key_at_ >= 0 && clock_.elapsed() - key_at_ < pause_ms_) || HeldKeys::instance().holding();
+        const bool typing = (key_at_ >= 0 && clock_.elapsed() - key_at_ < pause_ms_) || RunEndKeys::instance().pending();
         typed = typed_at_;
         if (typed == nullptr || (!takes_text(typed) && !typing)) return;
     }
@@ -369,7 +370,7 @@ bool ArrivingWindows::eventFilter(QObject* watched, QEvent* ev) {
             break;
     }
     // Keys and clicks the window system sends; what the program sends itself
-    // (keys kept across a run, handed on) goes where it is sent.
+    // goes where it is sent.
     if (!ev->spontaneous()) return false;
     if (type == QEvent::KeyPress) {
         // A key passes each parent on its way up: noted once, where typed.

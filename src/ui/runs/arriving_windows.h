@@ -47,12 +47,14 @@ public:
     // makes it as it opens, before anything is typed).
     static ArrivingWindows& instance();
 
-    // A key typed at target and kept for later (held_keys.h): typing
-    // across the work.
-    void note_kept(QWidget* target, const QKeyEvent& key);
+    // A key typed at target during the work that the work's input lock
+    // took (its action waits for the work's end, run_end_keys.h) or handed
+    // to target itself: typing across the work.
+    void note_typed_during_work(QWidget* target, const QKeyEvent& key);
 
-    // Whether a key kept for target is dropped when handed on: target takes
-    // no text and a window that came up under the typing stands over it.
+    // Whether the action of a key typed at target during the work is
+    // dropped at its end: target takes no text and a window that came up
+    // under the typing stands over it.
     bool stale_for(const QWidget* target) const;
 
     // Whether window came up under the typing and has not taken the

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
@@ -20,7 +21,8 @@
 #include "core/base/cancel.h"
 #include "core/base/log.h"
 #include "ui/threads/thread_handoff.h"
-#include "ui/runs/held_keys.h"
+#include "ui/runs/arriving_windows.h"
+#include "ui/runs/run_end_keys.h"
 #include "ui/runs/worker_thread.h"
 
 namespace kelvara::ui::runs {
@@ -111,7 +113,7 @@ struct Run {
         QApplication::restoreOverrideCursor();
         lock->dialog = nullptr;
         lock.reset();
-        HeldKeys::instance().release();
+        RunEndKeys::instance().perform_soon();
     }
 
     void clean_up() {
@@ -270,6 +272,19 @@ bool InputLock::typed_past_dialog(const QWidget* widget) const {
     return dialog && !dialog_taken_ && widget->window() == dialog.data() && typing_at_;
 }
 
+bool InputLock::lets_type(QWidget* widget, QEvent* ev) const {
+    // Text an input method composed goes where it was composed for.
+    if (ev->type() == QEvent::InputMethod) return true;
+    const auto& key = static_cast<const QKeyEvent&>(*ev);
+    const RunEndKeys::Kind kind = RunEndKeys::kind_of(widget, key, keeps_typing(widget));
+    if (kind == RunEndKeys::Kind::typing) return true;
+    if (ev->type() == QEvent::KeyPress) {
+        ArrivingWindows::instance().note_typed_during_work(widget, key);
+        if (kind == RunEndKeys::Kind::acting) RunEndKeys::instance().keep(widget, key);
+    }
+    return false;
+}
+
 bool InputLock::is_frozen(const QObject* obj) const {
     while (obj != nullptr && !obj->isWidgetType() && qobject_cast<const QWindow*>(obj) == nullptr) obj = obj->parent();
     if (obj == nullptr) return true;
@@ -300,25 +315,31 @@ bool InputLock::eventFilter(QObject* obj, QEvent* ev) {
         if (!obj->isWidgetType()) return is_frozen(obj);
         auto* widget = static_cast<QWidget*>(obj);
         if (typed_past_dialog(widget)) {
-            QWidget* target = typing_at_.data();
             if (type == QEvent::ShortcutOverride) {
                 ev->accept();  // no shortcut fires from a key typed elsewhere
                 return true;
             }
-            // Typed into a widget that takes its keys now.
-            if (!HeldKeys::instance().take(target, ev, keeps_typing(target))) QCoreApplication::sendEvent(target, ev);
+            // Typed into the widget the user types at, as typing there.
+            QWidget* target = typing_at_.data();
+            if (!lets_type(target, ev)) return true;
+            if (type == QEvent::KeyPress)
+                ArrivingWindows::instance().note_typed_during_work(target, static_cast<QKeyEvent&>(*ev));
+            QCoreApplication::sendEvent(target, ev);
             return true;
         }
         if (!is_frozen(obj)) return false;
+        if (type == QEvent::ShortcutOverride) {
+            // No shortcut fires during the work: the key reaches its widget.
+            ev->accept();
+            return true;
+        }
         // A key its widget took at once and passed on to the widgets
         // around it: no action of theirs runs from it.
         if (const QWidget* focus = widget->window()->focusWidget();
-            focus != nullptr && focus != widget && widget->isAncestorOf(focus)) {
-            if (type == QEvent::ShortcutOverride) ev->accept();
+            focus != nullptr && focus != widget && widget->isAncestorOf(focus))
             return true;
-        }
         typing_at_ = widget;
-        return HeldKeys::instance().take(widget, ev, keeps_typing(widget));
+        return !lets_type(widget, ev);
     }
     if ((type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) && dialog &&
         obj->isWidgetType() && static_cast<QWidget*>(obj)->window() == dialog.data())

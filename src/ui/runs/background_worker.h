@@ -69,11 +69,13 @@ signals:
     void running_changed(bool running);
 };
 
-// The input lock of one run: consumes the pointer's input and close
-// requests aimed at every top-level window that existed when it was made
-// (and everything inside them), and keeps their keys for after the run
-// (held_keys.h); windows made later work normally. A widget whose dynamic
-// property KEEPS_TYPING_PROPERTY is true still takes the keys aimed at it.
+// The input lock of one run: consumes the pointer's input, close requests
+// and shortcuts aimed at every top-level window that existed when it was
+// made (and everything inside them); windows made later work normally. The
+// keys typed there go at once to a widget that takes text, and those that
+// would act wait for the run's end as actions (run_end_keys.h). A widget
+// whose dynamic property KEEPS_TYPING_PROPERTY is true takes every key
+// aimed at it (the Command Line, which keeps a line entered for later).
 // The run's progress dialog takes keys only once the user has clicked in
 // it: until then they are the widget's the user was typing at.
 inline constexpr const char* KEEPS_TYPING_PROPERTY = "kelvara_keeps_typing";
@@ -94,6 +96,9 @@ private:
     // Where a key goes that was aimed at the progress dialog the user has
     // not turned to; false when it may go there.
     bool typed_past_dialog(const QWidget* widget) const;
+    // Whether the key event ev may go on to widget now; a key that acts is
+    // kept for the run's end.
+    bool lets_type(QWidget* widget, QEvent* ev) const;
 
     // The windows locked, each let go (null) as it goes: a window made
     // later where a locked one was (an allocator hands a freed block to the
