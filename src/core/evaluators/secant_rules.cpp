@@ -40,7 +40,6 @@ double detail::init_es(const pycurves::PyCurve& curve, double y_ref) {
     if (curve.es_initial > 0.0) return curve.es_initial;
     if (SEED_LIQ_ZERO && (info.contains("p03_cap") || info.contains("Sur"))) return 0.0;
     if (const Value* seed = info.get("es_seed")) return seed->to_double();
-    const double es = curve.es(y_ref);
     const double pu = value_or_zero(info, "pu");
     const double y50 = value_or_zero(info, "y50");
     if (pu > 0.0 && y50 > 0.0) {
@@ -48,7 +47,9 @@ double detail::init_es(const pycurves::PyCurve& curve, double y_ref) {
         const double floor_value = f ? f->to_double() : pycurves::CLAY_ES_FLOOR;
         return (floor_value * pu) / y50;
     }
-    return es;
+    // Only a curve without its ultimate resistance and y50 seeds from its
+    // own secant: the clay curves of every node need no evaluation here.
+    return curve.es(y_ref);
 }
 
 detail::NodeKeys detail::node_keys(const pycurves::PyCurve& curve) {
