@@ -87,9 +87,6 @@ std::optional<std::vector<double>> print_grid(const SoftNode& n) {
 
 // The info of one direction in print order (or its solver view).
 void fill_info(const SoftNode& n, double pu, const InfoFill& info) {
-    // Room for every entry at once: a node's map would otherwise grow three
-    // times, and the model builds one for each node.
-    info.out.reserve(info.whole ? 10 : 6);
     if (n.is_static) {
         info.set("pu", pu);
         info.set("pu_shallow", n.pu_shallow);
@@ -101,7 +98,6 @@ void fill_info(const SoftNode& n, double pu, const InfoFill& info) {
         if (info.whole) info.set("grid_cetak", detail::grid_value(print_grid(n)));
         // Filled entry by entry: a list of entries would be copied in.
         Map vec;
-        vec.reserve(5);
         vec.set("model", "soft_clay_static");
         vec.set("ymul", n.ym);
         vec.set("y50", n.y50);
