@@ -5,7 +5,8 @@
 // builds the model and solves all ten cases, as the window's run does. One
 // load case alone is timed on a model built once, as run_all runs its cases.
 // Each reports x_band: its time over that of the band passes it performs;
-// BM_run_all_steps gives the share of each step of the run.
+// BM_run_all_steps gives the share of each step of the run, and
+// BM_run_all_cold_steps that of a first run, from empty memos.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -44,6 +45,14 @@ void BM_run_all_steps(benchmark::State& st) {
     kelvara::bench::run_with_step_shares(st, p, st.range(0));
 }
 BENCHMARK(BM_run_all_steps)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The same from empty memos, as the first run after opening the project,
+// with the soil-modulus evaluator's build as a step of its own.
+void BM_run_all_cold_steps(benchmark::State& st) {
+    Project p = kelvara::bench::five_layer_project_with_cases(st.range(0));
+    kelvara::bench::cold_run_with_step_shares(st, p, st.range(0));
+}
+BENCHMARK(BM_run_all_cold_steps)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The ten cases as run_all runs them, on a model built for each run (the
 // building is not timed): x_band sets them against their band passes, as

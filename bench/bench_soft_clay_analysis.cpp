@@ -4,7 +4,8 @@
 // every memo first, as the first run after opening a project does. "steps"
 // times the model's build, the case's solve and the result's freeing apart
 // and gives each its share of the run, beside the band passes' share; also
-// meshed into 500 increments.
+// meshed into 500 increments. "cold_steps" does so from empty memos (emptied
+// untimed), with the soil-modulus evaluator's build as a step of its own.
 #include <benchmark/benchmark.h>
 
 #include "core/base/cache_registry.h"
@@ -59,5 +60,11 @@ void BM_soft_clay_analysis_steps(benchmark::State& st) {
     kelvara::bench::run_with_step_shares(st, p, st.range(0));
 }
 BENCHMARK(BM_soft_clay_analysis_steps)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_soft_clay_analysis_cold_steps(benchmark::State& st) {
+    Project p = soft_clay_project(st.range(0));
+    kelvara::bench::cold_run_with_step_shares(st, p, st.range(0));
+}
+BENCHMARK(BM_soft_clay_analysis_cold_steps)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

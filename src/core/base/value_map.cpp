@@ -2,6 +2,7 @@
 // once the map is large enough for a linear search to cost more.
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "core/base/errors.h"
 #include "core/base/value.h"
@@ -36,10 +37,28 @@ std::uint32_t Map::hash_of(std::string_view key) {
     return static_cast<std::uint32_t>(h ^ (static_cast<std::uint64_t>(h) >> 32));
 }
 
+namespace {
+
+// Whether a stored key is key. Keys are mostly a few letters and differ
+// early: compared here byte by byte, the linear search of a small map makes
+// no library call for each entry it passes.
+inline bool same_key(const std::string& stored, std::string_view key) {
+    const std::size_t n = key.size();
+    if (stored.size() != n) return false;
+    const char* a = stored.data();
+    const char* b = key.data();
+    if (n > 24) return std::char_traits<char>::compare(a, b, n) == 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 std::size_t Map::locate(std::string_view key) const {
     if (slots_.empty()) {
         for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].first == key) return i;
+            if (same_key(entries_[i].first, key)) return i;
         return npos;
     }
     return locate(key, hash_of(key));
@@ -50,7 +69,7 @@ std::size_t Map::locate(std::string_view key, std::uint32_t hash) const {
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
         const Slot& slot = slots_[s];
         if (slot.pos1 == 0) return npos;
-        if (slot.hash == hash && entries_[slot.pos1 - 1].first == key) return slot.pos1 - 1;
+        if (slot.hash == hash && same_key(entries_[slot.pos1 - 1].first, key)) return slot.pos1 - 1;
     }
 }
 
@@ -117,6 +136,13 @@ Value& Map::set(std::string key, Value v) {
     if (i != npos) {
         entries_[i].second = std::move(v);
         return entries_[i].second;
+    }
+    if (slots_.empty() && entries_.capacity() > entries_.size() && entries_.size() + 1 < kIndexFrom) {
+        // Room at the end of a map below the index: the entry is made in
+        // place from the arguments, which a call of append would move once
+        // more. Curve records fill a map of each node this way.
+        entries_.emplace_back(std::move(key), std::move(v));
+        return entries_.back().second;
     }
     return append(std::move(key), std::move(v), hash);
 }

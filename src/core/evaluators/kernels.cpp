@@ -56,17 +56,30 @@ detail::VecColumns detail::pack_params(VecModel model, std::span<const std::pair
     detail::VecColumns out;
     out.model = model;
     out.columns.assign(keys.size(), std::vector<double>(items.size(), 0.0));
+    // Each node's description is found once where every item has one (as
+    // the evaluator's groups, chosen by it, do); else each read finds it, so
+    // that the first bad entry is still the one reported.
+    std::vector<const Map*> vecs;
+    vecs.reserve(items.size());
+    for (const auto& item : items) {
+        const Value* v = item.second->get(vec_key);
+        if (!v || !v->is_map()) break;
+        vecs.push_back(&v->as_map());
+    }
+    const bool found_all = vecs.size() == items.size();
+    auto description = [&](std::size_t i) -> const Map& {
+        return found_all ? *vecs[i] : vec_description(*items[i].second, vec_key);
+    };
     // The numbers first, then the flags "modified" and "cyclic": the first
     // bad entry met in that order is the one reported.
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (is_bool_key(keys[k])) continue;
-        for (std::size_t i = 0; i < items.size(); ++i) out.columns[k][i] = number_at(vec_description(*items[i].second, vec_key), keys[k]);
+        for (std::size_t i = 0; i < items.size(); ++i) out.columns[k][i] = number_at(description(i), keys[k]);
     }
     for (std::string_view flag : {"modified"sv, "cyclic"sv}) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (keys[k] != flag) continue;
-            for (std::size_t i = 0; i < items.size(); ++i)
-                out.columns[k][i] = number_at(vec_description(*items[i].second, vec_key), keys[k]);
+            for (std::size_t i = 0; i < items.size(); ++i) out.columns[k][i] = number_at(description(i), keys[k]);
         }
     }
     return out;

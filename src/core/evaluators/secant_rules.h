@@ -31,6 +31,18 @@ struct NodeKeys {
 };
 NodeKeys node_keys(const pycurves::PyCurve& curve);
 
+// The entries of a curve's solver view that init_es and node_keys read,
+// found in one pass over the view (null where absent), and the two rules on
+// them: the evaluator reads every node's seed and keys this way.
+struct SeedEntries {
+    const Value *loess = nullptr, *p03_cap = nullptr, *Sur = nullptr, *es_seed = nullptr, *pu = nullptr,
+                *y50 = nullptr, *es_lantai = nullptr, *es_max = nullptr, *es_max_up = nullptr, *es_hold_y = nullptr,
+                *es_hold_val = nullptr, *es_hold_val_up = nullptr;
+};
+SeedEntries seed_entries(const pycurves::PyCurve& curve);
+double init_es(const pycurves::PyCurve& curve, const SeedEntries& e, double y_ref);
+NodeKeys node_keys(const SeedEntries& e);
+
 // The clamps of the grouped forms for one node whose reaction p at ay = |y|
 // came from a kernel. `two_branch` is true for a two-branch node, whose y < 0
 // entries (es_max_up, es_tiny_up) then apply.

@@ -116,10 +116,13 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         t->assign(n, 0.0);
     for (std::size_t m = 0; m < n; ++m) {
         const pycurves::PyCurve& c = curves[m];
-        es_small[m] = detail::init_es(c, 0.0001);
+        const detail::SeedEntries entries = detail::seed_entries(c);
+        es_small[m] = detail::init_es(c, entries, 0.0001);
         es_tiny[m] = c.es(TINY_Y * 0.1);
-        es_tiny_up[m] = c.es((-TINY_Y) * 0.1);
-        const detail::NodeKeys k = detail::node_keys(c);
+        // A curve of one branch reads it at the magnitude of y whatever its
+        // sign: the secant below the pile's axis is the one above.
+        es_tiny_up[m] = c.p_up_of_y ? c.es((-TINY_Y) * 0.1) : es_tiny[m];
+        const detail::NodeKeys k = detail::node_keys(entries);
         es_max[m] = k.es_max;
         es_max_up[m] = k.es_max_up;
         es_hold[m] = k.es_hold;

@@ -96,7 +96,8 @@ std::optional<double> detail::find_equiv_depth_1pass(const SoilMaterial* mat, do
     auto sv_call = [&](double z) { return (*sv_obj)(z); };
     FnRef sv_fn;
     if (sv_obj) sv_fn = FnRef(sv_call);
-    auto pu = [&](double z) { return pu_hom(mat, b, z, gamma_w, wt, loading, layers, sv_fn, units, true); };
+    const PuHomAt pu_at(mat, gamma_w, wt, loading, layers, sv_fn, units, true);
+    auto pu = [&](double z) { return pu_at(b, z); };
 
     double F1 = 0.0, z = 0.0;
     bool has_slope = false;  // prev_slope is not none

@@ -80,6 +80,7 @@ double detail::simpson_pu(const SoilMaterial* mat, double b, double a, double bn
 
     const bool liq = liq_buried && mat && soil_models::traits(mat->model_key).liquefied_by_depth_only;
     const bool actual_b = F1_ACTUAL_B.get();
+    const PuHomAt pu_at(mat, gamma_w, wt, loading, layers, sv_fn, units, false);
     const double hh = (bnd - a) / static_cast<double>(m);
     double acc = 0.0;
     for (std::int64_t k = 0; k <= m; ++k) {
@@ -96,7 +97,7 @@ double detail::simpson_pu(const SoilMaterial* mat, double b, double a, double bn
             }
         } else {
             const std::optional<double> za = z_act_of ? std::optional<double>(z_act_of(z)) : std::nullopt;
-            pu = pu_hom(mat, bz, z, gamma_w, wt, loading, layers, sv_fn, units, false, za);
+            pu = pu_at(bz, z, za);
         }
         const double w = (k == 0 || k == m) ? 1.0 : (k % 2 == 1 ? 4.0 : 2.0);
         acc = acc + w * pu;

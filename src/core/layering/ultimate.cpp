@@ -67,6 +67,34 @@ double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::
     return detail::pu_shallow_for_layer(mat, b, z, sv, loading, units, inverse, z_act);
 }
 
+double PuHomAt::operator()(double b, double z, std::optional<double> z_act) const {
+    if (!mat_ || z <= 0) return 0.0;
+    double sv;
+    if (sv_fn_)
+        sv = sv_fn_(z);
+    else if (layers_)
+        sv = sigma_v_eff_at(*layers_, z, wt_, gamma_w_);
+    else
+        sv = mat_i_sigma(mat_, z, gamma_w_, wt_);
+    if (!ready_) {
+        // As pu_shallow_for_layer checks at each call: a failed check is
+        // made again at the next.
+        detail::check_loading(loading_, "_pu_shallow_for_layer");
+        law_ = law_of(mat_->model_key);
+        ready_ = true;
+    }
+    const soil_models::PuInput in{.b = b,
+                                  .z = z,
+                                  .sigma_v = sv,
+                                  .gamma = sv / z,
+                                  .loading = loading_,
+                                  .units = units_,
+                                  .inverse = inverse_,
+                                  .z_act = z_act};
+    if (law_) return law_->pu(mat_->params, in);
+    return soil_models::curve_pu(mat_->model_key, mat_->params, in);
+}
+
 std::optional<double> detail::api_pu_fast(const SoilMaterial* mat, double b, double z, double sigma_v,
                                     std::string_view loading, std::optional<double> za) {
     return soil_models::law_classes::ApiSandLaw::pu_closed_form(mat->params, b, z, sigma_v, loading, za);

@@ -13,6 +13,10 @@
 #include "core/layering/fn_ref.h"
 #include "core/soil_profile/layer_table.h"
 
+namespace kelvara::core::soil_models {
+class SoilLaw;
+}  // namespace kelvara::core::soil_models
+
 namespace kelvara::core::layering {
 
 using soil_profile::SoilLayers;
@@ -36,6 +40,32 @@ double pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double 
 double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::optional<double> wt,
                std::string_view loading, const SoilLayers* layers = nullptr, FnRef sv_fn = {},
                std::string_view units = "SI", bool inverse = false, std::optional<double> z_act = std::nullopt);
+
+// pu_hom of one material at many depths, as the F1 integrals and the
+// equivalent-depth search ask it in their innermost loops: the loading is
+// checked and the law found once, at the first depth that needs them, and
+// every value is pu_hom's. The material, the layers, sv_fn and the texts
+// must outlive it.
+class PuHomAt {
+public:
+    PuHomAt(const SoilMaterial* mat, double gamma_w, std::optional<double> wt, std::string_view loading,
+            const SoilLayers* layers, FnRef sv_fn, std::string_view units, bool inverse)
+        : mat_(mat), gamma_w_(gamma_w), wt_(wt), loading_(loading), layers_(layers), sv_fn_(sv_fn), units_(units),
+          inverse_(inverse) {}
+    double operator()(double b, double z, std::optional<double> z_act = std::nullopt) const;
+
+private:
+    const SoilMaterial* mat_;
+    double gamma_w_;
+    std::optional<double> wt_;
+    std::string_view loading_;
+    const SoilLayers* layers_;
+    FnRef sv_fn_;
+    std::string_view units_;
+    bool inverse_;
+    mutable bool ready_ = false;
+    mutable const soil_models::SoilLaw* law_ = nullptr;  // the material's, once ready_
+};
 
 namespace detail {
 // The ultimate resistance of the API sand curve without building it (the

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/base/errors.h"
@@ -226,14 +225,19 @@ NodeSections section_values(const Project& proj, const BuildContext& c) {
 layering::EqDepths equivalent_depths_of(const Project& proj, const BuildContext& c) {
     const std::string& units = c.units;
     const double free = c.free;
-    std::unordered_map<const Section*, double> section_widths;
+    // A pile has a few sections and the integrals ask the width at each of
+    // their points: a short list, searched from its start, finds a section
+    // sooner than a hash table.
+    std::vector<std::pair<const Section*, double>> section_widths;
     auto b_of_z = [&](double z) -> double {
         const auto [sec, frac] = sp::section_and_frac(proj, z + free);
         (void)frac;
-        if (auto it = section_widths.find(sec); sec && it != section_widths.end()) return it->second;
+        if (sec)
+            for (const auto& [known, width] : section_widths)
+                if (known == sec) return width;
         const double bz = sp::ei_b_at_depth(proj, z + free, units).b;
         check_width(bz, z + free, sec);
-        if (sec && an::SECTION_WIDTH_MEMO.get() && an::is_prismatic_section(*sec)) section_widths.emplace(sec, bz);
+        if (sec && an::SECTION_WIDTH_MEMO.get() && an::is_prismatic_section(*sec)) section_widths.emplace_back(sec, bz);
         return bz;
     };
     return layering::equivalent_depths(proj, *c.layers, c.wt, c.gamma_w, layering::FnRef(b_of_z), c.loading, c.z_tip,

@@ -131,9 +131,13 @@ constexpr auto SOLVER_KEYS_BY_LENGTH = [] {
 
 bool is_solver_info_key(std::string_view key) {
     if (key.size() > LONGEST_SOLVER_KEY) return false;
+    // Byte by byte: the keys of one length differ early, and a library
+    // compare per candidate costs more than the few bytes it reads.
     for (std::string_view k : SOLVER_KEYS_BY_LENGTH[key.size()]) {
         if (k.empty()) return false;
-        if (k == key) return true;
+        std::size_t i = 0;
+        while (i < k.size() && k[i] == key[i]) ++i;
+        if (i == k.size()) return true;
     }
     return false;
 }

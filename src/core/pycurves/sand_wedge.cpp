@@ -1,7 +1,10 @@
 #include "core/pycurves/sand_wedge.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/sand_numerik.h"
@@ -18,14 +21,81 @@ WedgeAngleSet wedge_angles(double phi, std::optional<double> alpha) {
     return {a, be, KA};
 }
 
-double sand_wedge_pst(double b, double x_eq, double gamma, double phi, double K0, std::optional<double> alpha) {
+namespace {
+
+// The angles of a wedge form and their functions, which depend on the
+// friction angle (and the enhanced angle) alone. The F1 integrals, the
+// equivalent-depth search and the node curves ask a form at hundreds of
+// depths of one material in a row, so each thread keeps the values of the
+// last angles it met, keyed by their bits; a computation that fails keeps
+// nothing, and the next one fails alike.
+struct AngleKey {
+    std::uint64_t phi = 0, alpha = 0;
+    bool has_alpha = false, valid = false;
+
+    static AngleKey of(double phi, std::optional<double> alpha) {
+        return {std::bit_cast<std::uint64_t>(phi), alpha ? std::bit_cast<std::uint64_t>(*alpha) : 0, alpha.has_value(),
+                true};
+    }
+    bool operator==(const AngleKey&) const = default;
+};
+
+struct ShallowAngles {
+    AngleKey key;
+    double a, be, KA, phir, t_bmp, tan_phir, sin_be, cos_a, tan_be, tan_a;
+};
+
+struct DeepAngles {
+    AngleKey key;
+    double KA, tb8, tan_phir, tb4;
+};
+
+const ShallowAngles& shallow_angles(double phi, std::optional<double> alpha) {
+    thread_local ShallowAngles last __attribute__((tls_model("initial-exec"))){};
+    const AngleKey key = AngleKey::of(phi, alpha);
+    if (last.key == key) return last;
+    ShallowAngles v{};
     const auto [a, be, KA] = wedge_angles(phi, alpha);
-    const double phir = to_rad(phi);
-    const double t_bmp = tan_bmp(be, phir);
-    const double term_a = divide(((K0 * x_eq) * tan_(phir)) * sin_(be), t_bmp * cos_(a));
-    const double term_b = divide(tan_(be), t_bmp) * (b + ((x_eq * tan_(be)) * tan_(a)));
-    const double term_c = ((K0 * x_eq) * tan_(be)) * ((tan_(phir) * sin_(be)) - tan_(a));
-    const double term_d = (-KA) * b;
+    v.a = a;
+    v.be = be;
+    v.KA = KA;
+    v.phir = to_rad(phi);
+    v.t_bmp = tan_bmp(be, v.phir);
+    v.tan_phir = tan_(v.phir);
+    v.sin_be = sin_(be);
+    v.cos_a = cos_(a);
+    v.tan_be = tan_(be);
+    v.tan_a = tan_(a);
+    v.key = key;
+    last = v;
+    return last;
+}
+
+const DeepAngles& deep_angles(double phi, std::optional<double> alpha) {
+    thread_local DeepAngles last __attribute__((tls_model("initial-exec"))){};
+    const AngleKey key = AngleKey::of(phi, alpha);
+    if (last.key == key) return last;
+    DeepAngles v{};
+    const auto [a, be, KA] = wedge_angles(phi, alpha);
+    (void)a;
+    v.KA = KA;
+    const double tb = tan_(be);
+    v.tb8 = power(tb, 8);
+    v.tan_phir = tan_(to_rad(phi));
+    v.tb4 = power(tb, 4);
+    v.key = key;
+    last = v;
+    return last;
+}
+
+}  // namespace
+
+double sand_wedge_pst(double b, double x_eq, double gamma, double phi, double K0, std::optional<double> alpha) {
+    const ShallowAngles& w = shallow_angles(phi, alpha);
+    const double term_a = divide(((K0 * x_eq) * w.tan_phir) * w.sin_be, w.t_bmp * w.cos_a);
+    const double term_b = divide(w.tan_be, w.t_bmp) * (b + ((x_eq * w.tan_be) * w.tan_a));
+    const double term_c = ((K0 * x_eq) * w.tan_be) * ((w.tan_phir * w.sin_be) - w.tan_a);
+    const double term_d = (-w.KA) * b;
     return (gamma * x_eq) * (((term_a + term_b) + term_c) + term_d);
 }
 
@@ -63,11 +133,8 @@ double detail::sand_wedge_pst_slope(double b, double x_eq, double gamma, double 
 }
 
 double sand_wedge_psd(double b, double x_act, double gamma, double phi, double K0, std::optional<double> alpha) {
-    const auto [a, be, KA] = wedge_angles(phi, alpha);
-    (void)a;
-    const double tb = tan_(be);
-    return ((((KA * b) * gamma) * x_act) * (power(tb, 8) - 1.0)) +
-           (((((K0 * b) * gamma) * x_act) * tan_(to_rad(phi))) * power(tb, 4));
+    const DeepAngles& w = deep_angles(phi, alpha);
+    return ((((w.KA * b) * gamma) * x_act) * (w.tb8 - 1.0)) + (((((K0 * b) * gamma) * x_act) * w.tan_phir) * w.tb4);
 }
 
 }  // namespace kelvara::core::pycurves

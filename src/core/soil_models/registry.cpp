@@ -54,7 +54,18 @@ const detail::LawTable& TABLE() {
 
 const std::vector<const SoilLaw*>& laws() { return TABLE().order(); }
 
-const SoilLaw* law(std::string_view key) { return TABLE().find(key); }
+const SoilLaw* law(std::string_view key) {
+    // The model build asks for the law of each node's material several
+    // times over (its traits, its curve, its boundary rules), mostly of one
+    // key in a row: each thread keeps the last law it found. The table never
+    // changes once made. The engine library is loaded with the program,
+    // never opened later, so the slot can use the initial-exec model.
+    thread_local const SoilLaw* last __attribute__((tls_model("initial-exec"))) = nullptr;
+    if (last && last->key() == key) return last;
+    const SoilLaw* found = TABLE().find(key);
+    if (found) last = found;
+    return found;
+}
 
 const SoilLaw& layering_proxy_law() {
     static const SoilLaw& proxy = []() -> const SoilLaw& {

@@ -72,8 +72,15 @@ double StressColumn::at(const SoilLayers& layers, double z) const {
 
 double sigma_v_eff_at(const SoilLayers& layers, double z, std::optional<double> wt, double gamma_w) {
     if (z <= 0 || layers.empty()) return 0.0;
-    const std::shared_ptr<const StressColumn> column = layers.stress_column(wt, gamma_w, [&] {
-        return std::make_shared<const StressColumn>(layers, wt, gamma_w);
+    // The maker captures one reference, which the function wrapper holds
+    // in place: this runs for every depth the build and the integrals ask.
+    const struct {
+        const SoilLayers& layers;
+        std::optional<double> wt;
+        double gamma_w;
+    } in{layers, wt, gamma_w};
+    const std::shared_ptr<const StressColumn> column = layers.stress_column(wt, gamma_w, [&in] {
+        return std::make_shared<const StressColumn>(in.layers, in.wt, in.gamma_w);
     });
     return column->at(layers, z);
 }
