@@ -69,7 +69,8 @@ Shown shown_by(const canvas::PlotView& chart) {
     const std::vector<ChartText> texts = chart_texts(*chart.scene());
     const auto on_screen = [&chart](const QRectF& r) { return chart.viewportTransform().mapRect(r); };
     for (const ChartText& t : texts)
-        if (!t.number && t.text.contains(QLatin1Char('(')) && !t.text.startsWith(QStringLiteral("Depth")))
+        if (!t.number && t.text.contains(QLatin1Char('(')) && !t.text.startsWith(QStringLiteral("Depth")) &&
+            !t.text.startsWith(QStringLiteral("LC")))
             out.titles[t.text] = on_screen(t.at);
     std::vector<std::pair<double, double>> depths;
     for (const ChartText& t : depth_numbers(texts)) depths.emplace_back(on_screen(t.at).center().y(), t.value);
