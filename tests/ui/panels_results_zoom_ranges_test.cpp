@@ -232,3 +232,58 @@ TEST_F(ResultsZoom, TwoStepsInKeepEachFrameAndTitleAndZoomBothAxesAboutThePointe
 
 }  // namespace
 }  // namespace kelvara::ui::panels
+
+namespace kelvara::ui::panels {
+namespace {
+
+using namespace zoom_test;
+
+// Zoomed in, a drag carries what shows with the pointer: the depth and the
+// value under the press stand under the release, in every frame as
+// fitted; a drag of the whole chart as fitted moves nothing.
+TEST_F(ResultsZoom, ADragCarriesTheZoomedRangesWithThePointer) {
+    canvas::PlotView& chart = *panel().plot_view();
+    ASSERT_TRUE(chart.isVisible());
+    chart.setFocus();
+    QTest::keyClick(&chart, Qt::Key_Home);
+    ui::test::settle();
+    const Shown fitted = shown_by(chart);
+    ASSERT_EQ(fitted.frames.size(), 4U);
+    const QRectF& second = fitted.frames[1];
+    const QPoint from = second.center().toPoint();
+    const QPoint to = from + QPoint(-static_cast<int>(second.width() / 5), static_cast<int>(second.height() / 6));
+    const auto drag = [&chart](QPoint a, QPoint b) {
+        QTest::mousePress(chart.viewport(), Qt::LeftButton, Qt::NoModifier, a);
+        QTest::mouseMove(chart.viewport(), (a + b) / 2);
+        QTest::mouseMove(chart.viewport(), b);
+        QTest::mouseRelease(chart.viewport(), Qt::LeftButton, Qt::NoModifier, b);
+        ui::test::settle();
+    };
+    drag(from, to);
+    const Shown still = shown_by(chart);
+    ASSERT_TRUE(still.depth.has_value());
+    EXPECT_NEAR(still.depth->per, fitted.depth->per, 1e-9 * std::abs(fitted.depth->per));
+    EXPECT_NEAR(still.depth->at0, fitted.depth->at0, 0.5);
+
+    for (int i = 0; i < 2; ++i) QTest::keyClick(&chart, Qt::Key_Plus);
+    ui::test::settle();
+    const Shown zoomed = shown_by(chart);
+    ASSERT_TRUE(zoomed.depth.has_value());
+    ASSERT_TRUE(zoomed.values[1].has_value());
+    const double depth = zoomed.depth->value(from.y());
+    const double value = zoomed.values[1]->value(from.x());
+    drag(from, to);
+    const Shown dragged = shown_by(chart);
+    ASSERT_EQ(dragged.frames.size(), fitted.frames.size());
+    for (std::size_t i = 0; i < fitted.frames.size(); ++i) {
+        EXPECT_NEAR(dragged.frames[i].left(), fitted.frames[i].left(), 0.5) << i;
+        EXPECT_NEAR(dragged.frames[i].top(), fitted.frames[i].top(), 0.5) << i;
+    }
+    ASSERT_TRUE(dragged.depth.has_value());
+    ASSERT_TRUE(dragged.values[1].has_value());
+    EXPECT_NEAR(dragged.depth->pixel(depth), to.y(), 1.5);
+    EXPECT_NEAR(dragged.values[1]->pixel(value), to.x(), 1.5);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels

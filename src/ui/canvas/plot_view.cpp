@@ -138,8 +138,9 @@ void PlotView::zoom_step(bool in) {
 }
 
 void PlotView::pan_by(int dx, int dy) {
-    if (ranges_ && !frames_.empty()) {
-        pan_ranges_by(QPointF(dx, dy));
+    // With frames, what pans is the parts shown; the whole ranges do not.
+    if (!frames_.empty()) {
+        if (ranges_) pan_ranges_by(QPointF(dx, dy));
         return;
     }
     user_adjusted_ = true;
@@ -207,9 +208,10 @@ void PlotView::mouseMoveEvent(QMouseEvent* event) {
     }
     const QPointF d = event->position() - pan0_;
     pan0_ = event->position();
-    // Zoomed by the ranges, the drag carries what shows with the pointer.
-    if (ranges_ && !frames_.empty()) {
-        pan_ranges_by(-d);
+    // Zoomed by the ranges, the drag carries what shows with the pointer;
+    // the whole ranges stay.
+    if (!frames_.empty()) {
+        if (ranges_) pan_ranges_by(-d);
         return;
     }
     user_adjusted_ = true;
