@@ -24,7 +24,8 @@
 // view zooms its picture.
 //
 // The view fits again once it is really on screen, and after every resize
-// until the user zooms or pans. The zoom stays between MIN_SCALE and
+// until the user zooms or pans its picture (zoomed by the ranges, it fits
+// again, keeping them). The zoom stays between MIN_SCALE and
 // MAX_SCALE; a purely horizontal wheel turn does nothing. While the wheel
 // turns, the view shows its last picture of the chart scaled to the new
 // zoom and paints the chart again once the wheel rests (zoom_preview.h);
@@ -67,13 +68,12 @@ public:
     // The next redraw is to fit the whole chart; the drawer clears it.
     bool fit_once() const { return fit_once_; }
     void set_fit_once(bool on) { fit_once_ = on; }
-    // The user has zoomed or panned since the owner last cleared it; while
-    // set, a resize does not refit.
+    // The user has zoomed or panned since the owner last cleared it.
     bool user_adjusted() const { return user_adjusted_ || ranges_.has_value(); }
     // Cleared, the ranges are the whole ones again.
     void set_user_adjusted(bool on);
     // The view's transform or scroll bars moved by the user (the chart
-    // without frames zoomed, or panned while it shows its whole ranges).
+    // without frames zoomed or panned); while set, a resize does not refit.
     bool moved_by_user() const { return user_adjusted_; }
     // The parts of the panels' ranges the user zoomed or panned to (none:
     // the whole ranges), and the panels' frames in the scene that the zoom

@@ -585,6 +585,7 @@ void ResultsPanel::redraw_plot() {
     const std::vector<std::string> kinds = chosen_kinds();
     if (!has_results()) {
         scene_->clear();
+        view_->set_plot_frames({});
         show_legend_list(false);
         caption_->setText(QString::fromUtf8(RESULT_PLOT_HINT));
         view_->setAccessibleName(caption_->text());
