@@ -3,7 +3,8 @@
 // they ran together: the Results / Graphics pop-up a run opens shows its
 // plots and its plot choices in view, its legend clear of the plots, and
 // its texts clear of the data and of each other as it is zoomed and
-// panned; the canvas names each layer
+// panned, and each panel in its frame with a curve in view when the wheel
+// zooms it; the canvas names each layer
 // within its band and the pile head at its level after the run; and the
 // stiffness window keeps rows of its table and its charts' axis titles on
 // the screen; and the Error box of a run with a case without a solution
