@@ -68,4 +68,37 @@ void BM_results_panel_refill_100_load_cases_500_increments(benchmark::State& st)
 }
 BENCHMARK(BM_results_panel_refill_100_load_cases_500_increments)->Unit(benchmark::kMillisecond);
 
+// A plot choice of the Results step with 100 load cases of the soft clay
+// example's run: the chart of one kind and of the default four in turn,
+// each drawn anew with a fresh fit, then the event loop's turn that
+// follows it in the window (goal: 50 ms, the window's thread held no
+// longer than that).
+void BM_results_panel_plot_choice_100_load_cases(benchmark::State& st) {
+    QApplication& app = kelvara::bench::offscreen_application();
+    kelvara::bench::ResultsPanelHost host;
+    const kelvara::core::Project project =
+        kelvara::core::batch::load_project(std::string(KELVARA_TEST_DATA "/../../examples/soft_clay_pile.kelv"));
+    kelvara::core::Project work = project;
+    kelvara::core::runs::RunAllResult ran = kelvara::core::runs::run_all(work);
+    std::vector<kelvara::core::runs::LoadCaseResult> hundred;
+    for (int i = 0; i < 100; ++i) {
+        hundred.push_back(ran.results[static_cast<std::size_t>(i) % ran.results.size()]);
+        hundred.back().index = i + 1;
+    }
+    ran.results = std::move(hundred);
+    host.hold_run(project, std::move(ran));
+    ui::panels::ResultsPanel panel(host);
+    const std::unique_ptr<QWidget> widget = kelvara::bench::shown_off_screen(panel);
+    app.processEvents();
+    const std::vector<std::vector<std::string>> choices = {{"moment"}, {}};
+    std::size_t next = 0;
+    for (auto _ : st) {
+        panel.show_result_plot(choices[next]);
+        next = (next + 1) % choices.size();
+        app.processEvents();
+    }
+    st.counters["items"] = static_cast<double>(panel.plot_scene()->items().size());
+}
+BENCHMARK(BM_results_panel_plot_choice_100_load_cases)->Unit(benchmark::kMillisecond);
+
 }  // namespace

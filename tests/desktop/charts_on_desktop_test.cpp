@@ -3,7 +3,8 @@
 // they ran together: the Results / Graphics pop-up a run opens shows its
 // plots and its plot choices in view, its legend clear of the plots, and
 // its texts clear of the data and of each other as it is zoomed and
-// panned; the canvas names each layer
+// panned, and each panel in its frame with a curve in view when the wheel
+// zooms it; the canvas names each layer
 // within its band and the pile head at its level after the run; and the
 // stiffness window keeps rows of its table and its charts' axis titles on
 // the screen; and the Error box of a run with a case without a solution
@@ -41,6 +42,7 @@
 
 #include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/materials.h"
+#include "drawing/canvas/result_kinds.h"
 #include "drawing/plots/plot_style.h"
 #include "ui/canvas/plot_view.h"
 #include "ui/common/dialogs.h"
@@ -70,11 +72,13 @@ void save_screen(const QRect& part, const QString& name) {
 // The example opened, its load cases made `cases` (the first one's, each
 // a little larger), run; its Results / Graphics pop-up, framed and left
 // alone; none where the run gave no results.
-QDialog* results_of_a_run(MainWindow& win, int cases) {
-    if (!win.file_actions().open(example("layered_sand_clay.kelv"))) return nullptr;
+// Of another example, with cases 0 its own load cases.
+QDialog* results_of_a_run(MainWindow& win, int cases, const char* file = "layered_sand_clay.kelv") {
+    if (!win.file_actions().open(example(file))) return nullptr;
     desktop::standing_frame(win);
     std::vector<core::PileHeadLoad>& loads = win.document().project_for_change().pile_head_loads;
     if (loads.empty()) return nullptr;
+    if (cases == 0) cases = static_cast<int>(loads.size());
     const core::PileHeadLoad first = loads.front();
     loads.resize(static_cast<std::size_t>(cases), first);
     for (std::size_t i = 0; i < loads.size(); ++i) loads[i].v1 = first.v1 * (1.0 + 0.02 * static_cast<double>(i));
@@ -221,6 +225,100 @@ TEST_F(ChartsOnDesktop, TheResultsChartZoomedNumbersItsValueAxesForTheValuesInVi
     EXPECT_GE(zoomed.size(), 3U);
     for (const auto& [n, end] : zoomed)
         EXPECT_FALSE(ends.contains(n)) << n.toStdString() << ", the end of a fitted range";
+    popup->close();
+    settle();
+}
+
+// The panels' frames in the chart's viewport, left to right.
+std::vector<QRect> viewport_plots(const canvas::PlotView& chart) {
+    const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
+    std::vector<QRect> out;
+    for (const QRectF& plot : kelvara::testing::shown_plots(*chart.scene(), in_view))
+        out.push_back(chart.mapFromScene(plot).boundingRect());
+    std::sort(out.begin(), out.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    return out;
+}
+
+// The panels' titles by their text, where they stand in the viewport: the
+// texts that are no numbers, no depth axis' title and no legend row.
+std::map<QString, QRect> viewport_titles(const canvas::PlotView& chart) {
+    std::map<QString, QRect> out;
+    for (const kelvara::testing::ShownText& t : kelvara::testing::shown_texts(*chart.scene())) {
+        bool number = false;
+        t.text.toDouble(&number);
+        if (!number && t.text.contains(QLatin1Char('(')) && !t.text.startsWith(QStringLiteral("Depth")) &&
+            !t.text.startsWith(QStringLiteral("LC")))
+            out[t.text] = chart.mapFromScene(t.ink).boundingRect();
+    }
+    return out;
+}
+
+// Two wheel steps in over the soft clay example's chart: every panel keeps
+// its frame and its title's place and height, and the screen shows a
+// curve in each.
+TEST_F(ChartsOnDesktop, TheResultsChartZoomedByTheWheelKeepsItsPanelsAndShowsACurveInEach) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    QDialog* popup = results_of_a_run(*win, 0, "soft_clay_pile.kelv");
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
+    canvas::PlotView& chart = *dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results)).plot_view();
+    chart.setFocus();
+    QTest::keyClick(&chart, Qt::Key_Home);
+    settle(300);
+    const std::vector<QRect> fitted = viewport_plots(chart);
+    const std::map<QString, QRect> fitted_titles = viewport_titles(chart);
+    ASSERT_EQ(fitted.size(), 4U);
+    ASSERT_FALSE(fitted_titles.empty());
+    for (int i = 0; i < 2; ++i) {
+        wheel_in(chart);
+        settle(200);
+    }
+    if (chart.zoom_rendering()) chart.wait_zoom_render(30000);
+    settle(300);
+    save_screen(chart.window()->frameGeometry(), QStringLiteral("results_wheel_zoomed"));
+    const std::vector<QRect> zoomed = viewport_plots(chart);
+    ASSERT_EQ(zoomed.size(), fitted.size());
+    const std::map<QString, QRect> zoomed_titles = viewport_titles(chart);
+    EXPECT_EQ(zoomed_titles.size(), fitted_titles.size());
+    for (const auto& [title, at] : fitted_titles) {
+        const auto it = zoomed_titles.find(title);
+        if (it == zoomed_titles.end()) {
+            ADD_FAILURE() << title.toStdString() << " not shown zoomed";
+            continue;
+        }
+        EXPECT_LE(std::abs(it->second.top() - at.top()), 1) << title.toStdString();
+        EXPECT_LE(std::abs(it->second.height() - at.height()), 1) << title.toStdString();
+    }
+    const QRect port(chart.viewport()->mapToGlobal(QPoint(0, 0)), chart.viewport()->size());
+    const QImage screen = desktop::grab_screen(port);
+    const double px = screen.width() / static_cast<double>(std::max(1, port.width()));
+    const std::size_t cases = win->document().load_cases()->size();
+    for (std::size_t i = 0; i < zoomed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(std::abs(zoomed[i].left() - fitted[i].left()), 1);
+        EXPECT_LE(std::abs(zoomed[i].top() - fitted[i].top()), 1);
+        EXPECT_LE(std::abs(zoomed[i].width() - fitted[i].width()), 1);
+        EXPECT_LE(std::abs(zoomed[i].height() - fitted[i].height()), 1);
+        // The load cases' colours inside the frame, as the screen shows it.
+        const QRect inside = zoomed[i].adjusted(2, 2, -2, -2);
+        int curve = 0;
+        for (int y = static_cast<int>(inside.top() * px); y < static_cast<int>(inside.bottom() * px); ++y) {
+            for (int x = static_cast<int>(inside.left() * px); x < static_cast<int>(inside.right() * px); ++x) {
+                if (!screen.rect().contains(x, y)) continue;
+                const QColor at = screen.pixelColor(x, y);
+                for (std::size_t c = 0; c < cases; ++c) {
+                    const QColor lc = drawing::canvas::load_case_color(static_cast<int>(c));
+                    if (std::abs(at.red() - lc.red()) + std::abs(at.green() - lc.green()) +
+                            std::abs(at.blue() - lc.blue()) <
+                        40) {
+                        ++curve;
+                        break;
+                    }
+                }
+            }
+        }
+        EXPECT_GE(curve, 30) << "the panel shows no curve on the screen";
+    }
     popup->close();
     settle();
 }

@@ -204,10 +204,11 @@ TEST_F(ResultsStep, TheExpandButtonIsReadAsItsLabelExpandedOrNot) {
     EXPECT_EQ(read(), QStringLiteral("Expand"));
 }
 
-// The window hands its canvas and the step's chart the drawing they show,
-// so the crisp picture after a wheel burst is rendered off the window's
-// thread; once it is ready the burst is over.
-TEST_F(ResultsStep, AfterAWheelBurstTheCanvasAndTheChartRenderTheirPictureOffTheWindowsThread) {
+// The window hands its canvas the drawing it shows, so the crisp picture
+// after a wheel burst is rendered off the window's thread; once it is
+// ready the burst is over. The step's chart is drawn anew at each wheel
+// step, its panels in their frames: no picture of it scaled stands in.
+TEST_F(ResultsStep, AfterAWheelBurstTheCanvasRendersItsPictureOffTheWindowsThreadAndTheChartIsDrawnAnew) {
     win->resize(1280, 860);
     win->show();
     run_f9();
@@ -240,11 +241,9 @@ TEST_F(ResultsStep, AfterAWheelBurstTheCanvasAndTheChartRenderTheirPictureOffThe
     canvas::PlotView& chart = *panel().plot_view();
     ASSERT_TRUE(chart.isVisible());
     burst_and_rest(chart);
-    EXPECT_TRUE(chart.zoom_previewing());
-    EXPECT_TRUE(chart.zoom_rendering());
-    EXPECT_TRUE(chart.wait_zoom_render(static_cast<int>(kelvara::testing::HANG_BOUND.count())));
-    turns();
     EXPECT_FALSE(chart.zoom_previewing());
+    EXPECT_FALSE(chart.zoom_rendering());
+    EXPECT_TRUE(chart.ranges().has_value());
 }
 
 // By keys alone: Tab from the control before the chart reaches it, its
@@ -280,16 +279,22 @@ TEST_F(ResultsStep, TheChartIsReachedByTabShowsItsFocusAndZoomsPansAndFitsByKeys
     EXPECT_NE(focused.pixelColor(focused.width() - 1, focused.height() - 1),
               unfocused.pixelColor(unfocused.width() - 1, unfocused.height() - 1));
 
-    const double fitted = chart.transform().m11();
+    // The zoom shows less of each panel's ranges in the frames as fitted.
+    const QTransform fitted = chart.transform();
     for (int i = 0; i < 4; ++i) QTest::keyClick(&chart, Qt::Key_Plus);
     ui::test::settle();
-    EXPECT_GT(chart.transform().m11(), fitted * 1.9);
-    const int x = chart.horizontalScrollBar()->value();
+    ASSERT_TRUE(chart.ranges().has_value());
+    const drawing::canvas::ChartRanges zoomed = *chart.ranges();
+    EXPECT_LT(zoomed.depth.second - zoomed.depth.first, 1 / 1.9);
+    ASSERT_FALSE(zoomed.values.empty());
+    EXPECT_LT(zoomed.values.front().second - zoomed.values.front().first, 1 / 1.9);
     QTest::keyClick(&chart, Qt::Key_Right);
-    EXPECT_GT(chart.horizontalScrollBar()->value(), x);
+    ASSERT_TRUE(chart.ranges().has_value());
+    EXPECT_GT(chart.ranges()->values.front().first, zoomed.values.front().first);
     QTest::keyClick(&chart, Qt::Key_Home);
     ui::test::settle();
-    EXPECT_NEAR(chart.transform().m11(), fitted, 1e-9 * fitted);
+    EXPECT_FALSE(chart.ranges().has_value());
+    EXPECT_EQ(chart.transform(), fitted);
     EXPECT_FALSE(chart.user_adjusted());
 }
 

@@ -3,118 +3,23 @@
 // the axis and panel titles and the legend inside the part in view, and
 // the caption names the key that fits the chart again.
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <set>
 
-#include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
-#include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "core/batch/batch.h"
-#include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/result_kinds.h"
-#include "run_action_support.h"
+#include "results_zoom_fixture.h"
 #include "support/time_bounds.h"
-#include "tools_test_support.h"
-#include "ui/canvas/plot_view.h"
-#include "ui/main_window/main_window.h"
-#include "ui/panels/results/results_panel.h"
 
 namespace kelvara::ui::panels {
 namespace {
 
-using drawing::canvas::CanvasText;
-
-// A text of the chart and where it stands in the scene.
-struct ChartText {
-    QString text;
-    QRectF at;
-    bool number = false;
-    double value = 0.0;
-    // Drawn as a range's end is, lighter than a tick's number.
-    bool end = false;
-};
-
-std::vector<ChartText> chart_texts(const QGraphicsScene& scene) {
-    std::vector<ChartText> out;
-    for (QGraphicsItem* item : scene.items()) {
-        auto* t = dynamic_cast<CanvasText*>(item);
-        if (t == nullptr || !t->isVisible()) continue;
-        ChartText c{t->text(), t->sceneBoundingRect()};
-        c.end = t->color() == QColor(QStringLiteral("#7A868F"));
-        c.value = c.text.toDouble(&c.number);
-        out.push_back(c);
-    }
-    return out;
-}
-
-// The depth numbers: the numbers standing in one column at the left, right
-// edges level, as many as the most common right edge holds.
-std::vector<ChartText> depth_numbers(const std::vector<ChartText>& texts) {
-    std::map<long, std::vector<ChartText>> by_edge;
-    for (const ChartText& t : texts)
-        if (t.number) by_edge[std::lround(t.at.right() * 4)].push_back(t);
-    std::vector<ChartText> best;
-    for (auto& [edge, column] : by_edge)
-        if (column.size() > best.size()) best = column;
-    std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.at.center().y() < b.at.center().y(); });
-    return best;
-}
-
-// The value numbers: those in the most common row.
-std::vector<ChartText> value_numbers(const std::vector<ChartText>& texts) {
-    std::map<long, std::vector<ChartText>> by_row;
-    for (const ChartText& t : texts)
-        if (t.number) by_row[std::lround(t.at.center().y() * 4)].push_back(t);
-    std::vector<ChartText> best;
-    for (auto& [row, line] : by_row)
-        if (line.size() > best.size()) best = line;
-    return best;
-}
-
-class ResultsZoom : public ::testing::Test {
-protected:
-    void SetUp() override {
-        win = std::make_unique<main_window::MainWindow>();
-        const std::filesystem::path dir =
-            std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
-        win->document().project_for_change() = core::batch::load_project((dir / "soft_clay_pile.kelv").string());
-        win->refresh_all_from_project(true);
-        win->resize(1280, 860);
-        win->show();
-        QAction* f9 = kelvara::ui::test::f9_action(*win);
-        ASSERT_NE(f9, nullptr);
-        f9->trigger();
-        win->set_active(main_window::Step::results);
-        ui::test::settle();
-    }
-    ResultsPanel& panel() const { return dynamic_cast<ResultsPanel&>(win->panel(main_window::Step::results)); }
-
-    ui::test::ScriptedHost host;
-    common::ScopedDialogHost scope{host};
-    std::unique_ptr<main_window::MainWindow> win;
-};
-
-// One step in, by the keyboard's + and by a wheel step at the chart's middle.
-const std::vector<std::pair<const char*, std::function<void(canvas::PlotView&)>>>& zoom_steps() {
-    static const std::vector<std::pair<const char*, std::function<void(canvas::PlotView&)>>> ways = {
-        {"keys", [](canvas::PlotView& v) { QTest::keyClick(&v, Qt::Key_Plus); }},
-        {"wheel",
-         [](canvas::PlotView& v) {
-             const QPointF at(v.viewport()->width() / 2.0, v.viewport()->height() / 2.0);
-             QWheelEvent wheel(at, v.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                               Qt::NoModifier, Qt::NoScrollPhase, false);
-             QApplication::sendEvent(v.viewport(), &wheel);
-         }},
-    };
-    return ways;
-}
+using namespace zoom_test;
 
 TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegend) {
     const auto& ways = zoom_steps();
@@ -125,13 +30,16 @@ TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegen
         SCOPED_TRACE(way);
         QTest::keyClick(&chart, Qt::Key_Home);
         ui::test::settle();
-        // As fitted: the depth of each number's place, from the first and
-        // the last depth number.
+        // The viewport's pixels per unit of depth, from the first and the
+        // last depth number.
+        const auto pixels_per_depth = [&chart](const std::vector<ChartText>& numbers) {
+            const double y0 = chart.mapFromScene(numbers.front().at.center()).y();
+            const double y1 = chart.mapFromScene(numbers.back().at.center()).y();
+            return (y1 - y0) / (numbers.back().value - numbers.front().value);
+        };
         const std::vector<ChartText> fitted = depth_numbers(chart_texts(*chart.scene()));
         ASSERT_GE(fitted.size(), 3U);
-        const double y0 = fitted.front().at.center().y();
-        const double per = (fitted.back().at.center().y() - y0) / (fitted.back().value - fitted.front().value);
-        const double fitted_scale = chart.transform().m11();
+        const double fitted_per = pixels_per_depth(fitted);
 
         chart.setFocus();
         for (int i = 0; i < 2; ++i) {
@@ -140,7 +48,12 @@ TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegen
         }
         if (chart.zoom_rendering()) chart.wait_zoom_render(static_cast<int>(kelvara::testing::HANG_BOUND.count()));
         ui::test::settle();
-        ASSERT_GT(chart.transform().m11(), fitted_scale * 1.3);
+        const std::vector<ChartText> zoomed = depth_numbers(chart_texts(*chart.scene()));
+        ASSERT_GE(zoomed.size(), 3U);
+        ASSERT_GT(pixels_per_depth(zoomed), fitted_per * 1.3);
+        // As zoomed: the depth of each number's place.
+        const double y0 = zoomed.front().at.center().y();
+        const double per = (zoomed.back().at.center().y() - y0) / (zoomed.back().value - zoomed.front().value);
         const auto texts_in_view = [&chart] {
             const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
             std::vector<ChartText> out;
@@ -154,7 +67,7 @@ TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegen
             const std::vector<ChartText> depths = depth_numbers(in_view);
             EXPECT_GE(depths.size(), 3U);
             for (const ChartText& d : depths)
-                EXPECT_NEAR(d.at.center().y(), y0 + (d.value - fitted.front().value) * per, 1.0)
+                EXPECT_NEAR(d.at.center().y(), y0 + (d.value - zoomed.front().value) * per, 1.0)
                     << d.text.toStdString();
             return depths.size() >= 3;
         };
@@ -164,8 +77,11 @@ TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegen
         const std::vector<ChartText> values = value_numbers(shown);
         EXPECT_GE(values.size(), 3U);
         // The titles of the depth axis and of a panel, and the legend.
+        // A title on lines of its words reads as on one line.
         const auto has = [&shown](const QString& part) {
-            return std::any_of(shown.begin(), shown.end(), [&](const ChartText& t) { return t.text.contains(part); });
+            return std::any_of(shown.begin(), shown.end(), [&](const ChartText& t) {
+                return QString(t.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).contains(part);
+            });
         };
         EXPECT_TRUE(has(QStringLiteral("Depth (")));
         EXPECT_TRUE(has(QStringLiteral("Load cases")) || has(QStringLiteral("Combinations")));
@@ -255,6 +171,8 @@ TEST_F(ResultsZoom, TwoStepsInShowTheCurvesUnderTitlesOfTheFittedHeight) {
 
 namespace kelvara::ui::panels {
 namespace {
+
+using namespace zoom_test;
 
 // Zoomed in by two steps, the value axes are numbered for the values in
 // view, as the depth axis is, not with the ends of each panel's fitted

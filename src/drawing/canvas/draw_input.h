@@ -54,6 +54,19 @@ struct CameraAngles3d {
     double pitch = 22.0;
 };
 
+// The part of each fitted range that the window's result chart shows once
+// the user has zoomed or panned it, as fractions of that range: of the
+// depth 0 at the pile's head and 1 at its tip, of a panel's values 0 at
+// its left edge and 1 at its right. The panels keep the places, and their
+// titles the rows, the fit gave them; only what they show changes.
+struct ChartRanges {
+    std::pair<double, double> depth{0.0, 1.0};
+    // By panel, left to right; a panel beyond the list shows its whole
+    // range.
+    std::vector<std::pair<double, double>> values;
+    bool operator==(const ChartRanges&) const = default;
+};
+
 struct DrawInput {
     // The project drawn; every drawing needs one.
     const core::Project* project = nullptr;
@@ -75,6 +88,8 @@ struct DrawInput {
     // numbers, titles and legend stay inside it at their on-screen size.
     // None: the chart as fitted.
     std::optional<QRectF> view_rect;
+    // The ranges the result chart shows, none: the whole of each.
+    std::optional<ChartRanges> ranges;
     // The least height in pixels on screen of the result chart's texts:
     // they are drawn larger where their own sizes are smaller, and the
     // chart is laid out in the pixels of a view of view_size at scale 1
@@ -118,6 +133,8 @@ struct DrawOutput {
     // The result chart left its legend out, having no room for it beside
     // plots of their least height.
     bool legend_outside = false;
+    // The result panels' frames in the scene, left to right.
+    std::vector<QRectF> plot_frames;
     // The zone of the pile-head loads, set by drawings on a load step; the
     // caller keeps the last one it got.
     std::optional<QRectF> load_zone;

@@ -120,7 +120,7 @@ struct Remembered {
     MeasuredPoints::Thinned kept;
 
     bool matches(const DotRows* r, const DotPlace& p, const QTransform& u, const QRectF& a) const {
-        return rows.lock().get() == r && place.cx == p.cx && place.sx == p.sx && place.sy == p.sy &&
+        return rows.lock().get() == r && place.cx == p.cx && place.sx == p.sx && place.sy == p.sy && place.oy == p.oy &&
                t.m11() == u.m11() && t.m12() == u.m12() && t.m13() == u.m13() && t.m21() == u.m21() &&
                t.m22() == u.m22() && t.m23() == u.m23() && t.m31() == u.m31() && t.m32() == u.m32() &&
                t.m33() == u.m33() && area.left() == a.left() && area.top() == a.top() && area.right() == a.right() &&

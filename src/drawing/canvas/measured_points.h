@@ -56,11 +56,12 @@ struct DotRows {
 DotRows dot_rows(std::vector<QPointF> points);
 
 // Where the rows stand in a panel: a dot's centre is (cx + value × sx,
-// depth × sy), sx and sy positive.
+// oy + depth × sy), sx and sy positive.
 struct DotPlace {
     double cx = 0.0;
     double sx = 1.0;
     double sy = 1.0;
+    double oy = 0.0;
 };
 
 class MeasuredPoints : public QGraphicsItem {
@@ -72,7 +73,7 @@ public:
     std::size_t size() const { return rows_->points.size(); }
     QPointF centre(std::size_t dot) const {
         const QPointF& p = rows_->points[dot];
-        return QPointF(place_.cx + p.x() * place_.sx, p.y() * place_.sy);
+        return QPointF(place_.cx + p.x() * place_.sx, place_.oy + p.y() * place_.sy);
     }
     // The topmost dot whose disc (outline included) holds p, if any.
     std::optional<std::size_t> dot_at(QPointF p) const;

@@ -63,7 +63,7 @@ void draw_curves(const PanelsFrame& f, const Panel& pn) {
         points.resize(depth.size());
         for (std::size_t j = 0; j < depth.size(); ++j) {
             const double v = j < values.size() ? values[j] : NAN;
-            points[j] = QPointF(pn.cx + v * pn.sx, depth[j] * f.sy);
+            points[j] = QPointF(pn.cx + v * pn.sx, f.oy + depth[j] * f.sy);
         }
         // A curve outside the range, a case without a solution beside solved
         // ones, is cut at the frame's sides (its legend row names it); its
@@ -102,7 +102,7 @@ void draw_load_test_points(const PanelsFrame& f, const Panel& pn) {
     if (it == f.lt.end()) return;
     const std::shared_ptr<const MeasuredProfile>& profile = it->second;
     // The rows are shared with the profile, which the item keeps alive.
-    add_measured_points(f.sc, std::shared_ptr<const DotRows>(profile, &profile->rows), {pn.cx, pn.sx, f.sy},
+    add_measured_points(f.sc, std::shared_ptr<const DotRows>(profile, &profile->rows), {pn.cx, pn.sx, f.sy, f.oy},
                         MeasuredTip{profile, f.fz});
 }
 
@@ -112,13 +112,17 @@ void draw_depth_axis(const PanelsFrame& f, const Panel& pn) {
     // Each label with the y it names.
     std::vector<std::pair<CanvasText*, double>> labels;
     for (const double zz : f.depth_ticks) {
-        const double yy = zz * f.sy;
-        if (yy > f.ph + 0.000001) continue;
+        const double yy = f.oy + zz * f.sy;
+        if (yy > f.ph + 0.000001 || yy < -0.000001) continue;
         labels.emplace_back(add_text(f.sc, common::fmt_num(zz * f.fz), f.font_tick, tick_colour, 0, 0), yy);
     }
     const bool tip_ticked = std::any_of(f.depth_ticks.begin(), f.depth_ticks.end(),
                                         [&](double c) { return std::fabs(f.depth_max - c) < 0.06 * f.depth_max; });
-    const bool tip_in_view = !f.view || (f.view->top() <= f.ph && f.ph <= f.view->bottom());
+    // Zoomed by the ranges, the tip is numbered only where the frame shows
+    // it.
+    const double tip_y = f.oy + f.depth_max * f.sy;
+    const bool tip_in_view = (!f.view || (f.view->top() <= f.ph && f.ph <= f.view->bottom())) &&
+                             std::fabs(tip_y - f.ph) < 0.000001 * std::max(1.0, f.ph);
     if (!tip_ticked && tip_in_view)
         labels.emplace_back(add_text(f.sc, common::fmt_num(f.depth_max * f.fz), f.font_tick, colour("#7A868F"), 0, 0),
                             f.ph);
@@ -330,7 +334,15 @@ double beside_legend_left(const PanelsFrame& f) {
 }
 
 FitRequest panels_fit(const PanelsFrame& f) {
-    QRectF r = f.sc.itemsBoundingRect();
+    QRectF r;
+    if (f.ranges) {
+        // Zoomed by the ranges, a curve reaches beyond its frame, which
+        // clips it: the chart is as large as what shows.
+        for (const QGraphicsItem* item : f.sc.items())
+            if (item->parentItem() == nullptr) r |= item->sceneBoundingRect();
+    } else {
+        r = f.sc.itemsBoundingRect();
+    }
     if (r.isEmpty()) return {.rect = {}, .set_scene_rect = true};
     // Laid out for its texts, the chart is as large as the view less its
     // margins: fitted, it shows at scale 1 or a little more.

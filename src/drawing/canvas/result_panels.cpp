@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <unordered_set>
 
 #include <QFontInfo>
 #include <QGraphicsPathItem>
@@ -86,8 +87,8 @@ CanvasText* add_text(QGraphicsScene& sc, const QString& text, const QFont& font,
 // TICK_LABEL_GAP (seven-digit moments in a narrow panel).
 std::vector<double> value_ticks(const PanelsFrame& f, const Panel& pn, double xa, double xb) {
     // Zoomed or panned, the numbers are those of the values in view.
-    const double lo = f.view ? (xa - pn.cx) / pn.sx : -pn.vmax;
-    const double hi = f.view ? (xb - pn.cx) / pn.sx : pn.vmax;
+    const double lo = f.view ? (xa - pn.cx) / pn.sx : pn.lo;
+    const double hi = f.view ? (xb - pn.cx) / pn.sx : pn.hi;
     const auto widest_of = [&f](const std::vector<double>& ticks) {
         double widest = 0.0;
         for (const double v : ticks) {
@@ -162,7 +163,7 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
     // Zoomed or panned, the axis is numbered by its ticks over the values in
     // view, as the depth axis is: the fitted range's ends would keep the
     // fitted numbers and hold the ticks' numbers off.
-    for (const double v : f.view ? std::vector<double>{} : std::vector<double>{-pn.vmax, pn.vmax}) {
+    for (const double v : f.view || f.ranges ? std::vector<double>{} : std::vector<double>{-pn.vmax, pn.vmax}) {
         // The range's ends are labelled where the panel's edge is in view.
         const double edge = v < 0 ? pn.px0 : pn.px0 + f.pw;
         if (edge < xa || edge > xb) continue;
@@ -253,6 +254,34 @@ void draw_title(const PanelsFrame& f, const Panel& pn) {
     t->setPos(x, f.top - r.height() * f.k - 20 * f.k);
 }
 
+// The part of a fitted range shown (ChartRanges), held within it and
+// never empty: a part that is no such is the whole range.
+std::pair<double, double> shown_part(std::pair<double, double> part) {
+    const double a = std::clamp(part.first, 0.0, 1.0);
+    const double b = std::clamp(part.second, 0.0, 1.0);
+    if (!(b - a > 1e-9)) return {0.0, 1.0};
+    return {a, b};
+}
+std::pair<double, double> shown_part(const std::vector<std::pair<double, double>>& parts, std::size_t i) {
+    return i < parts.size() ? shown_part(parts[i]) : std::pair<double, double>{0.0, 1.0};
+}
+
+// The items drawn since `before` was taken, but the texts, clipped to the
+// frame of the panel whose ground is `ground`.
+void clip_to_frame(QGraphicsScene& sc, QGraphicsItem* ground, const std::unordered_set<const QGraphicsItem*>& before) {
+    QPainterPath path;
+    path.addRect(ground->boundingRect());
+    auto* clip = new QGraphicsPathItem(path);
+    clip->setPen(Qt::NoPen);
+    clip->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
+    // Taken bottom first, so that each keeps its place in the stacking.
+    const QList<QGraphicsItem*> drawn = sc.items(Qt::AscendingOrder);
+    sc.addItem(clip);
+    for (QGraphicsItem* item : drawn)
+        if (item->parentItem() == nullptr && !before.contains(item) && dynamic_cast<CanvasText*>(item) == nullptr)
+            item->setParentItem(clip);
+}
+
 void draw_panel(const PanelsFrame& f, Panel& pn) {
     const QPen axis = hairline(colour("#4A5963"));
     QPen gridp = hairline(QColor(120, 130, 138, 165), Qt::CustomDashLine);
@@ -277,21 +306,37 @@ void draw_panel(const PanelsFrame& f, Panel& pn) {
     // The largest value stands a little inside the frame, so a curve or
     // marker at it is seen rather than drawn on the frame line.
     if (pn.vmax > 1e-30) pn.vmax *= 1.0 + VALUE_MARGIN;
+    pn.lo = -pn.vmax;
+    pn.hi = pn.vmax;
     pn.sx = f.pw * 0.5 / pn.vmax;
     pn.cx = pn.px0 + f.pw * 0.5;
-    f.sc.addRect(QRectF(pn.px0, 0, f.pw, f.ph), axis, QBrush(colour("#FFFFFF")));
+    if (f.ranges) {
+        const auto [a, b] = shown_part(f.ranges->values, static_cast<std::size_t>(pn.ci));
+        pn.lo = -pn.vmax + 2 * pn.vmax * a;
+        pn.hi = -pn.vmax + 2 * pn.vmax * b;
+        pn.sx = f.pw / (pn.hi - pn.lo);
+        pn.cx = pn.px0 - pn.lo * pn.sx;
+    }
+    QGraphicsItem* ground = f.sc.addRect(QRectF(pn.px0, 0, f.pw, f.ph), axis, QBrush(colour("#FFFFFF")));
+    // Zoomed by the ranges, the grids, curves and markers reach beyond the
+    // frame, which clips them: those drawn after its ground, but the texts.
+    std::unordered_set<const QGraphicsItem*> before;
+    if (f.ranges)
+        for (const QGraphicsItem* item : f.sc.items()) before.insert(item);
     draw_value_axis(f, pn, halus, gridp);
     f.sc.addLine(QLineF(pn.cx, 0, pn.cx, f.ph), zeroln);
     const double sy = f.sy;
-    add_fine_grid(f.sc, f.depth_ticks, [sy](double z) { return z * sy; }, pn.px0, pn.px0 + f.pw, false, halus,
-                  {0.0, f.ph});
+    const double oy = f.oy;
+    add_fine_grid(f.sc, f.depth_ticks, [sy, oy](double z) { return oy + z * sy; }, pn.px0, pn.px0 + f.pw, false,
+                  halus, {0.0, f.ph});
     for (const double z : f.depth_ticks) {
-        const double yy = z * f.sy;
+        const double yy = f.oy + z * f.sy;
         if (0 < yy && yy < f.ph) f.sc.addLine(QLineF(pn.px0, yy, pn.px0 + f.pw, yy), gridp);
     }
     draw_title(f, pn);
     draw_curves(f, pn);
     draw_load_test_points(f, pn);
+    if (f.ranges) clip_to_frame(f.sc, ground, before);
     if (pn.ci == 0) draw_depth_axis(f, pn);
 }
 
@@ -365,6 +410,12 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
         f.pw = layout.pw;
     }
     f.sy = f.ph / f.depth_max;
+    if (in.ranges) {
+        f.ranges = in.ranges;
+        const auto [a, b] = shown_part(in.ranges->depth);
+        f.sy = f.ph / ((b - a) * f.depth_max);
+        f.oy = -a * f.depth_max * f.sy;
+    }
     f.n_tick = tick_target(f.pw, scale, 3, 14);
     f.n_tick_z = tick_target(f.ph, scale, 4, 16);
     f.k = f.lift;
@@ -394,10 +445,14 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
         // The depths ticked: the whole pile as fitted, the depths in view
         // once zoomed or panned.
         f.depth_ticks.clear();
-        if (!f.view) {
+        if (!f.view && f.ranges) {
+            const auto [a, b] = shown_part(f.ranges->depth);
+            f.depth_ticks = depth_ticks(f, a * f.depth_max * f.fz, b * f.depth_max * f.fz, f.n_tick_z);
+        } else if (!f.view) {
             f.depth_ticks = depth_ticks(f, 0.0, f.depth_max * f.fz, f.n_tick_z);
         } else if (const auto [ya, yb] = f.rows_in_view(); ya < yb) {
-            f.depth_ticks = depth_ticks(f, ya / f.sy * f.fz, yb / f.sy * f.fz, tick_target(yb - ya, scale, 4, 16));
+            f.depth_ticks = depth_ticks(f, (ya - f.oy) / f.sy * f.fz, (yb - f.oy) / f.sy * f.fz,
+                                        tick_target(yb - ya, scale, 4, 16));
         }
         for (double& z : f.depth_ticks) z /= f.fz;
         // Zoomed or panned, the depth numbers take a column of their own at
@@ -409,6 +464,7 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
         Panel pn{.ci = ci, .key = f.kinds[static_cast<std::size_t>(ci)]};
         pn.kind = &entry_of(pn.key);
         draw_panel(f, pn);
+        out.plot_frames.emplace_back(pn.px0, 0.0, f.pw, f.ph);
     }
     if (f.view) clip_to_plot_area(f);
     draw_legend(f);

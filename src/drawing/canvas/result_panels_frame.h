@@ -45,7 +45,11 @@ struct PanelsFrame {
     std::vector<std::string> kinds;
     int n = 0;
     double ph = 0.0, pw = 0.0;
-    double depth_max = 1.0, sy = 1.0, fz = 1.0;
+    // A depth z (in metres) stands at y = oy + z × sy in the scene.
+    double depth_max = 1.0, sy = 1.0, oy = 0.0, fz = 1.0;
+    // Zoomed or panned by the user, the part of each fitted range shown
+    // (DrawInput::ranges), each panel in its fitted frame.
+    std::optional<ChartRanges> ranges;
     int n_tick = 3, n_tick_z = 4;
     // The view's horizontal scale; the scene rectangle in view when zoomed
     // or panned, and then k, the scale of the texts that keeps them at
@@ -113,6 +117,9 @@ struct Panel {
     std::string key;
     const ResultKind* kind = nullptr;
     double px0 = 0.0, vmax = 1e-30, sx = 1.0, cx = 0.0;
+    // The values at the frame's left and right edges (-vmax and vmax as
+    // fitted).
+    double lo = -1e-30, hi = 1e-30;
     // The range fitted to the solved cases: the curves of the others are
     // cut at the frame.
     bool solved_range = false;

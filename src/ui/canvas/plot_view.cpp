@@ -64,9 +64,55 @@ void PlotView::resizeEvent(QResizeEvent* event) {
     if (on_zoom_ && !user_adjusted_) schedule_fit();
 }
 
+void PlotView::set_user_adjusted(bool on) {
+    user_adjusted_ = on;
+    if (!on) ranges_.reset();
+}
+
+ZoomAnchor PlotView::anchor_at(QPointF at) const {
+    ZoomAnchor out;
+    if (frames_.empty()) return out;
+    const QPointF p = mapToScene(at.toPoint());
+    const QRectF& first = frames_.front();
+    if (first.height() > 0) out.down = std::clamp((p.y() - first.top()) / first.height(), 0.0, 1.0);
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        const QRectF& f = frames_[i];
+        if (f.width() > 0 && f.left() <= p.x() && p.x() <= f.right()) {
+            out.panel = i;
+            out.across = (p.x() - f.left()) / f.width();
+        }
+    }
+    return out;
+}
+
+void PlotView::take_ranges(const ChartRanges& next) {
+    const std::optional<ChartRanges> shown = whole_ranges(next) ? std::nullopt : std::optional(next);
+    if (shown == ranges_) return;
+    ranges_ = shown;
+    preview_.forget();
+    if (on_zoom_) on_zoom_();
+}
+
+void PlotView::zoom_ranges_by(double factor, const ZoomAnchor& at) {
+    take_ranges(zoom_ranges(ranges_.value_or(ChartRanges{}), frames_.size(), factor, at));
+}
+
+void PlotView::pan_ranges_by(QPointF pixels) {
+    const QRectF& first = frames_.front();
+    const double across = first.width() * transform().m11();
+    const double down = first.height() * transform().m22();
+    if (!(across > 0) || !(down > 0)) return;
+    take_ranges(pan_ranges(*ranges_, frames_.size(), pixels.x() / across, pixels.y() / down));
+}
+
 void PlotView::wheelEvent(QWheelEvent* event) {
     // The wheel only zooms, never scrolls.
     event->accept();
+    if (!frames_.empty()) {
+        const int turn = event->angleDelta().y();
+        if (turn != 0) zoom_ranges_by(turn > 0 ? ZOOM_STEP : 1.0 / ZOOM_STEP, anchor_at(event->position()));
+        return;
+    }
     const double factor = wheel_zoom_factor(event->angleDelta().y(), transform().m11());
     if (factor == 1.0) return;
     preview_.step_begins();
@@ -77,6 +123,10 @@ void PlotView::wheelEvent(QWheelEvent* event) {
 }
 
 void PlotView::zoom_step(bool in) {
+    if (!frames_.empty()) {
+        zoom_ranges_by(in ? ZOOM_STEP : 1.0 / ZOOM_STEP, ZoomAnchor{});
+        return;
+    }
     const double factor = wheel_zoom_factor(in ? 120 : -120, transform().m11());
     if (factor == 1.0) return;
     user_adjusted_ = true;
@@ -88,6 +138,11 @@ void PlotView::zoom_step(bool in) {
 }
 
 void PlotView::pan_by(int dx, int dy) {
+    // With frames, what pans is the parts shown; the whole ranges do not.
+    if (!frames_.empty()) {
+        if (ranges_) pan_ranges_by(QPointF(dx, dy));
+        return;
+    }
     user_adjusted_ = true;
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
     verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
@@ -118,7 +173,8 @@ void PlotView::keyPressEvent(QKeyEvent* event) {
             pan_by(0, down);
             break;
         case Qt::Key_Home:
-            user_adjusted_ = false;
+        case Qt::Key_0:
+            set_user_adjusted(false);
             fit_again();
             break;
         default:
@@ -152,6 +208,12 @@ void PlotView::mouseMoveEvent(QMouseEvent* event) {
     }
     const QPointF d = event->position() - pan0_;
     pan0_ = event->position();
+    // Zoomed by the ranges, the drag carries what shows with the pointer;
+    // the whole ranges stay.
+    if (!frames_.empty()) {
+        if (ranges_) pan_ranges_by(-d);
+        return;
+    }
     user_adjusted_ = true;
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - static_cast<int>(d.x()));
     verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(d.y()));

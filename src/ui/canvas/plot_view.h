@@ -9,10 +9,23 @@
 //
 // The keyboard does what the wheel and the drag do: the view takes the
 // focus by Tab and marks it, + (or =) and - zoom about the middle, the
-// arrows pan by a tenth of the view, and Home fits the whole chart again.
+// arrows pan by a tenth of the view, and Home (or 0) fits the whole chart
+// again.
+//
+// Once the owner has handed the panels' frames (set_plot_frames), the
+// zoom and the pan leave the view's transform as fitted and change the
+// parts of the panels' ranges the owner draws (chart_zoom.h): every panel
+// keeps its frame and its title's row, its values and the depth zoom
+// about the pointer, and both axes are numbered for what shows. The wheel
+// zooms the depth of every panel about the pointer's depth, the values of
+// the panel under the pointer about the pointer, and those of the others
+// about their middles, by the same step: what lies under the pointer stays
+// under it, and every panel shows the same depths. Without frames the
+// view zooms its picture.
 //
 // The view fits again once it is really on screen, and after every resize
-// until the user zooms or pans. The zoom stays between MIN_SCALE and
+// until the user zooms or pans its picture (zoomed by the ranges, it fits
+// again, keeping them). The zoom stays between MIN_SCALE and
 // MAX_SCALE; a purely horizontal wheel turn does nothing. While the wheel
 // turns, the view shows its last picture of the chart scaled to the new
 // zoom and paints the chart again once the wheel rests (zoom_preview.h);
@@ -22,11 +35,13 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QGraphicsView>
 #include <QPointF>
 #include <QSize>
 
+#include "ui/canvas/chart_zoom.h"
 #include "ui/canvas/zoom_preview.h"
 
 namespace kelvara::ui::canvas {
@@ -53,10 +68,18 @@ public:
     // The next redraw is to fit the whole chart; the drawer clears it.
     bool fit_once() const { return fit_once_; }
     void set_fit_once(bool on) { fit_once_ = on; }
-    // The user has zoomed or panned since the owner last cleared it; while
-    // set, a resize does not refit.
-    bool user_adjusted() const { return user_adjusted_; }
-    void set_user_adjusted(bool on) { user_adjusted_ = on; }
+    // The user has zoomed or panned since the owner last cleared it.
+    bool user_adjusted() const { return user_adjusted_ || ranges_.has_value(); }
+    // Cleared, the ranges are the whole ones again.
+    void set_user_adjusted(bool on);
+    // The view's transform or scroll bars moved by the user (the chart
+    // without frames zoomed or panned); while set, a resize does not refit.
+    bool moved_by_user() const { return user_adjusted_; }
+    // The parts of the panels' ranges the user zoomed or panned to (none:
+    // the whole ranges), and the panels' frames in the scene that the zoom
+    // finds the panel under the pointer by.
+    const std::optional<ChartRanges>& ranges() const { return ranges_; }
+    void set_plot_frames(std::vector<QRectF> frames) { frames_ = std::move(frames); }
     bool panning() const { return panning_; }
     // A wheel burst shows the scaled picture of the chart.
     bool zoom_previewing() const { return preview_.bursting(); }
@@ -89,6 +112,13 @@ private:
     // step about the pointer.
     void zoom_step(bool in);
     void pan_by(int dx, int dy);
+    // Where the zoom stands for a point of the viewport.
+    ZoomAnchor anchor_at(QPointF at) const;
+    // The ranges zoomed by factor about at, or moved by pixels of the
+    // viewport, and the chart redrawn when they changed.
+    void zoom_ranges_by(double factor, const ZoomAnchor& at);
+    void pan_ranges_by(QPointF pixels);
+    void take_ranges(const ChartRanges& next);
 
     Callback on_zoom_;
     Callback on_double_;
@@ -96,6 +126,8 @@ private:
     bool fit_once_ = true;
     bool panning_ = false;
     bool user_adjusted_ = false;
+    std::optional<ChartRanges> ranges_;
+    std::vector<QRectF> frames_;
     QPointF pan0_;
     ZoomPreview preview_{*this};
 };

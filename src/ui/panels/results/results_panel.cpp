@@ -573,7 +573,8 @@ drawing::canvas::DrawInput ResultsPanel::plot_input(bool fit) const {
     // Zoomed or panned, or fitted with texts too small, the axes are
     // numbered over the part in view and kept, with the titles and the
     // legend, inside it, their texts at least the desktop's small size.
-    if (!fit && (view_->user_adjusted() || texts_held_in_view_))
+    in.ranges = view_->ranges();
+    if (!fit && (view_->moved_by_user() || texts_held_in_view_))
         in.view_rect = view_->mapToScene(view_->viewport()->rect()).boundingRect();
     in.least_text_px = least_chart_text_px();
     return in;
@@ -584,6 +585,7 @@ void ResultsPanel::redraw_plot() {
     const std::vector<std::string> kinds = chosen_kinds();
     if (!has_results()) {
         scene_->clear();
+        view_->set_plot_frames({});
         show_legend_list(false);
         caption_->setText(QString::fromUtf8(RESULT_PLOT_HINT));
         view_->setAccessibleName(caption_->text());
@@ -592,6 +594,7 @@ void ResultsPanel::redraw_plot() {
     const bool fit = view_->fit_once();
     const drawing::canvas::DrawInput in = plot_input(fit);
     const drawing::canvas::DrawOutput out = drawing::canvas::draw_result_panels(*scene_, in, kinds);
+    view_->set_plot_frames(out.plot_frames);
     if (out.legend_outside != legend_list_->isVisibleTo(panel_)) show_legend_list(out.legend_outside);
     if (out.fit) {
         const QRectF& r = out.fit->rect;
