@@ -156,10 +156,17 @@ bool FileActions::may_overwrite(const QString& target, const BehindWork& behind)
     // question comes as that work ends and waits for the person instead
     // of taking the keys typed on.
     std::optional<document::FileStamp> now;
-    if (behind)
-        behind("Save project", [&now, &target] { now = document::disk_stamp(target); });
-    else
+    if (behind) {
+        try {
+            behind("Save project", [&now, &target] { now = document::disk_stamp(target); });
+        } catch (const runs::Cancelled&) {
+            // Cancel in its progress window: nothing was written yet.
+            win_.status_bar().set_message(QStringLiteral("Save cancelled: the file on disk was kept"));
+            return false;
+        }
+    } else {
         now = document::disk_stamp(target);
+    }
     if (!now || *now == *stamp) return true;
     const QString text =
         QFileInfo(target).fileName() +
