@@ -3,9 +3,10 @@
 // field keeps the keyboard, and the text reaches the project (its history,
 // its modified mark) whatever the run's end: refused by the model check, a
 // run whose results come with the Results pop-up, one the typing made
-// stale, one that failed.
+// stale, one that failed, an LRFD check typed on as its results box comes.
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,7 +23,10 @@
 #include <gtest/gtest.h>
 
 #include "core/runs/runs.h"
+#include "core/special/lrfd_run.h"
 #include "history_window_fixture.h"
+#include "results_dialogs_support.h"
+#include "ui/dialogs/lrfd_results/lrfd_check.h"
 #include "support/event_waits.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/runs/analysis_run.h"
@@ -44,15 +48,19 @@ public:
     }
     int exec_dialog(QDialog& dialog) override {
         titles.push_back(dialog.windowTitle());
+        if (on_dialog) on_dialog();
         return 0;
     }
     QStringList titles;
+    // What the person does as a dialog comes up.
+    std::function<void()> on_dialog;
 };
 
-// When the rest of the word is typed: while the model check works, or
-// while the load cases run.
-enum class TypedDuring { check, run };
-enum class End { refused, results, stale, failed };
+// When the rest of the word is typed: while the model check works, while
+// the load cases run, or as the work's results box comes up.
+enum class TypedDuring { check, run, results_box };
+// checked: an LRFD check, whose results come in boxes of their own.
+enum class End { refused, results, stale, failed, checked };
 
 struct Case {
     const char* name;
@@ -84,6 +92,11 @@ protected:
 
 TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
     const Case& c = GetParam();
+    if (c.end == End::checked) {
+        // Combinations to check, saved with the project.
+        win.document().edit([](core::Project& p) { p.lrfd_cases = dialogs::test::example("lrfd_pipe").lrfd_cases; });
+        ASSERT_TRUE(win.file_actions().save(QString()));
+    }
     ASSERT_FALSE(win.document().modified());
     QLineEdit* field = company_field();
     ASSERT_NE(field, nullptr);
@@ -130,7 +143,29 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
         if (c.end == End::failed) throw std::runtime_error("stopped here");
         return core::runs::run_all(p);
     };
-    runs::run_analysis(win.services(), engine);
+    user.on_dialog = [&] {
+        if (c.during != TypedDuring::results_box || !popup->isVisible()) return;
+        while (next < rest.size()) QTest::keyClick(popup->windowHandle(), rest.at(next++).toLatin1());
+        typed = true;
+    };
+    if (c.end == End::checked) {
+        dialogs::lrfd_results::LrfdCheckEngine lrfd;
+        lrfd.gate = &engine;
+        lrfd.run = [](core::Project&) {
+            core::special::CombinationRecord r;
+            r.combination.name = "A";
+            r.display_name = "A";
+            r.converged = true;
+            r.moment_pass = true;
+            r.phiMn = 100.0;
+            r.dev_moment = 50.0;
+            return std::vector<core::special::CombinationRecord>{r};
+        };
+        lrfd.quick_check = [](const core::Project&) { return runs::Findings{}; };
+        dialogs::lrfd_results::lrfd_check(win.services(), lrfd);
+    } else {
+        runs::run_analysis(win.services(), engine);
+    }
     keys.stop();
     ASSERT_TRUE(typed) << "the work ended before the word was typed";
     ASSERT_TRUE(kelvara::testing::wait_until([] { return !runs::RunEndKeys::instance().pending(); }));
@@ -146,6 +181,12 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
             << c.name;
         EXPECT_FALSE(popup->isVisible()) << c.name;
         EXPECT_TRUE(win.document().has_results()) << c.name;
+    } else if (c.end == End::checked) {
+        EXPECT_EQ(QApplication::focusWidget(), field) << c.name << ": the keyboard left the field";
+        EXPECT_EQ(field->text(), QStringLiteral("Acme Ltd"));
+        // The person stops typing: then the pop-up closes, as the check's end
+        // closes it.
+        EXPECT_TRUE(kelvara::testing::wait_until([&] { return !popup->isVisible(); })) << c.name;
     } else {
         EXPECT_EQ(QApplication::focusWidget(), field) << c.name << ": the keyboard left the field";
         EXPECT_EQ(field->text(), QStringLiteral("Acme Ltd"));
@@ -159,12 +200,20 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
     }
     EXPECT_EQ(win.document().project().info.company, "Acme Ltd") << c.name;
     EXPECT_TRUE(win.document().modified()) << c.name;
-    cw->finish_history_job();
-    const std::vector<std::string> gui = recorded("gui");
-    const bool in_history = std::any_of(gui.begin(), gui.end(), [](const std::string& cmd) {
-        return cmd.find("info.company") != std::string::npos && cmd.find("Acme Ltd") != std::string::npos;
-    });
-    EXPECT_TRUE(in_history) << c.name;
+    const auto in_history = [this] {
+        cw->finish_history_job();
+        const std::vector<std::string> gui = recorded("gui");
+        return std::any_of(gui.begin(), gui.end(), [](const std::string& cmd) {
+            return cmd.find("info.company") != std::string::npos && cmd.find("Acme Ltd") != std::string::npos;
+        });
+    };
+    if (c.end == End::checked) {
+        // Nothing of the person's closed the pop-up: the edit is recorded
+        // as any other, on the history's next looks at the project.
+        EXPECT_TRUE(kelvara::testing::wait_until(in_history)) << c.name;
+    } else {
+        EXPECT_TRUE(in_history()) << c.name;
+    }
     win.step_popups().close_all(true);
 }
 
@@ -172,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Ends, PopupTypingAcrossRun,
                          ::testing::Values(Case{"RefusedByTheCheck", TypedDuring::check, End::refused},
                                            Case{"TypedAcrossTheCheckEndingOnResults", TypedDuring::check, End::results},
                                            Case{"TypedAcrossTheRunWhoseResultsItMadeStale", TypedDuring::run, End::stale},
-                                           Case{"TypedAcrossARunThatFailed", TypedDuring::run, End::failed}),
+                                           Case{"TypedAcrossARunThatFailed", TypedDuring::run, End::failed},
+                                           Case{"TypedOnAsTheLrfdCheckResultsCome", TypedDuring::results_box,
+                                                End::checked}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

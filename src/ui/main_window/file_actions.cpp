@@ -146,12 +146,27 @@ std::function<void()>& save_write_hook() {
 
 void detail::set_save_write_hook(std::function<void()> hook) { save_write_hook() = std::move(hook); }
 
-bool FileActions::may_overwrite(const QString& target) {
-    const std::optional<document::FileStamp>& stamp = win_.document().file_stamp();
-    const std::optional<QString>& file = win_.document().file();
+bool FileActions::may_overwrite(const QString& target, const BehindWork& behind) {
+    const std::optional<document::FileStamp> stamp = win_.document().file_stamp();
+    const std::optional<QString> file = win_.document().file();
     if (!stamp || !file) return true;
     if (absolute_clean(target) != absolute_clean(*file)) return true;
-    const std::optional<document::FileStamp> now = document::disk_stamp(target);
+    // A save a command asked for, while the person may be typing in the
+    // Command Line: the file is looked at behind the window, so that the
+    // question comes as that work ends and waits for the person instead
+    // of taking the keys typed on.
+    std::optional<document::FileStamp> now;
+    if (behind) {
+        try {
+            behind("Save project", [&now, &target] { now = document::disk_stamp(target); });
+        } catch (const runs::Cancelled&) {
+            // Cancel in its progress window: nothing was written yet.
+            win_.status_bar().set_message(QStringLiteral("Save cancelled: the file on disk was kept"));
+            return false;
+        }
+    } else {
+        now = document::disk_stamp(target);
+    }
     if (!now || *now == *stamp) return true;
     const QString text =
         QFileInfo(target).fileName() +
@@ -376,7 +391,7 @@ bool FileActions::save_as(const QString& path) { return save_project(true, path,
 // it on the worker, what follows once the file has landed, and its record
 // in that place.
 bool FileActions::save_project(bool save_as, const QString& path, const BehindWork& behind, bool asked) {
-    const std::optional<QString> target = ask_save_target(save_as, path);
+    const std::optional<QString> target = ask_save_target(save_as, path, behind);
     if (!target) return false;
     // Making the file of a large project takes seconds: a copy, which
     // shares the project's bulk, is made into it beside the window, which
@@ -403,7 +418,7 @@ bool FileActions::save_project(bool save_as, const QString& path, const BehindWo
     }
 }
 
-std::optional<QString> FileActions::ask_save_target(bool save_as, const QString& path) {
+std::optional<QString> FileActions::ask_save_target(bool save_as, const QString& path, const BehindWork& behind) {
     if (!win_.step_popups().validate_open_drafts()) return std::nullopt;
     QString target = !path.isEmpty() ? path : win_.document().file().value_or(QString());
     if (save_as || target.isEmpty()) {
@@ -417,7 +432,7 @@ std::optional<QString> FileActions::ask_save_target(bool save_as, const QString&
         if (!named) return std::nullopt;
         target = *named;
     }
-    if (!may_overwrite(target)) return std::nullopt;
+    if (!may_overwrite(target, behind)) return std::nullopt;
     return target;
 }
 

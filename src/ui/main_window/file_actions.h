@@ -78,12 +78,14 @@ private:
     // user's own and recorded as such also when a command's open or new
     // asked it (a command's own save is the command's, which records it).
     bool save_project(bool save_as, const QString& path, const BehindWork& behind, bool asked);
-    std::optional<QString> ask_save_target(bool save_as, const QString& path);
+    std::optional<QString> ask_save_target(bool save_as, const QString& path, const BehindWork& behind);
     std::exception_ptr write_saved(const core::Project& saving, const QString& target, const BehindWork& behind);
     void after_saved(const SaveCopy& saving, const QString& target);
     // False when the target is the open file, it changed on disk since this
     // window opened or saved it, and the user chose to keep the disk's version.
-    bool may_overwrite(const QString& target);
+    // behind: a caller's save (the command session's), whose file is
+    // looked at through it, so that its question comes as that work ends.
+    bool may_overwrite(const QString& target, const BehindWork& behind);
 
     // Tells, once measured, that the project just opened could not be saved.
     void tell_if_unsaveable();

@@ -57,17 +57,37 @@ bool WindowServices::validate_open_drafts() { return win_.step_popups().validate
 void WindowServices::set_results_status(const QString& text) { win_.status_bar().set_results_message(text); }
 void WindowServices::not_yet_available(const QString& entry) { main_window::not_yet_available(win_, entry); }
 void WindowServices::close_step_popups() { win_.step_popups().close_all(false); }
-void WindowServices::open_results() {
+namespace {
+
+// Whether the keyboard is in a field of an open step pop-up the person
+// types in.
+bool typing_in_popup(StepPopups& popups) {
     QWidget* focus = QApplication::focusWidget();
     const auto* line = qobject_cast<const QLineEdit*>(focus);
     const auto* plain = qobject_cast<const QPlainTextEdit*>(focus);
     const bool typing = (line != nullptr && !line->isReadOnly()) || (plain != nullptr && !plain->isReadOnly());
-    if (!typing || !win_.step_popups().in_open_popup(focus)) {
+    return typing && popups.in_open_popup(focus);
+}
+
+}  // namespace
+
+void WindowServices::open_results() {
+    if (!typing_in_popup(win_.step_popups())) {
         open_results_now();
         return;
     }
     refresh_results();
-    ResultsAfterTyping::wait(*this, &win_);
+    ResultsAfterTyping::wait(*this, &win_, [this] {
+        if (document().has_results()) open_results_now();
+    });
+}
+
+void WindowServices::close_step_popups_at_end() {
+    if (!typing_in_popup(win_.step_popups())) {
+        close_step_popups();
+        return;
+    }
+    ResultsAfterTyping::wait(*this, &win_, [this] { close_step_popups(); });
 }
 
 void WindowServices::open_results_now() { runs::RunHost::open_results(); }

@@ -42,6 +42,8 @@ public:
     // pop-up waits for the typing to pause (results_after_typing.h).
     void open_results() override;
     void open_results_now();
+    // Likewise the pop-ups close once the typing pauses.
+    void close_step_popups_at_end() override;
     void refresh_results() override;
     void tell_outcome(const QString& title, const QString& text) override;
     void run_lrfd_check() override;

@@ -57,6 +57,10 @@ public:
         refresh_results();
         open_step(common::Step::results);
     }
+    // Work that ends on boxes of its own (the LRFD check's results): the
+    // step pop-ups close, keeping their edits; a window may keep them open
+    // while the person types in a pop-up's field.
+    virtual void close_step_popups_at_end() { close_step_popups(); }
     // What was typed in the open step pop-ups' fields during the work
     // reaches the project before the work's end is judged: the keys kept
     // for those fields are handed on, and each focused field commits its

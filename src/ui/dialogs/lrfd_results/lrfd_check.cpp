@@ -82,7 +82,7 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
         return;
     }
 
-    host.close_step_popups();
+    host.close_step_popups_at_end();
     const bool lrfd_mode = snapshot.options.mode == config::MODE_LRFD;
     const std::size_t count = accepted->maps.size();
     std::size_t solved = 0;
