@@ -72,16 +72,18 @@ protected:
 
     void watch() {
         QAbstractItemModel* m = table()->model();
-        QObject::connect(m, &QAbstractItemModel::dataChanged, table(), [this](const QModelIndex& a, const QModelIndex& b) {
-            told.push_back({Told::data, a.row(), b.row(), a.column(), b.column()});
-        });
+        QObject::connect(m, &QAbstractItemModel::dataChanged, table(),
+                         [this](const QModelIndex& a, const QModelIndex& b) {
+                             told.push_back({Told::data, a.row(), b.row(), a.column(), b.column()});
+                         });
         QObject::connect(m, &QAbstractItemModel::rowsInserted, table(), [this](const QModelIndex&, int a, int b) {
             told.push_back({Told::inserted, a, b, -1, -1});
         });
         QObject::connect(m, &QAbstractItemModel::rowsRemoved, table(), [this](const QModelIndex&, int a, int b) {
             told.push_back({Told::removed, a, b, -1, -1});
         });
-        QObject::connect(m, &QAbstractItemModel::modelReset, table(), [this] { told.push_back({Told::reset, -1, -1, -1, -1}); });
+        QObject::connect(m, &QAbstractItemModel::modelReset, table(),
+                         [this] { told.push_back({Told::reset, -1, -1, -1, -1}); });
         QObject::connect(m, &QAbstractItemModel::layoutChanged, table(),
                          [this] { told.push_back({Told::layout, -1, -1, -1, -1}); });
     }
@@ -103,8 +105,10 @@ protected:
             const double top = bottom;
             bottom = bottom + layers()[i].thickness;
             const int r = static_cast<int>(i);
-            const QString want[] = {QString::number(r + 1), drawing::common::fmt_num(layers()[i].thickness * f, ".2f"),
-                                    drawing::common::fmt_num(top * f, ".2f"), drawing::common::fmt_num(bottom * f, ".2f")};
+            const QString want[] = {QString::number(r + 1),
+                                    drawing::common::fmt_num(layers()[i].thickness * f, ".2f"),
+                                    drawing::common::fmt_num(top * f, ".2f"),
+                                    drawing::common::fmt_num(bottom * f, ".2f")};
             for (int c = 0; c < 4; ++c) {
                 if (table()->item(r, c) != nullptr && table()->item(r, c)->text() == want[c]) continue;
                 if (++wrong <= 3) ADD_FAILURE() << trace << ": row " << r << " column " << c << " reads otherwise";
