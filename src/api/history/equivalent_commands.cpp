@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,15 +42,19 @@ std::string_view collection_at(std::string_view path) {
     return {};
 }
 
-List without(const List& items, std::size_t i) {
-    List out;
-    out.reserve(items.size() - 1);
-    for (std::size_t k = 0; k < items.size(); ++k)
-        if (k != i) out.push_back(items[k]);
-    return out;
+// The first i for which `longer` without its item i is `shorter` (one item
+// shorter), or none. Found in one pass from each end rather than by
+// comparing a copy per item, which took minutes for thousands of layers:
+// `shorter` must match `longer` before i and `longer`'s items after i, one
+// place up.
+std::optional<std::size_t> first_dropped(const List& longer, const List& shorter) {
+    std::size_t front = 0;
+    while (front < shorter.size() && same_saved(longer[front], shorter[front], Alike::by_value)) ++front;
+    std::size_t back = shorter.size();
+    while (back > 0 && same_saved(longer[back], shorter[back - 1], Alike::by_value)) --back;
+    if (back <= front) return back;
+    return std::nullopt;
 }
-
-bool same_list(const List& a, const List& b) { return same_saved(Value(a), Value(b), Alike::by_value); }
 
 bool all_maps(const List& items) {
     for (const Value& v : items)
@@ -385,23 +390,24 @@ void diff_commands(const Value& a, const Value& b, const std::string& path, Comm
             return;
         }
         if (y.size() + 1 == x.size()) {
-            for (std::size_t i = 0; i < x.size(); ++i)
-                if (same_list(without(x, i), y)) {
-                    out.push_back("delete " + std::string(collection) + " " + std::to_string(i + 1));
-                    return;
-                }
+            if (const std::optional<std::size_t> i = first_dropped(x, y)) {
+                out.push_back("delete " + std::string(collection) + " " + std::to_string(*i + 1));
+                return;
+            }
         }
         if (use_add && y.size() == x.size() + 1 && y.back().is_map()) {
-            for (std::size_t i = 0; i < y.size(); ++i) {
-                if (!same_list(without(y, i), x)) continue;
+            if (const std::optional<std::size_t> at = first_dropped(y, x)) {
+                const std::size_t i = *at;
                 const std::optional<std::string> words =
                     y[i].is_map() ? item_words(collection, y[i].as_map()) : std::nullopt;
-                if (!words) break;
-                if (i == x.size())
-                    out.push_back("add " + std::string(collection) + " " + *words);
-                else
-                    out.push_back("insert " + std::string(collection) + " " + std::to_string(i + 1) + " " + *words);
-                return;
+                if (words) {
+                    if (i == x.size())
+                        out.push_back("add " + std::string(collection) + " " + *words);
+                    else
+                        out.push_back("insert " + std::string(collection) + " " + std::to_string(i + 1) + " " +
+                                      *words);
+                    return;
+                }
             }
         }
     }

@@ -1,7 +1,12 @@
 #include "ui/panels/geometry/geometry_panel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
+#include <QAbstractItemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,14 +29,11 @@
 #include "ui/panels/base/input_limits.h"
 #include "ui/panels/base/panel_host.h"
 #include "ui/panels/base/unit_labels.h"
+#include "ui/panels/geometry/layer_cells.h"
 
 namespace kelvara::ui::panels {
 
 namespace {
-
-const char* const BOTTOM_TIP =
-    "Depth to the BOTTOM of this layer. Editing it changes this layer's thickness; the layers below keep "
-    "theirs and shift down.";
 
 double factor(const core::Project& p) { return core::units::unit_display_factor(p.options.units, "depth"); }
 
@@ -48,7 +50,8 @@ QString layers_summary(const core::Project& project) {
            drawing::common::fmt_num(total * factor(project), ".2f") + QStringLiteral(" ") + unit_of(project);
 }
 
-GeometryPanel::GeometryPanel(PanelHost& host) : StepPanel(Step::geometry, host) {}
+GeometryPanel::GeometryPanel(PanelHost& host)
+    : StepPanel(Step::geometry, host), rows_(std::make_shared<LayerRows>()) {}
 
 QWidget* GeometryPanel::build() {
     auto* panel = new QWidget;
@@ -121,28 +124,71 @@ void GeometryPanel::fill() {
 void GeometryPanel::fill_table() {
     const document::ProjectDocument::Guard filling(document(), document::ProjectDocument::Guard::filling);
     const core::Project& p = document().project();
-    table_->setRowCount(static_cast<int>(p.layers.size()));
-    const double f = factor(p);
+    std::vector<double> thickness;
+    std::vector<double> bottom;
+    thickness.reserve(p.layers.size());
+    bottom.reserve(p.layers.size());
     double cum = 0.0;
-    for (std::size_t i = 0; i < p.layers.size(); ++i) {
-        const double top = cum;
-        cum = cum + p.layers[i].thickness;
-        const double values[] = {p.layers[i].thickness, top, cum};
-        const int row = static_cast<int>(i);
-        auto* no = new QTableWidgetItem(QString::number(row + 1));
-        no->setFlags(Qt::ItemIsEnabled);
-        no->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        table_->setItem(row, 0, no);
-        for (int c = 0; c < 3; ++c) {
-            auto* item = new QTableWidgetItem(p.is_blank_project ? QString() : drawing::common::fmt_num(values[c] * f, ".2f"));
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c == 1) item->setFlags(Qt::ItemIsEnabled);
-            if (c == 2) item->setToolTip(QString::fromLatin1(BOTTOM_TIP));
-            table_->setItem(row, 1 + c, item);
-        }
+    for (const core::Layer& layer : p.layers) {
+        cum = cum + layer.thickness;
+        thickness.push_back(layer.thickness);
+        bottom.push_back(cum);
     }
+    const int old_count = table_->rowCount();
+    const int count = static_cast<int>(p.layers.size());
+    const double f = factor(p);
+    const bool all_new = f != rows_->factor || p.is_blank_project != rows_->blank;
+    // The figures shown so far, for telling which rows now read otherwise.
+    LayerRows before;
+    before.thickness = std::exchange(rows_->thickness, std::move(thickness));
+    before.bottom = std::exchange(rows_->bottom, std::move(bottom));
+    rows_->factor = f;
+    rows_->blank = p.is_blank_project;
+    std::vector<std::pair<int, int>> touched = std::exchange(rows_->touched, {});
+    table_->setRowCount(count);
+    for (int row = old_count; row < count; ++row)
+        for (int c = 0; c < 4; ++c) table_->setItem(row, c, new LayerCell(rows_, c));
+    // A cell that took a text or a mark of its own makes way for a fresh
+    // one, as every cell did when each fill made them all anew.
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (const auto& [row, c] : touched) {
+        if (row < std::min(old_count, count)) table_->setItem(row, c, new LayerCell(rows_, c));
+    }
+    announce_changed_rows(before, std::min(old_count, count), all_new);
     summary_->setText(layers_summary(p));
     host().fit_table(table_);
+}
+
+void GeometryPanel::announce_changed_rows(const LayerRows& before, int rows, bool all) {
+    // Only the rows whose figures read otherwise are told to the view (and
+    // to a screen reader): a thickness changes its own cell, and the depths
+    // of the rows below shift with it.
+    QAbstractItemModel* model = table_->model();
+    const auto tell = [model](int first, int last, int from_column, int to_column) {
+        emit model->dataChanged(model->index(first, from_column), model->index(last, to_column));
+    };
+    rows = std::min({rows, static_cast<int>(before.thickness.size()), static_cast<int>(rows_->thickness.size())});
+    const auto runs = [rows](const auto& changed, const auto& told) {
+        int first = -1;
+        for (int row = 0; row <= rows; ++row) {
+            const bool in = row < rows && changed(static_cast<std::size_t>(row));
+            if (in && first < 0) first = row;
+            if (!in && first >= 0) {
+                told(first, row - 1);
+                first = -1;
+            }
+        }
+    };
+    const auto differs = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) != 0; };
+    runs([&](std::size_t r) { return all || differs(before.thickness[r], rows_->thickness[r]); },
+         [&](int first, int last) { tell(first, last, 1, 1); });
+    // A row's top is the bottom of the row above.
+    const auto depth_moved = [&](std::size_t r) {
+        return all || differs(before.bottom[r], rows_->bottom[r]) ||
+               (r > 0 && differs(before.bottom[r - 1], rows_->bottom[r - 1]));
+    };
+    runs(depth_moved, [&](int first, int last) { tell(first, last, 2, 3); });
 }
 
 void GeometryPanel::cell_changed(QTableWidgetItem* item) {

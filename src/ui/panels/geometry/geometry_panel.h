@@ -4,6 +4,8 @@
 // water table at all).
 #pragma once
 
+#include <memory>
+
 #include "ui/panels/base/step_panel.h"
 
 class QCheckBox;
@@ -13,6 +15,8 @@ class QTableWidget;
 class QTableWidgetItem;
 
 namespace kelvara::ui::panels {
+
+struct LayerRows;
 
 // The texts of the water table's refusals and the layer cells' messages.
 inline constexpr const char* WATER_REFUSED = "Correct the highlighted water-table elevation before continuing.";
@@ -42,6 +46,9 @@ public:
 
 private:
     void fill_table();
+    // Tells the view which of the first `rows` rows read otherwise than
+    // they did with the figures before (every one when all).
+    void announce_changed_rows(const LayerRows& before, int rows, bool all);
     void cell_changed(QTableWidgetItem* item);
     // The water table box (water_table.cpp).
     QWidget* build_water_box();
@@ -52,6 +59,8 @@ private:
     void water_error_gone();
     QString water_text(double depth) const;
 
+    // What the layer table's cells show; they read it as they are shown.
+    std::shared_ptr<LayerRows> rows_;
     QTableWidget* table_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* add_ = nullptr;
