@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -172,7 +173,17 @@ void MainWindow::closeEvent(QCloseEvent* ev) {
 
 panels::StepPanel& MainWindow::panel(Step step) const { return *panels_.at(common::step_slot(step)); }
 
+panels::StepPanel& MainWindow::panel(Step step) {
+    refill_if_stale(step);
+    return std::as_const(*this).panel(step);
+}
+
 QWidget* MainWindow::panel_widget(Step step) const { return panel_widgets_.at(common::step_slot(step)); }
+
+QWidget* MainWindow::panel_widget(Step step) {
+    refill_if_stale(step);
+    return std::as_const(*this).panel_widget(step);
+}
 
 QString units(const document::ProjectDocument& doc, std::string_view quantity) {
     return QString::fromStdString(core::units::u(doc.project().options.units, quantity));

@@ -9,6 +9,7 @@
 // services and listen to the document.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "ui/dialogs/batter_loads/batter_forces.h"
 #include "ui/document/project_document.h"
 #include "ui/main_window/file_actions.h"
+#include "ui/main_window/refresh_scope.h"
 #include "ui/main_window/status_bar.h"
 #include "ui/main_window/step_popups.h"
 #include "ui/main_window/step_table.h"
@@ -114,9 +116,14 @@ public:
     // window.
     WindowServices& services() { return *services_; }
     const FrameWidgets& frame() const { return frame_; }
+    // The panel of step as it stands; the non-const one shows the project,
+    // filled first when a change it shows came while it was off screen.
     panels::StepPanel& panel(Step step) const;
-    // The panel's widget, in its step's pop-up once that exists.
+    panels::StepPanel& panel(Step step);
+    // The panel's widget, in its step's pop-up once that exists; the
+    // non-const one filled first as panel() is.
     QWidget* panel_widget(Step step) const;
+    QWidget* panel_widget(Step step);
     panels::UnitLabels& unit_labels() { return unit_labels_; }
     StatusBar& status_bar() { return *status_bar_; }
     ViewState& view() { return *view_; }
@@ -147,6 +154,15 @@ public:
 
     // ---- main_window_documents.cpp: refill, title, modified, undo ----------
     void refresh_all_from_project(bool fit = true);
+    // The panels that show what changed: those on screen (the open step
+    // pop-up, the active step's) are filled now, the others are marked and
+    // filled as they are next shown; the gates and, unless nothing changed
+    // and no fit is asked, the canvas follow. A change of every part is a
+    // refill of the whole window.
+    void refresh_changed(const ChangedParts& changed, bool fit = true);
+    // Fills step's panel when a change it shows came while it was not on
+    // screen, before it is shown or read again.
+    void refill_if_stale(Step step);
     // The panels that show the results show the new ones (after a run, or
     // a pop-up's Cancel that brought them back).
     void refresh_results();
@@ -178,6 +194,9 @@ protected:
 private:
     void construct();
     void toggle_sidebar(bool on);
+    // One panel's fill hook, its failure logged.
+    void fill_panel(const StepRow& row);
+    bool on_screen(Step step) const;
     void show_about();
     void delete_loose_panels();
     // The document's notices: the title and the edit menu follow its flag
@@ -214,6 +233,8 @@ private:
     panels::UnitLabels unit_labels_;
     std::vector<std::unique_ptr<panels::StepPanel>> panels_;
     std::vector<QWidget*> panel_widgets_;
+    // Per step: a change its panel shows came while it was not on screen.
+    std::array<bool, STEP_COUNT> stale_{};
     FrameWidgets frame_;
     Step current_step_ = Step::project;
     std::unique_ptr<StepPopups> step_popups_;

@@ -41,6 +41,7 @@ void MainWindow::set_active(Step step, bool open) {
         frame_.step_buttons[i]->setChecked(i == common::step_slot(step));
     }
     const std::string_view key = step_row(step).key;
+    refill_if_stale(step);
     try {
         panel(step).show();
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "ui/main_window/step_popup.h"
 
 #include <exception>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -182,6 +183,9 @@ void StepPanelPopup::keep_typing() {
 }
 
 void StepPanelPopup::open_popup() {
+    // A change made while the pop-up was closed is shown, and a fill that
+    // mends the project does so, before Cancel's snapshot is taken.
+    win_.refill_if_stale(step_);
     if (!isVisible()) {
         take_snapshot();
     }
@@ -458,7 +462,8 @@ void StepPanelPopup::hideEvent(QHideEvent* ev) {
     // context, so a window gone by then is skipped.
     MainWindow* win = &win_;
     const Step step = step_;
-    QTimer::singleShot(0, win, [win, step] { win->panel(step).popup_hidden(); });
+    // A panel told it is hidden needs no fill for it.
+    QTimer::singleShot(0, win, [win, step] { std::as_const(*win).panel(step).popup_hidden(); });
 }
 
 void StepPanelPopup::keyPressEvent(QKeyEvent* ev) {

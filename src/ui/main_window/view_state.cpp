@@ -239,6 +239,7 @@ void ViewState::edit_section(int i) {
     // Another step's pop-up holds a snapshot for its Cancel, which would
     // silently undo a section edit made behind it.
     if (win_.step_popups().fenced(Step::sections)) return;
+    win_.refill_if_stale(Step::sections);
     if (auto* sections = dynamic_cast<panels::SectionsPanel*>(&win_.panel(Step::sections))) sections->edit_section(i);
 }
 
