@@ -29,7 +29,7 @@
 #include "ui/live/window_tools.h"
 #include "ui/main_window/file_actions.h"
 #include "ui/main_window/main_window.h"
-#include "ui/runs/held_keys.h"
+#include "ui/runs/run_end_keys.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui {
@@ -139,7 +139,7 @@ TEST_P(SaveQuestionTyping, TheQuestionWaitsForThePersonAndTheLineArrivesWhole) {
     });
     keys.start(0);
     const bool settled = kelvara::testing::wait_until(
-        [&] { return returned && typed == line.size() && !runs::HeldKeys::instance().holding(); });
+        [&] { return returned && typed == line.size() && !runs::RunEndKeys::instance().pending(); });
     keys.stop();
     ASSERT_TRUE(settled) << d.name << ": typed " << typed << ", called " << called;
     EXPECT_TRUE(asked_when_typed) << d.name << ": the typing answered the question";
