@@ -41,10 +41,13 @@ public:
     SharedMap(std::initializer_list<Entry> init) : SharedMap(Map(init)) {}
     SharedMap& operator=(Map m);
 
-    // A map built on its first read, by `build`, with `view` at hand before
-    // that (see view()). The builder runs at most once for all copies; when
-    // it throws, the read that ran it throws and the next read runs it again.
-    static SharedMap deferred(Map view, std::function<Map()> build);
+    // A map built on its first read, by `build` (a callable returning a
+    // Map), with `view` at hand before that (see view()). The builder runs at
+    // most once for all copies; when it throws, the read that ran it throws
+    // and the next read runs it again. The handle's state, the view and the
+    // builder take one allocation: a model makes one such map per node.
+    template <class Build>
+    static SharedMap deferred(Map view, Build build);
 
     // --- Reading: never copies. A deferred map is built first. ---
     const Map& map() const { return p_ ? p_->whole() : empty_map(); }
@@ -91,16 +94,20 @@ private:
     // Not std::call_once: a builder that throws must leave the next read
     // free to run it again, which call_once promises but ThreadSanitizer's
     // runtime (and libstdc++ on some targets) turns into a wait for ever.
+    struct State;
     struct Lazy {
         Map view;
-        std::function<Map()> build;
         std::mutex building;
         std::atomic<bool> ready{false};
+        // Builds the map of the state that holds this Lazy.
+        Map (*build)(State&) = nullptr;
     };
-    // The map all copies share; `lazy` is set while it is deferred.
+    // The map all copies share; `lazy` is set while it is deferred. A
+    // deferred state holds its Lazy and builder (see Deferred) in the same
+    // block, so dropping the deferral only clears the view.
     struct State {
         Map map;
-        std::unique_ptr<Lazy> lazy;
+        Lazy* lazy = nullptr;
 
         const Map& whole() {
             if (lazy && !lazy->ready.load(std::memory_order_acquire)) build_once();
@@ -109,8 +116,27 @@ private:
         void build_once();
     };
 
+    template <class Build>
+    struct Deferred : State {
+        Lazy lazy_part;
+        Build builder;
+        explicit Deferred(Build b) : builder(std::move(b)) {}
+    };
+    void drop_deferral() noexcept;
+
     static const Map& empty_map() noexcept;
     std::shared_ptr<State> p_;
 };
+
+template <class Build>
+SharedMap SharedMap::deferred(Map view, Build build) {
+    auto d = std::make_shared<Deferred<Build>>(std::move(build));
+    d->lazy_part.view = std::move(view);
+    d->lazy_part.build = [](State& s) -> Map { return static_cast<Deferred<Build>&>(s).builder(); };
+    d->lazy = &d->lazy_part;
+    SharedMap h;
+    h.p_ = std::move(d);
+    return h;
+}
 
 }  // namespace kelvara::core
