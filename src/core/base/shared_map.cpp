@@ -15,7 +15,8 @@ SharedMap::SharedMap(Map m) {
 }
 
 void SharedMap::drop_deferral() noexcept {
-    p_->lazy->view.clear();
+    p_->lazy->own_view.clear();
+    p_->lazy->shared_view.reset();
     p_->lazy = nullptr;
 }
 

@@ -48,6 +48,10 @@ public:
     // builder take one allocation: a model makes one such map per node.
     template <class Build>
     static SharedMap deferred(Map view, Build build);
+    // The same with a view that other deferred maps may share: the nodes of
+    // one soil at depth have the same view, which is made once for them.
+    template <class Build>
+    static SharedMap deferred_with_shared_view(std::shared_ptr<const Map> view, Build build);
 
     // --- Reading: never copies. A deferred map is built first. ---
     const Map& map() const { return p_ ? p_->whole() : empty_map(); }
@@ -67,7 +71,7 @@ public:
 
     // The view of a deferred handle not changed since, without building the
     // map; nullptr for any other handle.
-    const Map* view() const noexcept { return p_ && p_->lazy ? &p_->lazy->view : nullptr; }
+    const Map* view() const noexcept { return p_ && p_->lazy ? p_->lazy->view : nullptr; }
 
     // Whether both handles hold the very same map object (not merely equal
     // contents); two empty handles without a map share nothing.
@@ -96,7 +100,10 @@ private:
     // runtime (and libstdc++ on some targets) turns into a wait for ever.
     struct State;
     struct Lazy {
-        Map view;
+        // The view: own_view, or the one shared_view holds.
+        const Map* view = nullptr;
+        Map own_view;
+        std::shared_ptr<const Map> shared_view;
         std::mutex building;
         std::atomic<bool> ready{false};
         // Builds the map of the state that holds this Lazy.
@@ -131,7 +138,20 @@ private:
 template <class Build>
 SharedMap SharedMap::deferred(Map view, Build build) {
     auto d = std::make_shared<Deferred<Build>>(std::move(build));
-    d->lazy_part.view = std::move(view);
+    d->lazy_part.own_view = std::move(view);
+    d->lazy_part.view = &d->lazy_part.own_view;
+    d->lazy_part.build = [](State& s) -> Map { return static_cast<Deferred<Build>&>(s).builder(); };
+    d->lazy = &d->lazy_part;
+    SharedMap h;
+    h.p_ = std::move(d);
+    return h;
+}
+
+template <class Build>
+SharedMap SharedMap::deferred_with_shared_view(std::shared_ptr<const Map> view, Build build) {
+    auto d = std::make_shared<Deferred<Build>>(std::move(build));
+    d->lazy_part.shared_view = std::move(view);
+    d->lazy_part.view = d->lazy_part.shared_view ? d->lazy_part.shared_view.get() : &d->lazy_part.own_view;
     d->lazy_part.build = [](State& s) -> Map { return static_cast<Deferred<Build>&>(s).builder(); };
     d->lazy = &d->lazy_part;
     SharedMap h;
