@@ -14,20 +14,17 @@ SharedMap::SharedMap(Map m) {
     }
 }
 
-SharedMap SharedMap::deferred(Map view, std::function<Map()> build) {
-    SharedMap h;
-    h.p_ = std::make_shared<State>();
-    h.p_->lazy = std::make_unique<Lazy>();
-    h.p_->lazy->view = std::move(view);
-    h.p_->lazy->build = std::move(build);
-    return h;
+void SharedMap::drop_deferral() noexcept {
+    p_->lazy->own_view.clear();
+    p_->lazy->shared_view.reset();
+    p_->lazy = nullptr;
 }
 
 void SharedMap::State::build_once() {
     const std::lock_guard lock(lazy->building);
     // Another read may have built it while this one waited.
     if (lazy->ready.load(std::memory_order_relaxed)) return;
-    map = lazy->build();
+    map = lazy->build(*this);
     lazy->ready.store(true, std::memory_order_release);
 }
 
@@ -36,7 +33,7 @@ SharedMap& SharedMap::operator=(Map m) {
         p_.reset();
     } else if (p_ && core::held_alone(p_)) {
         p_->map = std::move(m);
-        p_->lazy.reset();
+        if (p_->lazy) drop_deferral();
     } else {
         p_ = std::make_shared<State>();
         p_->map = std::move(m);
@@ -59,7 +56,7 @@ Map& SharedMap::edit() {
     } else {
         if (p_->lazy) {
             p_->whole();
-            p_->lazy.reset();
+            drop_deferral();
         }
     }
     return p_->map;

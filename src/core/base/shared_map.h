@@ -41,10 +41,17 @@ public:
     SharedMap(std::initializer_list<Entry> init) : SharedMap(Map(init)) {}
     SharedMap& operator=(Map m);
 
-    // A map built on its first read, by `build`, with `view` at hand before
-    // that (see view()). The builder runs at most once for all copies; when
-    // it throws, the read that ran it throws and the next read runs it again.
-    static SharedMap deferred(Map view, std::function<Map()> build);
+    // A map built on its first read, by `build` (a callable returning a
+    // Map), with `view` at hand before that (see view()). The builder runs at
+    // most once for all copies; when it throws, the read that ran it throws
+    // and the next read runs it again. The handle's state, the view and the
+    // builder take one allocation: a model makes one such map per node.
+    template <class Build>
+    static SharedMap deferred(Map view, Build build);
+    // The same with a view that other deferred maps may share: the nodes of
+    // one soil at depth have the same view, which is made once for them.
+    template <class Build>
+    static SharedMap deferred_with_shared_view(std::shared_ptr<const Map> view, Build build);
 
     // --- Reading: never copies. A deferred map is built first. ---
     const Map& map() const { return p_ ? p_->whole() : empty_map(); }
@@ -64,7 +71,7 @@ public:
 
     // The view of a deferred handle not changed since, without building the
     // map; nullptr for any other handle.
-    const Map* view() const noexcept { return p_ && p_->lazy ? &p_->lazy->view : nullptr; }
+    const Map* view() const noexcept { return p_ && p_->lazy ? p_->lazy->view : nullptr; }
 
     // Whether both handles hold the very same map object (not merely equal
     // contents); two empty handles without a map share nothing.
@@ -91,16 +98,23 @@ private:
     // Not std::call_once: a builder that throws must leave the next read
     // free to run it again, which call_once promises but ThreadSanitizer's
     // runtime (and libstdc++ on some targets) turns into a wait for ever.
+    struct State;
     struct Lazy {
-        Map view;
-        std::function<Map()> build;
+        // The view: own_view, or the one shared_view holds.
+        const Map* view = nullptr;
+        Map own_view;
+        std::shared_ptr<const Map> shared_view;
         std::mutex building;
         std::atomic<bool> ready{false};
+        // Builds the map of the state that holds this Lazy.
+        Map (*build)(State&) = nullptr;
     };
-    // The map all copies share; `lazy` is set while it is deferred.
+    // The map all copies share; `lazy` is set while it is deferred. A
+    // deferred state holds its Lazy and builder (see Deferred) in the same
+    // block, so dropping the deferral only clears the view.
     struct State {
         Map map;
-        std::unique_ptr<Lazy> lazy;
+        Lazy* lazy = nullptr;
 
         const Map& whole() {
             if (lazy && !lazy->ready.load(std::memory_order_acquire)) build_once();
@@ -109,8 +123,40 @@ private:
         void build_once();
     };
 
+    template <class Build>
+    struct Deferred : State {
+        Lazy lazy_part;
+        Build builder;
+        explicit Deferred(Build b) : builder(std::move(b)) {}
+    };
+    void drop_deferral() noexcept;
+
     static const Map& empty_map() noexcept;
     std::shared_ptr<State> p_;
 };
+
+template <class Build>
+SharedMap SharedMap::deferred(Map view, Build build) {
+    auto d = std::make_shared<Deferred<Build>>(std::move(build));
+    d->lazy_part.own_view = std::move(view);
+    d->lazy_part.view = &d->lazy_part.own_view;
+    d->lazy_part.build = [](State& s) -> Map { return static_cast<Deferred<Build>&>(s).builder(); };
+    d->lazy = &d->lazy_part;
+    SharedMap h;
+    h.p_ = std::move(d);
+    return h;
+}
+
+template <class Build>
+SharedMap SharedMap::deferred_with_shared_view(std::shared_ptr<const Map> view, Build build) {
+    auto d = std::make_shared<Deferred<Build>>(std::move(build));
+    d->lazy_part.shared_view = std::move(view);
+    d->lazy_part.view = d->lazy_part.shared_view ? d->lazy_part.shared_view.get() : &d->lazy_part.own_view;
+    d->lazy_part.build = [](State& s) -> Map { return static_cast<Deferred<Build>&>(s).builder(); };
+    d->lazy = &d->lazy_part;
+    SharedMap h;
+    h.p_ = std::move(d);
+    return h;
+}
 
 }  // namespace kelvara::core

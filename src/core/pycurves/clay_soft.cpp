@@ -1,7 +1,10 @@
 #include "core/pycurves/clay_soft.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <tuple>
 
@@ -129,6 +132,31 @@ std::pair<CurveFnPtr, double> branch(const SoftNode& n, double pu) {
             n.pm * cap};
 }
 
+// The solver's view of a flat-ground node's info. It depends on the loading,
+// pu, y50, the floor, ym and pm alone (the entries fill_info keeps without
+// `whole`), and every node below the depth where pu reaches its deep value
+// has the same ones: each thread keeps the view it made last and gives it
+// again for the same bits.
+std::shared_ptr<const Map> solver_view_of(const SoftNode& n, double pu) {
+    struct Key {
+        bool is_static = false;
+        std::array<std::uint64_t, 6> bits{};
+        bool operator==(const Key&) const = default;
+    };
+    const Key key{n.is_static,
+                  {std::bit_cast<std::uint64_t>(pu), std::bit_cast<std::uint64_t>(n.y50),
+                   std::bit_cast<std::uint64_t>(n.floor_value), std::bit_cast<std::uint64_t>(n.sg),
+                   std::bit_cast<std::uint64_t>(n.ym), std::bit_cast<std::uint64_t>(n.pm)}};
+    thread_local Key last_key;
+    thread_local std::shared_ptr<const Map> last;
+    if (last && key == last_key) return last;
+    Map view;
+    fill_info(n, pu, {view, false});
+    last = std::make_shared<const Map>(std::move(view));
+    last_key = key;
+    return last;
+}
+
 Direction make_direction(const SoftNode& n, double pu) {
     auto [fn, pu_eff] = branch(n, pu);
     Map info;
@@ -169,9 +197,7 @@ PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
         // print grid, is built when a report or a model step first reads it.
         PyCurve c;
         std::tie(c.p_of_y, c.pu) = branch(n, pu_flat);
-        Map view;
-        fill_info(n, pu_flat, {view, false});
-        c.info = SharedMap::deferred(std::move(view), [n, pu_flat] {
+        c.info = SharedMap::deferred_with_shared_view(solver_view_of(n, pu_flat), [n, pu_flat] {
             Map info;
             fill_info(n, pu_flat, {info});
             return info;

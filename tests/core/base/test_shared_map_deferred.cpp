@@ -155,5 +155,27 @@ TEST(SharedMapDeferred, ThreadsReadingAtOnceBuildOnce) {
     }
 }
 
+// Deferred maps made with one shared view read that very view, each builds
+// its own whole map, and a change to one drops only its own view.
+TEST(SharedMapDeferred, ASharedViewServesEveryMapMadeWithIt) {
+    const auto view = std::make_shared<const Map>(Map{{"pu", Value(12.0)}});
+    auto whole_with = [](double xr) {
+        return [xr] { return Map{{"pu", Value(12.0)}, {"xr", Value(xr)}}; };
+    };
+    SharedMap a = SharedMap::deferred_with_shared_view(view, whole_with(3.0));
+    const SharedMap b = SharedMap::deferred_with_shared_view(view, whole_with(4.0));
+    EXPECT_EQ(a.view(), view.get());
+    EXPECT_EQ(b.view(), view.get());
+    EXPECT_FALSE(a.shares_with(b));
+    EXPECT_EQ(a.at("xr"), Value(3.0));
+    EXPECT_EQ(b.at("xr"), Value(4.0));
+    a.set("es_max", Value(1.0));
+    EXPECT_EQ(a.view(), nullptr);
+    EXPECT_EQ(b.view(), view.get());
+    EXPECT_EQ(view->keys(), std::vector<std::string>{"pu"}) << "a change leaves the shared view as it was";
+    EXPECT_EQ(SharedMap::deferred_with_shared_view(nullptr, whole_with(5.0)).view()->size(), 0u)
+        << "no view reads as an empty one";
+}
+
 }  // namespace
 }  // namespace kelvara::core
