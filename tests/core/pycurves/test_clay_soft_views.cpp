@@ -15,7 +15,7 @@
 namespace kelvara::core::pycurves {
 namespace {
 
-struct Node {
+struct ClayNode {
     Loading loading = Loading::Static;
     double x_eq = 2.0;
     double pm = 1.0;
@@ -24,7 +24,7 @@ struct Node {
     double eps50 = 0.02;
 };
 
-PyCurve curve_of(const Node& n) {
+PyCurve curve_of(const ClayNode& n) {
     const PyGeom g{.b = 1.0, .x_act = n.x_eq, .x_eq = n.x_eq, .sigma_v_eff = 8.0 * n.x_eq, .gamma_eff_avg = 8.0,
                    .loading = n.loading, .p_mult = n.pm, .y_mult = n.ym};
     return soft_clay_matlock(g, n.cu, n.eps50);
@@ -62,10 +62,10 @@ void expect_view_of_whole(const PyCurve& c, const std::string& label) {
 // Each row's node is made right after the base node, so that a view kept
 // from the base would show if any entry of the row's node differed.
 TEST(SoftClayViews, EachNodeSeesItsOwnEntriesAfterAnother) {
-    const Node base{};
+    const ClayNode base{};
     struct Row {
         const char* label;
-        Node node;
+        ClayNode node;
     };
     const Row rows[] = {
         {"the same node", base},
