@@ -8,7 +8,9 @@
 // within its band and the pile head at its level after the run; and the
 // stiffness window keeps rows of its table and its charts' axis titles on
 // the screen; and the Error box of a run with a case without a solution
-// opens large enough to read over the window. Screens are saved to the
+// opens large enough to read over the window; and the Results pop-up a run
+// of the soft-clay example opens shows its summary and every plot choice
+// whole. Screens are saved to the
 // build folder's screens/.
 #include <algorithm>
 #include <cmath>
@@ -175,6 +177,47 @@ TEST_F(ChartsOnDesktop, TheResultsChartShowsItsPlotsAndKeepsItsTextsClearZoomedA
         popup->close();
         settle();
     }
+}
+
+// After F9 on the soft-clay example, the Results pop-up as the window
+// manager frames it: the summary line, its two buttons and every plot
+// choice whole on the screen, none scrolled away or cut by the area that
+// holds them, and the chart below or beside them, over none of them.
+TEST_F(ChartsOnDesktop, TheResultsPopupOpensWithItsSummaryAndEveryPlotChoiceWholeOnTheScreen) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
+    desktop::standing_frame(*win);
+    run_analysis(*win);
+    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
+    QDialog* popup = win->step_popups().popup(Step::results);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(wait_for([popup] { return popup->isVisible(); }));
+    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    settle(500);
+    save_screen(popup->frameGeometry(), QStringLiteral("results_opened"));
+    auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
+    const QRect area = desktop::free_area();
+    EXPECT_TRUE(area.contains(popup->frameGeometry()))
+        << desktop::frame_beside_free_area("the Results pop-up", popup->frameGeometry(), area);
+    std::vector<std::pair<std::string, const QWidget*>> whole = {{"the summary", panel.summary_label()}};
+    std::vector<const QPushButton*> buttons = {panel.summary_button(), panel.report_button(), panel.py_curves_button(),
+                                               panel.browser_button()};
+    buttons.insert(buttons.end(), panel.plot_buttons().begin(), panel.plot_buttons().end());
+    for (const QPushButton* b : buttons) whole.emplace_back(b->text().trimmed().toStdString(), b);
+    const canvas::PlotView& chart = *panel.plot_view();
+    const QRect chart_at(chart.mapToGlobal(QPoint()), chart.size());
+    for (const auto& [name, w] : whole) {
+        ASSERT_TRUE(w->isVisible()) << name;
+        EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect())
+            << name << " shows " << kelvara::testing::where(w->visibleRegion().boundingRect()) << " of "
+            << kelvara::testing::where(w->rect());
+        const QRect at(w->mapToGlobal(QPoint()), w->size());
+        EXPECT_TRUE(area.contains(at)) << name << " off the screen at " << kelvara::testing::where(at);
+        EXPECT_FALSE(at.intersects(chart_at)) << name << " over the chart at " << kelvara::testing::where(chart_at);
+    }
+    popup->close();
+    settle();
 }
 
 // The numbers of the chart's value axes: those standing in the most common

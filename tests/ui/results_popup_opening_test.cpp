@@ -1,8 +1,9 @@
 // The Results pop-up as F9 opens it in a window as large as the screen:
 // the summary line, its two buttons and every plot choice show whole as
-// it opens, and the chart takes what is left below them.
-// tests/ui/CMakeLists.txt runs it on a laptop's screen scaled by 1.25 and
-// on the least screens a scale of 2 leaves.
+// it opens, and the chart takes what is left below or beside them.
+// tests/ui/CMakeLists.txt runs it on a laptop's screen scaled by 1.25, on
+// a small screen scaled by 1.5 and on the least screens a scale of 2
+// leaves.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -81,10 +82,16 @@ TEST(ResultsPopupOpening, TheSummaryItsButtonsAndEveryPlotChoiceShowAndTheChartT
         EXPECT_EQ(shown_part(*w), w->rect()) << name.toStdString() << " shows " << where(shown_part(*w)).toStdString()
                                              << " of " << where(w->rect()).toStdString();
     }
-    // The chart below them: in view at least a few rows of pixels tall, or,
-    // on a screen too short for it beside them, below the pop-up's fold,
-    // which scrolls down to it.
+    // The chart below them or beside them, over none of them: in view at
+    // least a few rows of pixels tall, or, on a screen too short for it
+    // beside them, below the pop-up's fold, which scrolls down to it.
     const canvas::PlotView& chart = *panel.plot_view();
+    const QRect chart_at(chart.mapTo(popup, QPoint()), chart.size());
+    for (const QWidget* w : whole) {
+        const QRect at(w->mapTo(popup, QPoint()), w->size());
+        EXPECT_FALSE(at.intersects(chart_at)) << where(at).toStdString() << " over the chart at "
+                                              << where(chart_at).toStdString();
+    }
     const QRect chart_shown = shown_part(chart);
     const auto* scroll = popup->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
     const bool scrolls_to_it = scroll != nullptr && scroll->verticalScrollBar()->maximum() > 0;

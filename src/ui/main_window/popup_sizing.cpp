@@ -222,7 +222,12 @@ void StepPanelPopup::grow_if_short() {
             ~Reset() { flag = false; }
         } reset{growing_};
         growing_ = true;
+        // Narrowed to the screen's limit once it no longer scrolls beside a
+        // scroll bar it was widened for, it keeps its right edge: left where
+        // it was, it would lie over the sidebar though it fits right of it.
+        const int narrower = width() - w;
         resize(w, h);
+        if (narrower > 0) move(pos() + QPoint(narrower, 0));
         // Grown downwards or to the right, the frame may run off the screen.
         window_keeper::keep_on_screen(*this);
     }

@@ -37,6 +37,7 @@
 #include "ui/form_kit/field_form.h"
 #include "ui/panels/base/panel_host.h"
 #include "ui/panels/base/result_widgets.h"
+#include "ui/panels/results/results_body.h"
 #include "ui/runs/result_summary.h"
 #include "ui/window_keeper/content_scroll.h"
 
@@ -68,171 +69,6 @@ QStringList to_list(const std::vector<std::string>& kinds) {
     for (const std::string& k : kinds) list << QString::fromStdString(k);
     return list;
 }
-
-// The area of the summary and plot choices. Where the pop-up has room for
-// them and the chart at its least, it is as tall as they are; where not, it
-// is down to a row of them, scrolling, the plot choices kept in view; where
-// the pop-up must scroll even so, it is whole again, and the pop-up opens
-// at its top with the summary and every plot choice in view.
-class ControlsScroll final : public QScrollArea {
-public:
-    ControlsScroll() {
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setAccessibleName(QStringLiteral("Summary and plot choices"));
-    }
-    // The part kept in view, a child of the area's widget.
-    void keep_in_view(QWidget* part) {
-        kept_ = part;
-        if (widget() != nullptr) widget()->installEventFilter(this);
-    }
-    // Whether it is as tall as its content, or may be as short as the part
-    // kept in view.
-    void set_whole(bool whole) {
-        if (whole_ == whole) return;
-        whole_ = whole;
-        updateGeometry();
-    }
-    bool whole() const { return whole_; }
-    QSize sizeHint() const override {
-        const QWidget* content = widget();
-        if (content == nullptr) return {};
-        const QSize hint = content->sizeHint();
-        const int tall =
-            content->hasHeightForWidth() ? content->heightForWidth(std::max(width(), hint.width())) : hint.height();
-        return {hint.width(), tall + 2 * frameWidth()};
-    }
-    QSize minimumSizeHint() const override { return {content_width(), whole_ ? content_height() : least_height()}; }
-    // The least height while not whole: a row of the choices.
-    int least_height() const { return std::min(content_height(), LEAST_HEIGHT); }
-
-protected:
-    void resizeEvent(QResizeEvent* ev) override {
-        QScrollArea::resizeEvent(ev);
-        show_kept();
-    }
-    bool eventFilter(QObject* watched, QEvent* ev) override {
-        // The summary rewrapped or refilled after a run: the content's
-        // height changes while the area's does not.
-        const bool handled = QScrollArea::eventFilter(watched, ev);
-        if (watched == widget() && ev->type() == QEvent::Resize) show_kept();
-        return handled;
-    }
-
-private:
-    int content_width() const { return widget() != nullptr ? widget()->minimumSizeHint().width() : 0; }
-    // Its wrapped texts as tall as the width they have.
-    int content_height() const {
-        const QWidget* content = widget();
-        if (content == nullptr) return 0;
-        const int wide = std::max(viewport()->width(), content->minimumSizeHint().width());
-        const int tall = content->hasHeightForWidth() ? content->heightForWidth(wide) : content->sizeHint().height();
-        return tall + 2 * frameWidth();
-    }
-    void show_kept() {
-        if (kept_ == nullptr || widget() == nullptr || widget()->height() <= viewport()->height()) return;
-        ensureWidgetVisible(kept_, 0, 0);
-    }
-
-    static constexpr int LEAST_HEIGHT = 56;
-    QPointer<QWidget> kept_;
-    bool whole_ = true;
-};
-
-// The step's widget, round the one that lays its parts out. At a width it
-// needs the height its wrapped texts take there and the least height of
-// the chart and of the controls above it: a pop-up too short for all of it
-// squeezes those before it scrolls, rather than push the chart below its
-// fold. (A layout of its own would answer for it with its parts' preferred
-// heights.)
-class ResultsBody final : public QWidget {
-public:
-    explicit ResultsBody(QWidget* inner) : inner_(inner) {
-        inner_->setParent(this);
-        inner_->installEventFilter(this);
-    }
-    std::vector<const QWidget*> squeezable;
-    // The part the pop-up is for: where even the squeezed parts do not fit
-    // and the pop-up scrolls, it scrolls to show this part whole, the
-    // summary above it scrolled up out of the way.
-    QWidget* keep_in_view = nullptr;
-    // The controls, which are whole where the pop-up scrolls even with them
-    // squeezed: then the pop-up shows them rather than the chart.
-    ControlsScroll* controls = nullptr;
-    // A plot choice: the height of their row.
-    const QWidget* choice = nullptr;
-
-    QSize sizeHint() const override { return inner_->sizeHint(); }
-    QSize minimumSizeHint() const override { return inner_->minimumSizeHint(); }
-    bool hasHeightForWidth() const override { return inner_->hasHeightForWidth(); }
-    int heightForWidth(int width) const override {
-        const int preferred = inner_->heightForWidth(width);
-        // As tall as it prefers until the pop-up, too short for that,
-        // scrolls its content.
-        if (!in_a_shrunk_pop_up()) return preferred;
-        int spare = 0;
-        for (const QWidget* w : squeezable) {
-            if (w == nullptr || w->isHidden()) continue;
-            const int least = std::max(w->minimumSizeHint().height(), w->minimumHeight());
-            spare += std::max(0, w->sizeHint().height() - least);
-        }
-        return std::max(minimumSizeHint().height(), preferred - spare);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* ev) override {
-        QWidget::resizeEvent(ev);
-        inner_->setGeometry(rect());
-        if (keep_in_view == nullptr || !in_a_shrunk_pop_up()) {
-            if (controls != nullptr) controls->set_whole(true);
-            return;
-        }
-        bool whole = false;
-        if (controls != nullptr) {
-            // Too short for a row of the plot choices above the chart at
-            // its least, however far it scrolls, the pop-up shows the
-            // controls whole instead, at its top.
-            const int squeezed = heightForWidth(width()) - (controls->whole() ? controls->minimumSizeHint().height() -
-                                                                                      controls->least_height()
-                                                                                : 0);
-            const int above = controls->mapTo(this, QPoint(0, 0)).y();
-            const int below = squeezed - above - controls->least_height();
-            const int row = choice != nullptr ? std::max(choice->sizeHint().height(), choice->minimumHeight()) : 0;
-            whole = below + row > shrunk_scroll()->viewport()->height();
-            controls->set_whole(whole);
-        }
-        QPointer<QWidget> part(whole ? static_cast<QWidget*>(controls) : keep_in_view);
-        QTimer::singleShot(0, this, [this, part] {
-            auto* scroll = shrunk_scroll();
-            if (!part || scroll == nullptr || scroll->widget() == nullptr || height() <= scroll->viewport()->height())
-                return;
-            // By its frame: a chart's own input-method rectangle, which
-            // ensureWidgetVisible goes by, is its scene's focus item.
-            const int top = part->mapTo(scroll->widget(), QPoint(0, 0)).y();
-            const int bottom = top + part->height();
-            QScrollBar& bar = *scroll->verticalScrollBar();
-            const int shown = scroll->viewport()->height();
-            if (bar.value() + shown < bottom) bar.setValue(bottom - shown);
-            if (bar.value() > top) bar.setValue(top);
-        });
-    }
-    bool eventFilter(QObject* watched, QEvent* ev) override {
-        // The parts' layout redone: the hints above follow it.
-        if (watched == inner_ && ev->type() == QEvent::LayoutRequest) updateGeometry();
-        return QWidget::eventFilter(watched, ev);
-    }
-
-private:
-    window_keeper::ContentScroll* shrunk_scroll() const {
-        for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
-            if (auto* scroll = qobject_cast<window_keeper::ContentScroll*>(w)) return scroll->shrinks() ? scroll : nullptr;
-        return nullptr;
-    }
-    bool in_a_shrunk_pop_up() const { return shrunk_scroll() != nullptr; }
-
-    QWidget* inner_;
-};
 
 }  // namespace
 
@@ -279,27 +115,39 @@ QWidget* ResultsPanel::build() {
     auto* outer = new QVBoxLayout(inner);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(8);
-    outer->addWidget(form_kit::section_header(QStringLiteral("Results / Graphics"),
-                                              QStringLiteral("Computed response after running the analysis.")));
+    QWidget* heading = form_kit::section_header(QStringLiteral("Results / Graphics"),
+                                                QStringLiteral("Computed response after running the analysis."));
+    outer->addWidget(heading);
     auto* body = new QWidget(inner);
-    auto* lay = new QVBoxLayout(body);
+    // The controls above the chart's part, or beside it (ResultsBody).
+    auto* lay = new QBoxLayout(QBoxLayout::TopToBottom, body);
     lay->setContentsMargins(12, 4, 12, 6);
     lay->setSpacing(8);
     lay->addWidget(build_controls());
     QWidget* caption_widget = build_chart_caption();
     build_chart_view();
-    lay->addWidget(caption_widget);
+    auto* chart_part = new QVBoxLayout;
+    chart_part->setSpacing(8);
+    // The openers over the chart while the controls stand beside it.
+    auto* openers_row = new QHBoxLayout;
+    openers_row->addStretch();
+    chart_part->addLayout(openers_row);
+    chart_part->addWidget(caption_widget);
     auto* chart_row = new QHBoxLayout;
     chart_row->setSpacing(LEGEND_LIST_SPACING);
     chart_row->addWidget(view_, 1);
     chart_row->addWidget(build_legend_list());
-    lay->addLayout(chart_row, 1);
+    chart_part->addLayout(chart_row, 1);
+    lay->addLayout(chart_part, 1);
     outer->addWidget(body, 1);
     body_widget->squeezable = {controls_, view_};
     body_widget->keep_in_view = view_;
     body_widget->controls = static_cast<ControlsScroll*>(controls_);
     body_widget->choice = plot_buttons_.front();
-
+    body_widget->parts = {heading,      outer,          lay,
+                          openers_row,  caption_widget, chart_row,
+                          chart_part,   summary_row_,   summary_buttons_,
+                          choices_row_, {py_curves_button_, browser_button_}, CHART_LEAST_WIDTH};
 
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
     for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
@@ -326,6 +174,8 @@ QWidget* ResultsPanel::build_controls() {
     lay->setSpacing(8);
     lay->addWidget(build_summary_box());
     lay->addWidget(build_plot_box());
+    // In the column beside the chart the boxes keep to their height.
+    lay->addStretch();
     auto* controls = new ControlsScroll;
     controls->setWidget(content);
     // The first row of the plot choices.
@@ -401,11 +251,14 @@ QGroupBox* ResultsPanel::build_summary_box() {
         }
     });
     sbox_lay->setContentsMargins(0, 0, 0, 0);
-    auto* srow = new QHBoxLayout;
-    srow->addWidget(summary_, 1);
-    srow->addWidget(summary_button_);
-    srow->addWidget(report_button_);
-    sbox_lay->addLayout(srow);
+    // The summary beside its buttons, or above them in a column.
+    summary_row_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    summary_row_->addWidget(summary_, 1);
+    summary_buttons_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    summary_buttons_->addWidget(summary_button_);
+    summary_buttons_->addWidget(report_button_);
+    summary_row_->addLayout(summary_buttons_);
+    sbox_lay->addLayout(summary_row_);
     return sbox;
 }
 
@@ -420,6 +273,7 @@ QGroupBox* ResultsPanel::build_plot_box() {
     pbox_lay->setContentsMargins(0, 0, 0, 0);
     auto* choices_widget = new QWidget;
     auto* crow = new common::FlowLayout(choices_widget);
+    choices_row_ = crow;
     const std::vector<PlotChoice>& choices = plot_choices();
     for (std::size_t i = 0; i < choices.size(); ++i) {
         auto* b = new QPushButton(QString::fromUtf8(choices[i].label));

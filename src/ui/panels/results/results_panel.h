@@ -18,10 +18,12 @@
 
 #include "ui/panels/base/step_panel.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QGraphicsScene;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QListWidget;
 class QScrollArea;
 class QPushButton;
@@ -100,9 +102,6 @@ public:
     QListWidget* legend_list() const { return legend_list_; }
 
 private:
-    // The area of the summary and plot choices: as tall as they are where
-    // there is room, and down to a row of them, scrolling, where not.
-
     QWidget* build_controls();
     QListWidget* build_legend_list();
     void show_legend_list(bool shown);
@@ -121,6 +120,9 @@ private:
     QGroupBox* summary_box_ = nullptr;
     QGroupBox* plot_box_ = nullptr;
     QScrollArea* controls_ = nullptr;
+    QBoxLayout* summary_row_ = nullptr;
+    QBoxLayout* summary_buttons_ = nullptr;
+    QLayout* choices_row_ = nullptr;
     QListWidget* legend_list_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* summary_button_ = nullptr;
