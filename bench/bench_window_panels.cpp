@@ -2,7 +2,8 @@
 // main window from a project of 20 sections (the limit) and 40 layers, as
 // Open, undo and every list edit do; (b) one accepted cell of the Geometry
 // layer table, with the edit entry, the refill and the redraw it queues;
-// (c)-(f) the Geometry pop-up at 300, 2,000 and 5,000 layers (below).
+// (c)-(f) the Geometry pop-up at 300, 2,000 and 5,000 layers; (g) the
+// first opening of a step pop-up at 5,000 layers and 100 load cases (below).
 // The goal of each is one frame, 16 ms.
 #include <benchmark/benchmark.h>
 
@@ -10,10 +11,13 @@
 #include <QCoreApplication>
 #include <QTableView>
 
+#include <memory>
 #include <string>
 
 #include "core/batch/batch.h"
+#include "support/large_project.h"
 #include "support/offscreen_app.h"
+#include "support/window_hold.h"
 #include "ui/document/history_channel.h"
 #include "ui/document/project_document.h"
 #include "ui/main_window/main_window.h"
@@ -238,5 +242,47 @@ void BM_geometry_delete_row(benchmark::State& st) {
     close_geometry();
 }
 BENCHMARK(BM_geometry_delete_row)->Arg(300)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// ---- The first opening of a step pop-up ----------------------------------
+// A window of its own for each pass, shown at its start step with a project
+// of 5,000 layers, 20 sections and 100 load cases, opens the pop-up of one
+// step for the first time: the figure is the longest the opening keeps the
+// window's thread, with what it leaves queued.
+void BM_step_first_open(benchmark::State& st) {
+    (void)kelvara::bench::offscreen_application();
+    const auto step = static_cast<Step>(st.range(0));
+    kelvara::core::Project p = kelvara::bench::large_project();
+    const kelvara::core::Layer first = p.layers.front();
+    p.layers.clear();
+    for (int i = 0; i < 5000; ++i) {
+        kelvara::core::Layer l = first;
+        l.name = "Layer " + std::to_string(i + 1);
+        l.thickness = 0.5;
+        l.soil_idx = i % static_cast<int>(p.soils.size());
+        p.layers.push_back(l);
+    }
+    kelvara::bench::WindowHold hold;
+    for (auto _ : st) {
+        auto win = std::make_unique<MainWindow>();
+        win->resize(1400, 900);
+        win->show();
+        win->document().replace(p);
+        win->refresh_all_from_project(true);
+        settle();
+        hold.measure([&win, step] { win->set_active(step, true); }, 100);
+        st.SetIterationTime(hold.longest_ms() / 1000.0);
+        win->step_popups().close_all(false);
+        settle();
+    }
+}
+BENCHMARK(BM_step_first_open)
+    ->Arg(static_cast<int>(Step::sections))
+    ->Arg(static_cast<int>(Step::geometry))
+    ->Arg(static_cast<int>(Step::assign))
+    ->Arg(static_cast<int>(Step::output_depths))
+    ->Arg(static_cast<int>(Step::loading))
+    ->UseManualTime()
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/base/panel_frame.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QStringList>
 #include <QHeaderView>
@@ -18,17 +24,14 @@
 #include "ui/form_kit/cell_editing.h"
 #include "ui/form_kit/choice_delegate.h"
 #include "ui/form_kit/field_form.h"
+#include "ui/panels/assign/assign_cells.h"
 #include "ui/panels/base/panel_host.h"
 
 namespace kelvara::ui::panels {
 
 namespace {
 
-QString depth_range_text(const std::string& units, double top, double bottom) {
-    const auto shown = [&units](double v) { return drawing::common::fmt_num(core::units::to_display(units, "depth", v), ".2f"); };
-    return QStringLiteral("z ") + shown(top) + QString::fromUtf8("\u2013") + shown(bottom) + QStringLiteral(" ") +
-           QString::fromStdString(core::units::u(units, "depth"));
-}
+bool differs(double a, double b) { return std::memcmp(&a, &b, sizeof a) != 0; }
 
 }  // namespace
 
@@ -38,7 +41,7 @@ QString layer_depth_range(const core::Project& project, std::size_t i) {
     return depth_range_text(project.options.units, top, top + project.layers.at(i).thickness);
 }
 
-AssignPanel::AssignPanel(PanelHost& host) : StepPanel(Step::assign, host) {}
+AssignPanel::AssignPanel(PanelHost& host) : StepPanel(Step::assign, host), rows_(std::make_shared<AssignRows>()) {}
 
 QWidget* AssignPanel::build() {
     auto [panel, lay] = panel_frame(
@@ -101,6 +104,7 @@ void AssignPanel::fill() {
     // styled box costs about a millisecond); the box's entries and its
     // choice are set afresh every time, so nothing of the last fill shows.
     // Rows far from view get their box only when they come into it.
+    const int old_count = table_->rowCount();
     table_->setRowCount(static_cast<int>(p.layers.size()));
     boxes_->forget_from(table_->rowCount());
     // A name far longer than a box has room for is shown by its beginning,
@@ -113,20 +117,8 @@ void AssignPanel::fill() {
         whole_names_ << (drawing::common::cut_when_shown(m.name) ? QString::fromStdString(m.name) : names_.back());
     }
     form_kit::CellEditing::of(table_)->set_choices(3, names_);
-    double top = 0.0;
-    for (std::size_t i = 0; i < p.layers.size(); ++i) {
-        const int row = static_cast<int>(i);
-        // The depths run on from the row above: one pass, not one sum per row.
-        const double bottom = top + p.layers[i].thickness;
-        const QString texts[] = {QStringLiteral("L") + QString::number(row + 1),
-                                 QStringLiteral("Layer ") + QString::number(row + 1),
-                                 depth_range_text(p.options.units, top, bottom)};
-        top = bottom;
-        for (int c = 0; c < 3; ++c) {
-            auto* item = new QTableWidgetItem(texts[c]);
-            item->setTextAlignment(Qt::AlignCenter);
-            table_->setItem(row, c, item);
-        }
+    fill_depths(old_count);
+    for (int row = 0; row < table_->rowCount(); ++row) {
         if (QTableWidgetItem* cell = table_->item(row, 3); cell == nullptr) {
             auto* fresh = new QTableWidgetItem;
             label_cell(fresh, choice_at(row));
@@ -140,6 +132,52 @@ void AssignPanel::fill() {
     boxes_->ensure_shown();
     table_->setUpdatesEnabled(true);
     host().fit_table(table_);
+}
+
+void AssignPanel::fill_depths(int old_count) {
+    const core::Project& p = document().project();
+    std::vector<double> top;
+    std::vector<double> bottom;
+    top.reserve(p.layers.size());
+    bottom.reserve(p.layers.size());
+    double z = 0.0;
+    for (const core::Layer& layer : p.layers) {
+        // The depths run on from the row above: one pass, not one sum per row.
+        top.push_back(z);
+        z = z + layer.thickness;
+        bottom.push_back(z);
+    }
+    const bool all = p.options.units != rows_->units;
+    AssignRows before;
+    before.top = std::exchange(rows_->top, std::move(top));
+    before.bottom = std::exchange(rows_->bottom, std::move(bottom));
+    rows_->units = p.options.units;
+    std::vector<std::pair<int, int>> touched = std::exchange(rows_->touched, {});
+    const int count = table_->rowCount();
+    for (int row = old_count; row < count; ++row)
+        for (int c = 0; c < 3; ++c) table_->setItem(row, c, new AssignCell(rows_));
+    // A cell that took a text of its own makes way for a fresh one, as
+    // every cell did when each fill made them all anew.
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (const auto& [row, c] : touched) {
+        if (row < std::min(old_count, count)) table_->setItem(row, c, new AssignCell(rows_));
+    }
+    // Only the rows whose depth range reads otherwise are told to the view
+    // (and to a screen reader); their numbers stay with the row.
+    QAbstractItemModel* model = table_->model();
+    const int kept = std::min({old_count, count, static_cast<int>(before.top.size())});
+    int first = -1;
+    for (int row = 0; row <= kept; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        const bool moved = row < kept && (all || differs(before.top[r], rows_->top[r]) ||
+                                          differs(before.bottom[r], rows_->bottom[r]));
+        if (moved && first < 0) first = row;
+        if (!moved && first >= 0) {
+            emit model->dataChanged(model->index(first, 2), model->index(row - 1, 2));
+            first = -1;
+        }
+    }
 }
 
 void AssignPanel::make_box(int row) {

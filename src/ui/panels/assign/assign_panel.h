@@ -3,6 +3,8 @@
 // index, shown on the canvas at once.
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,8 @@ class RowWidgets;
 }
 
 namespace kelvara::ui::panels {
+
+struct AssignRows;
 
 inline constexpr const char* NOT_ASSIGNED = "\u2014 not assigned \u2014";
 inline constexpr const char* NO_LAYERS_YET = "No layers yet \u2014 add layers in the Geometry step.";
@@ -40,6 +44,9 @@ public:
     QComboBox* material_box(int row) const;
 
 private:
+    // The No, Region and Detail cells: made for added rows only, and the
+    // view told of the rows whose depths moved. old_count: the rows before.
+    void fill_depths(int old_count);
     void choose(int row, QComboBox* box);
     void make_box(int row);
     void show_choice(int row, QComboBox* box) const;
@@ -48,6 +55,8 @@ private:
     // Shows the entry at of names_ in the cell, read whole by a screen reader.
     void label_cell(QTableWidgetItem* cell, qsizetype at) const;
 
+    // What the No, Region and Detail cells show; they read it as shown.
+    std::shared_ptr<AssignRows> rows_;
     QTableWidget* table_ = nullptr;
     common::RowWidgets* boxes_ = nullptr;
     // The box entries of the last fill: "not assigned", then the materials'

@@ -1,8 +1,11 @@
 #include "ui/panels/output_depths/output_depths_panel.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +37,23 @@ QWidget* button_row(std::initializer_list<QWidget*> widgets) {
     lay->addStretch(1);
     return row;
 }
+
+// Calls back as the watched widget is about to be shown.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QWidget* watched, std::function<void()> shown) : QObject(watched), shown_(std::move(shown)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) shown_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> shown_;
+};
 
 QLabel* caption(const QString& text) {
     auto* label = new QLabel(text);
@@ -81,6 +101,7 @@ QWidget* OutputDepthsPanel::build() {
     report_->setAccessibleName(QStringLiteral("Elevations Report"));
     report_->setLineWrapMode(QPlainTextEdit::NoWrap);
     report_->setMinimumHeight(150);
+    new ShowWatch(report_, [this] { pay_report(); });
     box_lay->addWidget(report_);
     lay->addWidget(box);
 
@@ -115,7 +136,7 @@ void OutputDepthsPanel::fill() {
         shift_->setText(display_text(document().project().elevation_shift, "depth"));
     }
     shift_label_->setText(position_text());
-    write_report(false);
+    owe_report();
     count_->setText(QString::number(document().project().output_depths.size()) +
                     QStringLiteral(" output depth(s) defined."));
 }
@@ -135,7 +156,26 @@ void OutputDepthsPanel::apply_shift() {
     }, Then::refill);
 }
 
-void OutputDepthsPanel::view_report() { write_report(datum_->isChecked()); }
+void OutputDepthsPanel::view_report() {
+    report_owed_ = false;
+    write_report(datum_->isChecked());
+}
+
+void OutputDepthsPanel::owe_report() {
+    report_owed_ = true;
+    if (report_->isVisible()) pay_report();
+}
+
+void OutputDepthsPanel::pay_report() const {
+    if (!report_owed_) return;
+    report_owed_ = false;
+    const_cast<OutputDepthsPanel*>(this)->write_report(false);
+}
+
+QPlainTextEdit* OutputDepthsPanel::report() const {
+    pay_report();
+    return report_;
+}
 
 void OutputDepthsPanel::write_report(bool datum) {
     if (report_ == nullptr) return;
@@ -146,7 +186,9 @@ void OutputDepthsPanel::write_report(bool datum) {
         ground = typed && std::isfinite(*typed) ? *typed : 0.0;
     }
     const double factor = core::units::unit_display_factor(p.options.units, "depth");
-    report_->setPlainText(depth_summary(p, units("depth"), ground, factor));
+    const QString text = depth_summary(p, units("depth"), ground, factor);
+    // The same report written again would only scroll it back to its top.
+    if (text != report_->toPlainText()) report_->setPlainText(text);
 }
 
 void OutputDepthsPanel::edit_output_depths() {

@@ -39,12 +39,18 @@ public:
     QRadioButton* depths_choice() const { return depths_; }
     QRadioButton* datum_choice() const { return datum_; }
     QPushButton* report_button() const { return report_button_; }
-    QPlainTextEdit* report() const { return report_; }
+    // The report as it reads now: one owed while it was out of view is
+    // written first.
+    QPlainTextEdit* report() const;
     QPushButton* depths_button() const { return depths_button_; }
     QLabel* count_label() const { return count_; }
 
 private:
     void write_report(bool datum);
+    // Writes the depth report now, or when it is next shown or read if it
+    // is out of view: at thousands of layers it is as long as they are.
+    void owe_report();
+    void pay_report() const;
     QString position_text() const;
 
     common::NumericLineEdit* shift_ = nullptr;
@@ -57,6 +63,8 @@ private:
     QPlainTextEdit* report_ = nullptr;
     QPushButton* depths_button_ = nullptr;
     QLabel* count_ = nullptr;
+    // The depth report is written when it is next shown or read.
+    mutable bool report_owed_ = false;
 };
 
 }  // namespace kelvara::ui::panels
