@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QGraphicsItem>
+#include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QPen>
 
@@ -100,16 +101,27 @@ bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow, const 
                   const std::optional<QRectF>& room) {
     if (!(px_per_unit > 0.0) || !std::isfinite(px_per_unit) || !(grow > 0.0)) return false;
     // The lines of an earlier pass go; this one draws its own.
+    // The scene's items are listed once, in stacking order, as the rest
+    // keep it when the lines go: on a drawing of thousands of layers the
+    // list is a good part of the pass. Only lines are looked at for a
+    // leader's mark.
+    QList<QGraphicsItem*> items = scene.items();
+    const auto leader = [](const QGraphicsItem* item) {
+        return item->type() == QGraphicsLineItem::Type && item->data(DATA_LABEL_LEADER).toBool();
+    };
     std::vector<QGraphicsItem*> leaders;
-    for (QGraphicsItem* item : scene.items())
-        if (item->data(DATA_LABEL_LEADER).toBool()) leaders.push_back(item);
-    for (QGraphicsItem* item : leaders) {
-        scene.removeItem(item);
-        delete item;
+    for (QGraphicsItem* item : items)
+        if (leader(item)) leaders.push_back(item);
+    if (!leaders.empty()) {
+        items.removeIf(leader);
+        for (QGraphicsItem* item : leaders) {
+            scene.removeItem(item);
+            delete item;
+        }
     }
     std::vector<QGraphicsItem*> labels;
     TakenAreas taken(also_taken);
-    for (QGraphicsItem* item : scene.items()) {
+    for (QGraphicsItem* item : items) {
         if (!screen_size(item) || item->parentItem() != nullptr) continue;
         // A label the pass hid at another scale is placed afresh.
         const bool shown = item->isVisible() || item->data(DATA_LABEL_HIDDEN).toBool();
