@@ -116,6 +116,32 @@ void BM_schematic_layers_rebuild(benchmark::State& st) {
     st.counters["items"] = static_cast<double>(scene.items().size());
 }
 
+// The same schematic redrawn on a shown canvas view of 1400 × 800 and
+// taken in by it (its ruler and labels spaced at the view's zoom), as the
+// window does with the drawing after an Undo, before it paints.
+void BM_schematic_layers_take_in(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    const kelvara::core::Project project = layered_project(static_cast<int>(st.range(0)));
+    QGraphicsScene scene;
+    canvas::CanvasView view{&scene};
+    const kelvara::drawing::canvas::DrawInput in{.project = &project};
+    kelvara::drawing::canvas::DrawOutput out = kelvara::drawing::canvas::draw_schematic(scene, in);
+    view.resize(1400, 800);
+    view.show();
+    view.take_in_drawing();
+    if (out.fit) view.fit_to(out.fit->rect);
+    QCoreApplication::processEvents();
+    for (auto _ : st) {
+        out = kelvara::drawing::canvas::draw_schematic(scene, in);
+        view.set_ruler(out.elevation_ruler);
+        view.take_in_drawing();
+        // The scene's own follow-up of the new items, which the event loop
+        // runs after every redraw.
+        QCoreApplication::processEvents();
+    }
+    st.counters["items"] = static_cast<double>(scene.items().size());
+}
+
 // The same schematic fitted on a canvas view of 1400 × 800 and painted
 // whole, as the window repaints it after a redraw.
 void BM_schematic_layers_paint(benchmark::State& st) {
@@ -296,6 +322,7 @@ void BM_result_panels_wheel_settle(benchmark::State& st) {
 
 BENCHMARK(BM_schematic_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_schematic_layers_rebuild)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_schematic_layers_take_in)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_schematic_layers_paint)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_result_panels_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_view_wheel_zoom_step)->Unit(benchmark::kMillisecond)->UseRealTime();
