@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include <QApplication>
@@ -81,6 +82,82 @@ void BM_result_panels_rebuild(benchmark::State& st) {
         benchmark::DoNotOptimize(out.fit);
         QCoreApplication::processEvents();
     }
+    st.counters["items"] = static_cast<double>(scene.items().size());
+}
+
+// The project of the window's Undo benchmark: the large project with its
+// layers replaced by `layers` layers half a metre thick, the soils taken
+// by turns; no run.
+kelvara::core::Project layered_project(int layers) {
+    kelvara::core::Project p = kelvara::bench::large_project();
+    const kelvara::core::Layer first = p.layers.front();
+    p.layers.clear();
+    for (int i = 0; i < layers; ++i) {
+        kelvara::core::Layer l = first;
+        l.name = "Layer " + std::to_string(i + 1);
+        l.thickness = 0.5;
+        l.soil_idx = i % static_cast<int>(p.soils.size());
+        p.layers.push_back(l);
+    }
+    return p;
+}
+
+// The schematic of a project of many layers redrawn, as after an Undo.
+void BM_schematic_layers_rebuild(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    const kelvara::core::Project project = layered_project(static_cast<int>(st.range(0)));
+    QGraphicsScene scene;
+    const kelvara::drawing::canvas::DrawInput in{.project = &project};
+    for (auto _ : st) {
+        const kelvara::drawing::canvas::DrawOutput out = kelvara::drawing::canvas::draw_schematic(scene, in);
+        if (!out.complete) st.SkipWithError("the schematic is incomplete");
+        QCoreApplication::processEvents();
+    }
+    st.counters["items"] = static_cast<double>(scene.items().size());
+}
+
+// The same schematic redrawn on a shown canvas view of 1400 × 800 and
+// taken in by it (its ruler and labels spaced at the view's zoom), as the
+// window does with the drawing after an Undo, before it paints.
+void BM_schematic_layers_take_in(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    const kelvara::core::Project project = layered_project(static_cast<int>(st.range(0)));
+    QGraphicsScene scene;
+    canvas::CanvasView view{&scene};
+    const kelvara::drawing::canvas::DrawInput in{.project = &project};
+    kelvara::drawing::canvas::DrawOutput out = kelvara::drawing::canvas::draw_schematic(scene, in);
+    view.resize(1400, 800);
+    view.show();
+    view.take_in_drawing();
+    if (out.fit) view.fit_to(out.fit->rect);
+    QCoreApplication::processEvents();
+    for (auto _ : st) {
+        out = kelvara::drawing::canvas::draw_schematic(scene, in);
+        view.set_ruler(out.elevation_ruler);
+        view.take_in_drawing();
+        // The scene's own follow-up of the new items, which the event loop
+        // runs after every redraw.
+        QCoreApplication::processEvents();
+    }
+    st.counters["items"] = static_cast<double>(scene.items().size());
+}
+
+// The same schematic fitted on a canvas view of 1400 × 800 and painted
+// whole, as the window repaints it after a redraw.
+void BM_schematic_layers_paint(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    const kelvara::core::Project project = layered_project(static_cast<int>(st.range(0)));
+    QGraphicsScene scene;
+    canvas::CanvasView view{&scene};
+    const kelvara::drawing::canvas::DrawInput in{.project = &project};
+    const kelvara::drawing::canvas::DrawOutput out = kelvara::drawing::canvas::draw_schematic(scene, in);
+    view.resize(1400, 800);
+    view.show();
+    view.set_ruler(out.elevation_ruler);
+    view.take_in_drawing();
+    if (out.fit) view.fit_to(out.fit->rect);
+    QCoreApplication::processEvents();
+    for (auto _ : st) view.viewport()->repaint();
     st.counters["items"] = static_cast<double>(scene.items().size());
 }
 
@@ -244,6 +321,9 @@ void BM_result_panels_wheel_settle(benchmark::State& st) {
 }
 
 BENCHMARK(BM_schematic_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_schematic_layers_rebuild)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_schematic_layers_take_in)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_schematic_layers_paint)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_result_panels_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_view_wheel_zoom_step)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The worker's time is not timed: a fixed count keeps the run short.

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include <QGraphicsItem>
+#include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QPen>
 
 #include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/materials.h"
+#include "drawing/canvas/taken_areas.h"
 #include "drawing/common/palette.h"
 
 namespace kelvara::drawing::canvas {
@@ -37,9 +39,8 @@ QRectF view_rect(const QGraphicsItem& item, QPointF at, double px_per_unit, doub
 }
 
 // Whether r, kept GAP from every taken area, is clear of them.
-bool clear_of(const QRectF& r, const std::vector<QRectF>& taken) {
-    const QRectF clear = r.adjusted(-GAP, -GAP, GAP, GAP);
-    return std::none_of(taken.begin(), taken.end(), [&clear](const QRectF& t) { return t.intersects(clear); });
+bool clear_of(const QRectF& r, const TakenAreas& taken) {
+    return taken.first_hit(r.adjusted(-GAP, -GAP, GAP, GAP)) == nullptr;
 }
 
 // The first place for a label of the size of `from`, at its top or below
@@ -47,11 +48,15 @@ bool clear_of(const QRectF& r, const std::vector<QRectF>& taken) {
 // clear of every taken area and whole inside the room: the highest row
 // first and in a row the leftmost. The places tried are where the label's
 // edges meet those of the taken areas.
-std::optional<QRectF> first_clear(const QRectF& from, double max_left, const std::vector<QRectF>& taken,
+std::optional<QRectF> first_clear(const QRectF& from, double max_left, const TakenAreas& taken,
                                   const QRectF& room) {
+    // The first place tried is where the label stands: every other lies
+    // lower or further right. Most labels stay there.
+    if (from.top() + from.height() > room.bottom()) return std::nullopt;
+    if (!(from.left() + from.width() > room.right()) && clear_of(from, taken)) return from;
     std::vector<double> tops = {from.top()};
     std::vector<double> lefts = {from.left()};
-    for (const QRectF& t : taken) {
+    for (const QRectF& t : taken.all()) {
         if (t.bottom() + GAP > from.top()) tops.push_back(t.bottom() + GAP);
         if (t.right() + GAP > from.left() && t.right() + GAP <= max_left) lefts.push_back(t.right() + GAP);
     }
@@ -96,16 +101,27 @@ bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow, const 
                   const std::optional<QRectF>& room) {
     if (!(px_per_unit > 0.0) || !std::isfinite(px_per_unit) || !(grow > 0.0)) return false;
     // The lines of an earlier pass go; this one draws its own.
+    // The scene's items are listed once, in stacking order, as the rest
+    // keep it when the lines go: on a drawing of thousands of layers the
+    // list is a good part of the pass. Only lines are looked at for a
+    // leader's mark.
+    QList<QGraphicsItem*> items = scene.items();
+    const auto leader = [](const QGraphicsItem* item) {
+        return item->type() == QGraphicsLineItem::Type && item->data(DATA_LABEL_LEADER).toBool();
+    };
     std::vector<QGraphicsItem*> leaders;
-    for (QGraphicsItem* item : scene.items())
-        if (item->data(DATA_LABEL_LEADER).toBool()) leaders.push_back(item);
-    for (QGraphicsItem* item : leaders) {
-        scene.removeItem(item);
-        delete item;
+    for (QGraphicsItem* item : items)
+        if (leader(item)) leaders.push_back(item);
+    if (!leaders.empty()) {
+        items.removeIf(leader);
+        for (QGraphicsItem* item : leaders) {
+            scene.removeItem(item);
+            delete item;
+        }
     }
     std::vector<QGraphicsItem*> labels;
-    std::vector<QRectF> taken = also_taken;
-    for (QGraphicsItem* item : scene.items()) {
+    TakenAreas taken(also_taken);
+    for (QGraphicsItem* item : items) {
         if (!screen_size(item) || item->parentItem() != nullptr) continue;
         // A label the pass hid at another scale is placed afresh.
         const bool shown = item->isVisible() || item->data(DATA_LABEL_HIDDEN).toBool();
@@ -113,7 +129,7 @@ bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow, const 
             if (!item->data(DATA_LABEL_PLACE).isValid()) item->setData(DATA_LABEL_PLACE, item->pos());
             labels.push_back(item);
         } else if (item->isVisible()) {
-            taken.push_back(view_rect(*item, item->pos(), px_per_unit, grow));
+            taken.add(view_rect(*item, item->pos(), px_per_unit, grow));
         }
     }
     const auto place = [](const QGraphicsItem* item) { return item->data(DATA_LABEL_PLACE).toPointF(); };
@@ -155,10 +171,8 @@ bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow, const 
             }
         } else {
             for (int move = 0; move < MOST_MOVES; ++move) {
-                const QRectF clear = r.adjusted(-GAP, -GAP, GAP, GAP);
-                const auto hit = std::find_if(taken.begin(), taken.end(),
-                                              [&clear](const QRectF& t) { return t.intersects(clear); });
-                if (hit == taken.end()) {
+                const QRectF* hit = taken.first_hit(r.adjusted(-GAP, -GAP, GAP, GAP));
+                if (hit == nullptr) {
                     clear_of_all = true;
                     break;
                 }
@@ -177,7 +191,7 @@ bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow, const 
         if (label->pos() != at) label->setPos(at);
         moved = moved || at != base;
         if (!clear_of_all) continue;
-        taken.push_back(r);
+        taken.add(r);
         if (led) add_leader(scene, *label, at, band.toPointF(), label->data(DATA_LABEL_AREA), px_per_unit);
     }
     return moved;

@@ -61,7 +61,8 @@ LatticeSteps lattice_steps(double w, double h) {
     return {std::max(step, w / 240.0), std::max(step, h / 240.0)};
 }
 
-Texture::Texture(const QPainterPath& marks, const QPainterPath& clip) : QGraphicsPathItem(marks), clip_(clip) {}
+Texture::Texture(const QPainterPath& marks, const QPainterPath& clip, bool lines_only)
+    : QGraphicsPathItem(marks), clip_(clip), lines_only_(lines_only) {}
 
 QRectF Texture::boundingRect() const {
     const double half = pen().widthF() / 2;
@@ -71,7 +72,14 @@ QRectF Texture::boundingRect() const {
 void Texture::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
     painter->save();
     painter->setClipPath(clip_, Qt::IntersectClip);
-    QGraphicsPathItem::paint(painter, option, widget);
+    if (lines_only_) {
+        // The pixels of the item's own paint, less the fill of lines.
+        painter->setPen(pen());
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(path());
+    } else {
+        QGraphicsPathItem::paint(painter, option, widget);
+    }
     painter->restore();
 }
 
@@ -97,7 +105,7 @@ Texture* soil_texture(QGraphicsScene& scene, const QPolygonF& polygon, std::stri
         y += steps.y;
         if (row > 260) break;
     }
-    auto* item = new Texture(path, clip);
+    auto* item = new Texture(path, clip, kind != TextureKind::Dots);
     QColor ink = blend(color, colour("#71695D"), 0.55);
     ink.setAlpha(52);
     QPen pen(ink, 0.65);

@@ -31,8 +31,11 @@ LatticeSteps lattice_steps(double w, double h);
 // The texture item: its marks, clipped at paint time to `clip`.
 class Texture : public QGraphicsPathItem {
 public:
-    Texture(const QPainterPath& marks, const QPainterPath& clip);
+    // Marks that are lines only (no dots) enclose no area: filling them
+    // inks no pixel, but takes the raster engine longer than stroking them.
+    Texture(const QPainterPath& marks, const QPainterPath& clip, bool lines_only = false);
     const QPainterPath& clip() const { return clip_; }
+    bool lines_only() const { return lines_only_; }
     // The bounds of the marks grown by half the pen, rather than the
     // outline of every stroke, which Qt would trace for thousands of marks.
     QRectF boundingRect() const override;
@@ -42,6 +45,7 @@ public:
 
 private:
     QPainterPath clip_;
+    bool lines_only_ = false;
 };
 
 // Adds the texture of model_key over polygon (scene coordinates) in the
