@@ -85,22 +85,7 @@ void BM_result_panels_rebuild(benchmark::State& st) {
     st.counters["items"] = static_cast<double>(scene.items().size());
 }
 
-// The project of the window's Undo benchmark: the large project with its
-// layers replaced by `layers` layers half a metre thick, the soils taken
-// by turns; no run.
-kelvara::core::Project layered_project(int layers) {
-    kelvara::core::Project p = kelvara::bench::large_project();
-    const kelvara::core::Layer first = p.layers.front();
-    p.layers.clear();
-    for (int i = 0; i < layers; ++i) {
-        kelvara::core::Layer l = first;
-        l.name = "Layer " + std::to_string(i + 1);
-        l.thickness = 0.5;
-        l.soil_idx = i % static_cast<int>(p.soils.size());
-        p.layers.push_back(l);
-    }
-    return p;
-}
+using kelvara::bench::layered_project;
 
 // The schematic of a project of many layers redrawn, as after an Undo.
 void BM_schematic_layers_rebuild(benchmark::State& st) {

@@ -24,25 +24,11 @@ namespace {
 
 using kelvara::ui::main_window::MainWindow;
 
-kelvara::core::Project project_of(int layers) {
-    kelvara::core::Project p = kelvara::bench::large_project();
-    const kelvara::core::Layer first = p.layers.front();
-    p.layers.clear();
-    for (int i = 0; i < layers; ++i) {
-        kelvara::core::Layer l = first;
-        l.name = "Layer " + std::to_string(i + 1);
-        l.thickness = 0.5;
-        l.soil_idx = i % static_cast<int>(p.soils.size());
-        p.layers.push_back(l);
-    }
-    return p;
-}
-
 struct Fixture {
     explicit Fixture(int layers) {
         win.resize(1400, 900);
         win.show();
-        win.document().replace(project_of(layers));
+        win.document().replace(kelvara::bench::layered_project(layers));
         win.document().remember_saved_state();
         win.refresh_all_from_project(true);
         QApplication::processEvents();

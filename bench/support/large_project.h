@@ -59,4 +59,21 @@ inline core::Project large_project() {
     return core::input_validation::from_dict(core::Value(core::project::to_dict(p)), true);
 }
 
+// The large project with its layers replaced by `layers` layers half a
+// metre thick, the soils taken by turns: the window's benchmarks of many
+// layers (the canvas, Undo and Redo).
+inline core::Project layered_project(int layers) {
+    core::Project p = large_project();
+    const core::Layer first = p.layers.front();
+    p.layers.clear();
+    for (int i = 0; i < layers; ++i) {
+        core::Layer l = first;
+        l.name = "Layer " + std::to_string(i + 1);
+        l.thickness = 0.5;
+        l.soil_idx = i % static_cast<int>(p.soils.size());
+        p.layers.push_back(l);
+    }
+    return p;
+}
+
 }  // namespace kelvara::bench
