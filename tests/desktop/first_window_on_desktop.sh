@@ -10,7 +10,8 @@
 # A scaled screen comes from QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS or
 # KELVARA_XFT_DPI (the display's Xft.dpi, set by popups_first_window.py);
 # KELVARA_START_ONLY=1 looks at the start alone (the splash and the main
-# window); KELVARA_ADD_SOIL=1 adds a soil in the Soil Parameters pop-up
+# window), no step pop-up, before the run's Results pop-up that every run
+# looks at; KELVARA_ADD_SOIL=1 adds a soil in the Soil Parameters pop-up
 # (popups_first_window.py --add-soil); KELVARA_EXAMPLE opens another
 # example in place of the one given; KELVARA_FIRST_STEP names the step
 # whose pop-up opens first (popups_first_window.py --first);

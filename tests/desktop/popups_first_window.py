@@ -19,17 +19,26 @@ either way.
 --no-manager: no window manager runs; a window's own is its frame, the
 main window is not maximised (a pop-up over its canvas is not asked for),
 and a dialog's choice, which takes the keyboard a manager gives, is not
-changed. --start-only: the start alone (the splash and the main window),
-no pop-up. --add-soil: in the Soil Parameters pop-up a soil is added with
-a model of a long name, which widens a pop-up of short-named models: the
-dialog, the question on its zero strengths and the grown pop-up lie on the
-screen too. --first=<step>: that step's pop-up is opened first, the first
-window on the screen but the main window's, then the others in the
-sidebar's order. --steps-in-view: the sidebar shows its last step at start,
-unscrolled."""
+changed. --start-only: the start alone (the splash and the main window)
+and then the run below, no step pop-up. --add-soil: in the Soil Parameters
+pop-up a soil is added with a model of a long name, which widens a pop-up
+of short-named models: the dialog, the question on its zero strengths and
+the grown pop-up lie on the screen too. --first=<step>: that step's pop-up
+is opened first, the first window on the screen but the main window's,
+then the others in the sidebar's order. --steps-in-view: the sidebar shows
+its last step at start, unscrolled.
+
+Then, after the step pop-ups (or the start alone), the program is started
+again on a copy of the soft-clay example in a folder of this run's own and
+run by the toolbar's Run Analysis button: the Results pop-up it opens lies
+on the screen and shows its summary, View Table..., Export Report... and
+every plot choice whole, within the parts of the pop-up in view and the
+screen and clear of the chart."""
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -515,17 +524,155 @@ def find_canvas_corner(app, window):
     print(f"the canvas begins at about {canvas_corner} (scale {scale:.3f})", flush=True)
 
 
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+# What the Results pop-up of a run must show whole: the summary line (by
+# the start of its text), its two buttons and every plot choice.
+SUMMARY_START = "5 load cases"
+RESULTS_SHOWN = ["View Table…", "Export Report…", "y, M, V, p", "Deflection", "Moment", "Shear", "Soil Reaction",
+                 "Slope", "p-y Curves…", "Open Results / Graphics browser…"]
+
+
+def box(node):
+    e = extents(node)
+    return (e.x, e.y, e.x + e.width, e.y + e.height)
+
+
+def meet(a, b):
+    return (max(a[0], b[0]), max(a[1], b[1]), min(a[2], b[2]), min(a[3], b[3]))
+
+
+def shown_part(node, popup):
+    """The part of the node inside every part it lies in, up to the pop-up:
+    what its scroll areas and the pop-up leave in view."""
+    part = box(node)
+    up = node.parent
+    while up is not None:
+        part = meet(part, box(up))
+        if up == popup:
+            break
+        up = up.parent
+    return part
+
+
+def results_problems(popup, scale):
+    """What the Results pop-up does not show whole; the bus gives places in
+    Qt's pixels, scale times fewer than the server's on a scaled screen."""
+    problems = []
+    wanted = {}
+
+    def note(n):
+        # A button's text may stand off its icon by spaces.
+        name = SUMMARY_START if n.name.startswith(SUMMARY_START) else n.name.strip()
+        if name == SUMMARY_START or name in RESULTS_SHOWN:
+            wanted.setdefault(name, n)
+        return False
+    find(popup, note)
+    caption = find(popup, lambda n: n.getRoleName() == "label" and "scroll to zoom" in n.name)
+    chart = caption and find(popup, lambda n: n.getRoleName() != "label" and n.name == caption.name)
+    if chart is None:
+        return ["the chart is not on the accessibility bus"]
+    c = box(chart)
+    x, y, w, h = work_area()
+    screen = (x / scale, y / scale, (x + w) / scale, (y + h) / scale)
+    for name in [SUMMARY_START] + RESULTS_SHOWN:
+        node = wanted.get(name)
+        if node is None:
+            problems.append(f"{name}: not on the accessibility bus")
+            continue
+        at, seen = box(node), shown_part(node, popup)
+        if not showing(node) or seen != at:
+            empty = not showing(node) or seen[0] >= seen[2] or seen[1] >= seen[3]
+            problems.append(f"{name!r} at {at} shows {'nothing' if empty else seen}")
+        # A pixel apart for the rounding of a scaled screen.
+        if at[0] < screen[0] - 1 or at[1] < screen[1] - 1 or at[2] > screen[2] + 1 or at[3] > screen[3] + 1:
+            problems.append(f"{name!r} at {at} is off the screen {screen} (Qt's pixels, scale {scale:.3f})")
+        if at[0] < c[2] and c[0] < at[2] and at[1] < c[3] and c[1] < at[3]:
+            problems.append(f"{name!r} at {at} lies under the chart at {c}")
+    return problems
+
+
+def results_after_run(program, first):
+    """The program again, on a copy of the soft-clay example in a folder of
+    this run's own, run by the Run Analysis button: the Results pop-up it
+    opens, once its frame has settled and the summary names the run, shows
+    what results_problems looks at."""
+    ended(first)
+    wait_for(lambda: not any(n.startswith("Kelvara — ") for _, n in shown_clients().values()), 10.0)
+    here = os.path.dirname(os.path.abspath(__file__))
+    with tempfile.TemporaryDirectory() as folder:
+        example = os.path.join(folder, "soft_clay_pile.kelv")
+        shutil.copyfile(os.path.join(here, "..", "..", "examples", "soft_clay_pile.kelv"), example)
+        proc, app = started(program, example)
+        try:
+            window = main_window() if app is not None else None
+            if window is None:
+                failures.append("the program on the soft-clay example did not come up on the bus and the screen")
+                return report()
+            settled_frame(window)
+            before = shown_clients()
+            run = find(app, lambda n: n.getRoleName() == "push button" and n.name.startswith("Run Analysis")
+                       and showing(n))
+            if not do_action(run, "Press", "the Run Analysis button"):
+                return report()
+            got = wait_for(lambda: next((v for k, v in shown_clients().items() if k not in before), None), 120.0)
+            if got is None:
+                failures.append("Run Analysis: no Results pop-up opened")
+                return report()
+            w, title = got
+            popup = find(app, lambda n: n.getRoleName() in ("dialog", "frame") and n.name == title)
+            if popup is None or not wait_for(lambda: find(popup, lambda n: n.getRoleName() == "label"
+                                                          and n.name.startswith(SUMMARY_START)), 60.0):
+                failures.append(f"{title}: no pop-up on the bus with a summary of {SUMMARY_START}")
+                return report()
+            check(f"{title}, after the run", w)
+            scale = w.get_geometry().width / extents(popup).width
+            # The layout's last steps may follow the frame's: looked at
+            # again until whole, for a bounded while.
+            problems = []
+
+            def whole():
+                problems[:] = results_problems(popup, scale)
+                return not problems
+            wait_for(whole, 5.0, 0.2)
+            print(f"{title}, after the run: pop-up at {box(popup)} (Qt's pixels), {len(problems)} parts not shown whole",
+                  flush=True)
+            failures.extend(f"{title}, after the run: {p}" for p in problems)
+        finally:
+            ended(proc)
+    return report()
+
+
+def started(program, example):
+    """The program started on the example, and its application on the
+    accessibility bus (None where it did not come there)."""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    proc = subprocess.Popen([program, example], env=env)
+
+    def on_bus():
+        note_largest_window()
+        return next((a for a in pyatspi.Registry.getDesktop(0)
+                     if a is not None and a.name == "Kelvara" and a.get_process_id() == proc.pid), None)
+    return proc, wait_for(on_bus, 30.0, 0.1)
+
+
+def ended(proc):
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def main():
     global managed
     program, example = sys.argv[1], sys.argv[2]
     managed = "--no-manager" not in sys.argv[3:]
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-    proc = subprocess.Popen([program, example], env=env)
+    proc, app = started(program, example)
     try:
-        def on_bus():
-            note_largest_window()
-            return next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "Kelvara"), None)
-        app = wait_for(on_bus, 30.0, 0.1)
         assert app is not None, ("the program did not come on the accessibility bus; the largest window on show: "
                                  f"{largest_seen[0]}x{largest_seen[1]}")
         steps = {}
@@ -555,8 +702,10 @@ def main():
             check_main_window(window, managed)
         if window is not None and "--steps-in-view" in sys.argv[3:]:
             check_steps_in_view(steps)
-        if window is None or "--start-only" in sys.argv[3:]:
+        if window is None:
             return report()
+        if "--start-only" in sys.argv[3:]:
+            return results_after_run(program, proc)
         find_canvas_corner(app, window)
         first = [a.split("=", 1)[1] for a in sys.argv[3:] if a.startswith("--first=")]
         for step in first + [s for s in STEPS if s not in first]:
@@ -576,13 +725,9 @@ def main():
                 add_soil(app, popup, w)
             if do_action(button(popup, "OK", "Close"), "Press", f"{step}: its OK or Close button"):
                 closed(w)
+        return results_after_run(program, proc)
     finally:
-        proc.terminate()
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-    return report()
+        ended(proc)
 
 
 def report():
