@@ -2,6 +2,7 @@
 // other rows keep their cells and the view hears only of the changed row,
 // so that a refill after an Undo costs what changed, not the table.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct OneChange {
     const char* field;
     Value value;
 };
+
+// A case is named by what it changes, not by its bytes.
+void PrintTo(const OneChange& change, std::ostream* os) { *os << change.what; }
 
 class DataTableManyRows : public ::testing::TestWithParam<OneChange> {
 protected:
