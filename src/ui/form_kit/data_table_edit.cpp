@@ -70,6 +70,15 @@ bool holds_choices(const QComboBox& box, const Column& col) {
     return true;
 }
 
+// Whether a value cell carries nothing a new one would not: no refusal
+// mark, its colours or tooltip, the flags and alignment a cell is made with.
+bool as_new(const QTableWidgetItem& item, int alignment) {
+    static const Qt::ItemFlags made_with = QTableWidgetItem().flags();
+    return item.flags() == made_with && item.textAlignment() == alignment &&
+           !item.data(drawing::common::CELL_ERROR_ROLE).isValid() && !item.data(Qt::BackgroundRole).isValid() &&
+           !item.data(Qt::ForegroundRole).isValid() && item.toolTip().isEmpty();
+}
+
 // Sets a flag for as long as it lives: an error while filling must not
 // leave the table deaf to edits.
 struct Filling {
@@ -279,8 +288,16 @@ void DataTable::fill_cell(int r, int c) {
         text = QString::fromStdString(core::str(val));
     }
     note_shown(c, text);
+    const int alignment = is_numeric(col.kind) ? static_cast<int>(Qt::AlignRight | Qt::AlignVCenter) : 0;
+    // A cell as a new one would be but for its text keeps its item: a
+    // refill of a large table then tells the view only of the cells whose
+    // text changed, not of every cell it holds.
+    if (QTableWidgetItem* shown = t_->item(r, c); shown != nullptr && as_new(*shown, alignment)) {
+        if (shown->text() != text) shown->setText(text);
+        return;
+    }
     auto* item = new QTableWidgetItem(text);
-    if (is_numeric(col.kind)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (alignment != 0) item->setTextAlignment(alignment);
     t_->setItem(r, c, item);
 }
 
