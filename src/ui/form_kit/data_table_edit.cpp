@@ -297,7 +297,7 @@ void DataTable::fill_cell(int r, int c) {
         return;
     }
     auto* item = new QTableWidgetItem(text);
-    if (alignment != 0) item->setTextAlignment(alignment);
+    if (alignment != 0) item->setTextAlignment(Qt::Alignment::fromInt(alignment));
     t_->setItem(r, c, item);
 }
 
