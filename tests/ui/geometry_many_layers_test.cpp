@@ -117,10 +117,12 @@ protected:
         EXPECT_EQ(wrong, 0) << trace;
     }
 
+    // Before the window: the table tells its last notices (its reset) as the
+    // window goes, and they are written here.
+    std::vector<Told> told;
     kelvara::testing::TempDir dir;
     kelvara::testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", dir.str().c_str()};
     main_window::MainWindow win;
-    std::vector<Told> told;
 };
 
 TEST_F(GeometryManyLayers, OpeningAgainMakesNoCellAndTheCellsAreThoseOfTheLayers) {
