@@ -52,6 +52,11 @@ TEST(ChartZoom, AStepZoomsTheDepthAndThePointersPanelAboutThePointerAndTheOthers
          2.0,
          {std::nullopt, 3.0, -1.0},
          of({0, 0.5}, {{0.25, 0.75}, {0.25, 0.75}})},
+        {"an anchor of no number (a panel of no size)",
+         of({0, 1}, {}),
+         2.0,
+         {0, std::nan(""), std::nan("")},
+         of({0.25, 0.75}, {{0.25, 0.75}, {0.25, 0.75}})},
         {"no number for a factor", of({0.2, 0.6}, {{0.1, 0.2}}), std::nan(""), {}, of({0.2, 0.6}, {{0.1, 0.2}})},
         {"a factor of nothing", of({0.2, 0.6}, {{0.1, 0.2}}), 0.0, {}, of({0.2, 0.6}, {{0.1, 0.2}})},
     };

@@ -23,6 +23,11 @@ Part zoomed(Part part, double factor, double at) {
     return held(point - at * next, next);
 }
 
+// Where in a part the anchor stands, from its start (0) to its end (1); an
+// anchor worked out over a panel of no size is not a number and stands in
+// the middle.
+double within(double at) { return std::isfinite(at) ? std::clamp(at, 0.0, 1.0) : 0.5; }
+
 std::vector<Part> values_of(const ChartRanges& ranges, std::size_t panels) {
     std::vector<Part> values = ranges.values;
     values.resize(panels, Part{0.0, 1.0});
@@ -34,10 +39,10 @@ std::vector<Part> values_of(const ChartRanges& ranges, std::size_t panels) {
 ChartRanges zoom_ranges(const ChartRanges& ranges, std::size_t panels, double factor, const ZoomAnchor& at) {
     if (!(factor > 0.0) || !std::isfinite(factor)) return ranges;
     ChartRanges out;
-    out.depth = zoomed(ranges.depth, factor, std::clamp(at.down, 0.0, 1.0));
+    out.depth = zoomed(ranges.depth, factor, within(at.down));
     out.values = values_of(ranges, panels);
     for (std::size_t i = 0; i < panels; ++i) {
-        const double across = at.panel == i ? std::clamp(at.across, 0.0, 1.0) : 0.5;
+        const double across = at.panel == i ? within(at.across) : 0.5;
         out.values[i] = zoomed(out.values[i], factor, across);
     }
     return out;
