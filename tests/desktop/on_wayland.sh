@@ -2,7 +2,9 @@
 # Runs a window test program on a Wayland desktop: Weston with its desktop
 # shell on an output of KELVARA_DESKTOP_SIZE (1280x720 unless told), the
 # program on Qt's wayland platform, as a person's Weston session shows it:
-#     [KELVARA_DESKTOP_SIZE=1280x720] on_wayland.sh <program> [arguments...]
+#     [KELVARA_DESKTOP_SIZE=1280x720] [KELVARA_XKB="-layout de"] on_wayland.sh <program> [arguments...]
+# KELVARA_XKB, when set, is the keyboard (setxkbmap's arguments) Weston is
+# started with: it reads the display's keyboard once, as it starts.
 # The program's status is the test's. Outside CI a missing compositor or
 # platform plug-in skips the test (status 77); in CI (CI=true) it fails.
 set -uo pipefail
@@ -25,6 +27,11 @@ plugins="$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_
 # no other session's compositor answers; the program is left no X display
 # to fall back to.
 mkdir -p "$XDG_CONFIG_HOME"
+if [ -n "${KELVARA_XKB:-}" ]; then
+  command -v setxkbmap >/dev/null 2>&1 || skip_or_fail "setxkbmap is not installed"
+  read -ra xkb <<<"$KELVARA_XKB"
+  setxkbmap "${xkb[@]}" || { echo "setxkbmap $KELVARA_XKB failed" >&2; exit 1; }
+fi
 socket=kelvara-wayland
 weston --backend=x11-backend.so --use-pixman --width="$width" --height="$height" --socket="$socket" \
   --idle-time=0 --log="$scratch/weston.log" >/dev/null 2>&1 &

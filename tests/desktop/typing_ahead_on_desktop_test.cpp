@@ -243,8 +243,14 @@ void group_switch(XTypist& t) {
     t.chord(desktop::KEY_ALT, desktop::KEY_SHIFT).text(QStringLiteral("y"));
 }
 
-// Sets the display's keyboard; false when setxkbmap fails.
+// Sets the display's keyboard; false when setxkbmap fails. A Wayland
+// compositor keeps the keyboard it started with (on_wayland.sh's
+// KELVARA_XKB): false when that is another.
 bool set_keyboard(const char* arguments) {
+    if (QGuiApplication::platformName() == QStringLiteral("wayland")) {
+        const char* started = std::getenv("KELVARA_XKB");
+        return std::string(started != nullptr ? started : "-layout us") == arguments;
+    }
     return std::system((std::string("setxkbmap ") + arguments).c_str()) == 0;
 }
 

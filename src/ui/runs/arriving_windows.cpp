@@ -100,6 +100,9 @@ ArrivingWindows& ArrivingWindows::instance() {
 
 ArrivingWindows::ArrivingWindows() {
     clock_.start();
+    // A Wayland compositor decides who has the keyboard, and Weston gives
+    // it to each window it maps: asking for none (as on X) is not heard.
+    maps_after_pause_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     quiet_.setSingleShot(true);
     connect(&quiet_, &QTimer::timeout, this,
             [this] { QCoreApplication::postEvent(this, new QEvent(PAUSE_LOOK), Qt::LowEventPriority); });
@@ -218,8 +221,23 @@ void ArrivingWindows::window_shown(QWidget* window) {
         handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
     }
     if (a.modality != Qt::NonModal) window->setWindowModality(Qt::NonModal);
+    // Qt maps no window that is not to be shown on screen, and sends it
+    // all else a shown window gets: a box's loop runs as it would.
+    if (maps_after_pause_ && !window->testAttribute(Qt::WA_DontShowOnScreen)) {
+        window->setAttribute(Qt::WA_DontShowOnScreen, true);
+        a.off_screen = true;
+    }
     arrived_.push_back(std::move(a));
     look_for_pause();
+}
+
+void ArrivingWindows::map_now(Arrived& arrived) {
+    if (!arrived.off_screen || !arrived.window) return;
+    arrived.off_screen = false;
+    arrived.window->setAttribute(Qt::WA_DontShowOnScreen, false);
+    // Shown to Qt already, so the window handle is shown: that maps it now
+    // (and sends it a second Show, which this watcher knows it by).
+    if (QWindow* handle = arrived.window->windowHandle()) handle->setVisible(true);
 }
 
 void ArrivingWindows::window_hidden(QWidget* window) {
@@ -228,6 +246,7 @@ void ArrivingWindows::window_hidden(QWidget* window) {
     const Arrived a = *it;
     arrived_.erase(it);
     // Shown again (a pop-up kept for later), it is what it was.
+    if (a.off_screen) window->setAttribute(Qt::WA_DontShowOnScreen, false);
     window->setAttribute(Qt::WA_ShowWithoutActivating, a.showed_without_activating);
     if (QWindow* handle = window->windowHandle()) {
         handle->setProperty("_q_showWithoutActivating", a.showed_without_activating);
@@ -287,6 +306,7 @@ void ArrivingWindows::give_keyboard(Arrived& arrived) {
         handle->setProperty("_q_showWithoutActivating", arrived.showed_without_activating);
         handle->setFlag(Qt::WindowDoesNotAcceptFocus, arrived.took_no_focus);
     }
+    map_now(arrived);
     arrived.window->raise();
     arrived.window->activateWindow();
 }
@@ -323,9 +343,11 @@ bool ArrivingWindows::lets_through(QWidget* widget, QEvent* ev) {
             ev->accept();
             return false;
         }
-        // The user turns to it.
+        // The user turns to it: the keys typed next are for it, however
+        // soon they follow the last one typed in the field.
         if (is_press(type)) {
             note_request(widget, nullptr);
+            a->stamp_at_show = last_stamp_;
             give_keyboard(*a);
             look_for_pause();
         }
@@ -333,7 +355,18 @@ bool ArrivingWindows::lets_through(QWidget* widget, QEvent* ev) {
     }
     const Arrived* box = blocking(widget);
     if (box == nullptr) return true;
-    if (!key) return false;
+    if (!key) {
+        // A click where a box waits off the screen: the user turns from
+        // the typing, and the box comes up to be read.
+        if (is_press(type) && box->off_screen && box->waiting) {
+            Arrived* up = arrived_as(box->window);
+            note_request(widget, nullptr);
+            up->stamp_at_show = last_stamp_;
+            give_keyboard(*up);
+            look_for_pause();
+        }
+        return false;
+    }
     if (type == QEvent::ShortcutOverride) {
         // No shortcut of a window under the box fires: the key reaches the
         // field as a plain key, or nothing.

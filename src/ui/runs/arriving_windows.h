@@ -18,6 +18,11 @@
 //  - From its showing until it is closed the windows it would have blocked
 //    get none of the user's input, as a modal box's do: while it waits only
 //    the typing in the field goes through.
+//  - Where the window system gives every window the keyboard as it maps it,
+//    whatever the program asks (a Wayland compositor such as Weston), the
+//    window is not put on the screen until that pause, or until the user
+//    clicks a window it blocks: to the program it is up (a modal box's loop
+//    runs), but no key typed before it is on the screen can reach it.
 // A window the user asks for (a dialog a key, a shortcut or a click opens
 // once the work is over, as Ctrl+O's file dialog) is never one of them: the
 // keys typed next are for it.
@@ -72,6 +77,12 @@ public:
     int pause_ms() const { return pause_ms_; }
     void set_pause_ms(int ms) { pause_ms_ = ms; }
 
+    // Whether a window that comes up under the typing waits off the screen
+    // for the pause: where mapping a window gives it the keyboard (on
+    // Wayland). Set by the platform at start.
+    bool maps_after_pause() const { return maps_after_pause_; }
+    void set_maps_after_pause(bool on) { maps_after_pause_ = on; }
+
     bool eventFilter(QObject* watched, QEvent* ev) override;
 
 protected:
@@ -86,6 +97,8 @@ private:
         Qt::WindowModality modality = Qt::NonModal;
         bool showed_without_activating = false;
         bool took_no_focus = false;
+        // Kept off the screen until it takes the keyboard.
+        bool off_screen = false;
         // The windows up when it came, which it blocks while it is up.
         std::vector<QPointer<QWidget>> under;
         // Not yet given the keyboard.
@@ -106,6 +119,8 @@ private:
     void window_hidden(QWidget* window);
     void window_activated(QWidget* window);
     void give_keyboard(Arrived& arrived);
+    // Puts a window kept off the screen on it.
+    static void map_now(Arrived& arrived);
     void look_for_pause();
     void pause_seen();
     // The window came up under the typing and is up, or none.
@@ -138,6 +153,7 @@ private:
     // the user's.
     bool work_ended_ = false;
     int pause_ms_ = GUARD_MS;
+    bool maps_after_pause_ = false;
 };
 
 // Whether widget takes typed text (an editable field).

@@ -1,0 +1,124 @@
+// Where the window system gives each window the keyboard as it maps it (a
+// Wayland compositor), a box that comes up as work ends while a field is
+// typed in waits off the screen: the keys typed on reach the field, and the
+// box is put on the screen, and takes the keyboard, once the typing pauses
+// or the user clicks the window it stands over.
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "support/event_waits.h"
+#include "ui/runs/arriving_windows.h"
+#include "ui/runs/background_worker.h"
+
+namespace kelvara::ui::runs {
+namespace {
+
+// The watcher as on Wayland, with a short pause, for one test.
+class MappedAfterThePause : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ArrivingWindows& arriving = ArrivingWindows::instance();
+        pause_before_ = arriving.pause_ms();
+        maps_before_ = arriving.maps_after_pause();
+        arriving.set_maps_after_pause(true);
+        arriving.set_pause_ms(PAUSE_MS);
+        field_ = std::make_unique<QLineEdit>();
+        field_->show();
+        field_->activateWindow();
+        QApplication::setActiveWindow(field_.get());
+        field_->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(field_.get()));
+    }
+    void TearDown() override {
+        field_.reset();
+        ArrivingWindows::instance().set_maps_after_pause(maps_before_);
+        ArrivingWindows::instance().set_pause_ms(pause_before_);
+    }
+
+    // A letter as the keyboard gives it, to the field's window.
+    void type(char letter) { QTest::keyClick(field_->windowHandle(), letter); }
+
+    // Work has just ended: the box it opens is the work's.
+    static void end_work() {
+        emit RunWatch::instance().running_changed(true);
+        emit RunWatch::instance().running_changed(false);
+    }
+
+    static constexpr int PAUSE_MS = 300;
+    std::unique_ptr<QLineEdit> field_;
+
+private:
+    int pause_before_ = 0;
+    bool maps_before_ = false;
+};
+
+struct Ending {
+    const char* name;
+    // How the user turns to the box: by pausing, or by a click in the
+    // window under it.
+    bool by_click;
+};
+
+class BoxOffScreen : public MappedAfterThePause, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(BoxOffScreen, WaitsOffTheScreenWhileTheFieldTakesTheTyping) {
+    type('a');
+    end_work();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Read me."), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(box.isVisible());
+    ASSERT_NE(box.windowHandle(), nullptr);
+    // Up for the program, not on the screen.
+    EXPECT_FALSE(box.windowHandle()->isVisible());
+    for (const char letter : {'b', 'c'}) {
+        type(letter);
+        QTest::qWait(PAUSE_MS / 3);
+    }
+    EXPECT_EQ(field_->text(), QStringLiteral("abc"));
+    EXPECT_FALSE(box.windowHandle()->isVisible()) << "mapped while the typing went on";
+    if (GetParam().by_click) QTest::mouseClick(field_->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(kelvara::testing::wait_until([&] { return box.windowHandle()->isVisible(); }));
+    EXPECT_TRUE(kelvara::testing::wait_until([&] { return QApplication::activeWindow() == &box; }));
+    EXPECT_TRUE(box.isVisible());
+    // The click was the user's turn to the box, not an edit of the field.
+    EXPECT_EQ(field_->text(), QStringLiteral("abc"));
+    // The user reads it and closes it with Return.
+    QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(box.isVisible());
+    // Shown again later, with no typing, it is a box as any other.
+    box.show();
+    EXPECT_TRUE(box.windowHandle()->isVisible());
+    EXPECT_FALSE(box.testAttribute(Qt::WA_DontShowOnScreen));
+    box.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, BoxOffScreen,
+                         ::testing::Values(Ending{"ThePause", false}, Ending{"AClickUnderIt", true}),
+                         [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// Closed by the program before the pause (the results gone), the box is
+// never put on the screen, and the keyboard stays in the field.
+TEST_F(MappedAfterThePause, ABoxClosedWhileOffTheScreenNeverShows) {
+    type('a');
+    end_work();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Saved"), QStringLiteral("Saved."), QMessageBox::Ok);
+    box.show();
+    ASSERT_FALSE(box.windowHandle()->isVisible());
+    box.hide();
+    QTest::qWait(2 * PAUSE_MS);
+    EXPECT_FALSE(box.windowHandle()->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), field_.get());
+    type('b');
+    EXPECT_EQ(field_->text(), QStringLiteral("ab"));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::runs
