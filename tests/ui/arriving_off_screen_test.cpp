@@ -26,8 +26,8 @@ protected:
     void SetUp() override {
         ArrivingWindows& arriving = ArrivingWindows::instance();
         pause_before_ = arriving.pause_ms();
-        maps_before_ = arriving.maps_after_pause();
-        arriving.set_maps_after_pause(true);
+        maps_before_ = arriving.mapping_takes_keyboard();
+        arriving.set_mapping_takes_keyboard(true);
         arriving.set_pause_ms(PAUSE_MS);
         field_ = std::make_unique<QLineEdit>();
         field_->show();
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         field_.reset();
-        ArrivingWindows::instance().set_maps_after_pause(maps_before_);
+        ArrivingWindows::instance().set_mapping_takes_keyboard(maps_before_);
         ArrivingWindows::instance().set_pause_ms(pause_before_);
     }
 

@@ -19,6 +19,7 @@
 #include "support/event_waits.h"
 #include "support/run_hold.h"
 #include "support/time_bounds.h"
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::runs {
@@ -330,6 +331,54 @@ TEST(BackgroundWorker, AWindowMadeWhereALockedOneWasTakesItsInput) {
     EXPECT_FALSE(lock.eventFilter(cancel, &press));
     EXPECT_FALSE(lock.eventFilter(dialog->windowHandle(), &press));
     dialog->~QProgressDialog();
+}
+
+// Where the window system gives each window it puts on the screen the
+// keyboard (a Wayland compositor), a slow run's progress is a panel inside
+// the window typed in: the keyboard stays with the field, the keys typed
+// reach it, and the panel's Cancel still takes a click.
+TEST(BackgroundWorker, WhereAWindowShownTakesTheKeyboardTheProgressIsAPanelOfTheWindow) {
+    ArrivingWindows& arriving = ArrivingWindows::instance();
+    const bool before = arriving.mapping_takes_keyboard();
+    arriving.set_mapping_takes_keyboard(true);
+    QWidget host;
+    host.resize(400, 300);
+    auto* field = new QLineEdit(&host);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    bool panel_seen = false;
+    bool a_window = true;
+    bool inside = false;
+    QString name;
+    bool field_kept_keyboard = false;
+    auto on_tick = [&](QProgressDialog* d) {
+        if (d == nullptr || panel_seen) return;
+        panel_seen = true;
+        a_window = d->isWindow();
+        inside = d->window() == &host && host.rect().contains(d->geometry());
+        name = d->accessibleName();
+        QTest::keyClick(host.windowHandle(), 'x');
+        field_kept_keyboard = QApplication::activeWindow() == &host && QApplication::focusWidget() == field;
+        QPushButton* cancel = d->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    };
+    bool cancelled = false;
+    try {
+        run_in_background(&host, QStringLiteral("Slow run"), wait_for_cancel, on_tick);
+    } catch (const Cancelled&) {
+        cancelled = true;
+    }
+    arriving.set_mapping_takes_keyboard(before);
+    ASSERT_TRUE(panel_seen);
+    EXPECT_FALSE(a_window) << "the progress is a window of its own";
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(name, QStringLiteral("Slow run"));
+    EXPECT_TRUE(field_kept_keyboard);
+    EXPECT_EQ(field->text(), QStringLiteral("x"));
+    EXPECT_TRUE(cancelled) << "the panel's Cancel did not stop the run";
 }
 
 }  // namespace

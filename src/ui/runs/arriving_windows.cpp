@@ -102,7 +102,7 @@ ArrivingWindows::ArrivingWindows() {
     clock_.start();
     // A Wayland compositor decides who has the keyboard, and Weston gives
     // it to each window it maps: asking for none (as on X) is not heard.
-    maps_after_pause_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    mapping_takes_keyboard_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     quiet_.setSingleShot(true);
     connect(&quiet_, &QTimer::timeout, this,
             [this] { QCoreApplication::postEvent(this, new QEvent(PAUSE_LOOK), Qt::LowEventPriority); });
@@ -223,7 +223,7 @@ void ArrivingWindows::window_shown(QWidget* window) {
     if (a.modality != Qt::NonModal) window->setWindowModality(Qt::NonModal);
     // Qt maps no window that is not to be shown on screen, and sends it
     // all else a shown window gets: a box's loop runs as it would.
-    if (maps_after_pause_ && !window->testAttribute(Qt::WA_DontShowOnScreen)) {
+    if (mapping_takes_keyboard_ && !window->testAttribute(Qt::WA_DontShowOnScreen)) {
         window->setAttribute(Qt::WA_DontShowOnScreen, true);
         a.off_screen = true;
     }

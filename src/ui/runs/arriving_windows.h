@@ -77,11 +77,13 @@ public:
     int pause_ms() const { return pause_ms_; }
     void set_pause_ms(int ms) { pause_ms_ = ms; }
 
-    // Whether a window that comes up under the typing waits off the screen
-    // for the pause: where mapping a window gives it the keyboard (on
-    // Wayland). Set by the platform at start.
-    bool maps_after_pause() const { return maps_after_pause_; }
-    void set_maps_after_pause(bool on) { maps_after_pause_ = on; }
+    // Whether the window system gives each window the keyboard as it puts
+    // it on the screen, whatever the program asks (a Wayland compositor):
+    // there a window that comes up under the typing waits off the screen
+    // for the pause, and a run's progress is shown inside the window it
+    // belongs to. Set by the platform at start.
+    bool mapping_takes_keyboard() const { return mapping_takes_keyboard_; }
+    void set_mapping_takes_keyboard(bool on) { mapping_takes_keyboard_ = on; }
 
     bool eventFilter(QObject* watched, QEvent* ev) override;
 
@@ -153,7 +155,7 @@ private:
     // the user's.
     bool work_ended_ = false;
     int pause_ms_ = GUARD_MS;
-    bool maps_after_pause_ = false;
+    bool mapping_takes_keyboard_ = false;
 };
 
 // Whether widget takes typed text (an editable field).

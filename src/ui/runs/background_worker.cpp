@@ -22,6 +22,7 @@
 #include "core/base/log.h"
 #include "ui/threads/thread_handoff.h"
 #include "ui/runs/arriving_windows.h"
+#include "ui/runs/progress_in_window.h"
 #include "ui/runs/run_end_keys.h"
 #include "ui/runs/worker_thread.h"
 
@@ -153,6 +154,10 @@ struct Run {
         QObject::connect(dlg, &QProgressDialog::canceled, dlg, [this] {
             if (!finished) core::CANCEL_EVENT.set();
         });
+        // Where a window put on the screen takes the keyboard, the progress
+        // is a panel of the window instead, and the typing stays where it is.
+        if (ArrivingWindows::instance().mapping_takes_keyboard() && owner != nullptr && owner->window()->isVisible())
+            show_inside(*dlg, *owner->window());
         dialog = dlg;
         if (lock) lock->dialog = dlg;
         dlg->show();
@@ -291,7 +296,12 @@ bool InputLock::is_frozen(const QObject* obj) const {
     const auto held = [](const auto& frozen, const QObject* window) {
         return std::any_of(frozen.begin(), frozen.end(), [window](const auto& w) { return w.data() == window; });
     };
-    if (obj->isWidgetType()) return held(frozen_widgets_, static_cast<const QWidget*>(obj)->window());
+    if (obj->isWidgetType()) {
+        const auto* widget = static_cast<const QWidget*>(obj);
+        // The progress shown inside a locked window takes the user's click.
+        if (dialog && (widget == dialog.data() || dialog->isAncestorOf(widget))) return false;
+        return held(frozen_widgets_, widget->window());
+    }
     return held(frozen_windows_, obj);
 }
 
@@ -342,7 +352,7 @@ bool InputLock::eventFilter(QObject* obj, QEvent* ev) {
         return !lets_type(widget, ev);
     }
     if ((type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) && dialog &&
-        obj->isWidgetType() && static_cast<QWidget*>(obj)->window() == dialog.data())
+        (obj == dialog.data() || (obj->isWidgetType() && dialog->isAncestorOf(static_cast<QWidget*>(obj)))))
         dialog_taken_ = true;
     return is_input_event(type) && is_frozen(obj);
 }
