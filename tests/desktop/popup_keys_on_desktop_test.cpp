@@ -61,7 +61,9 @@ using desktop::XTypist;
 
 // Whether window has the keyboard both in the program and at the server.
 bool has_keyboard(const QWidget& window, const XTypist& typist) {
-    return window.isVisible() && QApplication::activeWindow() == &window &&
+    if (!window.isVisible() || QApplication::activeWindow() != &window) return false;
+    // Under a Wayland compositor the program's word is all there is.
+    return QGuiApplication::platformName() == QStringLiteral("wayland") ||
            typist.input_focus() == static_cast<xcb_window_t>(window.winId());
 }
 
