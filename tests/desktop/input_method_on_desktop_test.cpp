@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "desktop_events.h"
@@ -230,7 +231,9 @@ QString long_example(const QTemporaryDir& scratch) {
 // Whether window has the keyboard both in the program and at the server.
 bool has_keyboard(const QWidget& window, const XTypist& typist) {
     if (!window.isVisible() || QApplication::activeWindow() != &window) return false;
-    return typist.input_focus() == static_cast<xcb_window_t>(window.winId());
+    // Under a Wayland compositor the program's word is all there is.
+    return QGuiApplication::platformName() == QStringLiteral("wayland") ||
+           typist.input_focus() == static_cast<xcb_window_t>(window.winId());
 }
 
 struct Case {
@@ -272,6 +275,9 @@ TEST_P(InputMethodTyping, TheKanaComposedArriveInTheCommandLine) {
     const QString expected = QStringLiteral("\u306b\u307b\u3093");
     std::atomic<bool> begun{false};
     std::atomic<bool> box_up{false};
+    // On the screen, to be read: under a Wayland compositor a box that
+    // comes up under the typing is put there only once the typing pauses.
+    std::atomic<bool> box_shown{false};
     std::atomic<bool> box_gone{false};
     std::atomic<bool> entered{false};
     std::atomic<bool> ended{false};
@@ -289,6 +295,8 @@ TEST_P(InputMethodTyping, TheKanaComposedArriveInTheCommandLine) {
             }
             if (box) box_up = true;
         }
+        if (box && box->isVisible() && box->windowHandle() != nullptr && box->windowHandle()->isExposed())
+            box_shown = true;
         if (box_up && (!box || !box->isVisible())) box_gone = true;
         if (command->waiting_lines() > 0 || !win->document().project().info.client.empty()) entered = true;
     });
@@ -309,7 +317,8 @@ TEST_P(InputMethodTyping, TheKanaComposedArriveInTheCommandLine) {
     typist.key(desktop::KEY_RETURN);
     if (c.across_f9) {
         // The user reads the box, then closes it with Return.
-        typist.after([&] { return entered.load() || box_gone.load(); }).pause(std::chrono::milliseconds(1500));
+        typist.after([&] { return (entered.load() && box_shown.load()) || box_gone.load(); })
+            .pause(std::chrono::milliseconds(1500));
         typist.key(desktop::KEY_RETURN);
     }
     typist.start();
