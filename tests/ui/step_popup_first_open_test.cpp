@@ -1,6 +1,7 @@
 // The first opening of a step pop-up on a large project: the panel it
-// shows is not restyled then, and the pop-up's columns are measured as
-// wide as Qt's own measure finds them.
+// shows is not restyled then, the step is drawn once, and the pop-up's
+// columns are measured as wide as Qt's own measure finds them.
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "ui/main_window/column_measure.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popups.h"
+#include "ui/main_window/view_state.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -99,6 +101,20 @@ TEST_F(StepPopupFirstOpen, RestylesNoneOfThePanelsControls) {
         settle_first_open();
         ASSERT_TRUE(panel->isVisible());
         EXPECT_EQ(changes.count(), 0);
+        win.step_popups().close_all(true);
+        settle_first_open();
+    }
+}
+
+// Drawn before its pop-up opened and again as the Loading table took its
+// first row on showing, the step was drawn twice for one picture.
+TEST_F(StepPopupFirstOpen, DrawsTheStepOnceAsItOpens) {
+    load(grown_example("layered_sand_clay.kelv", 1200));
+    for (const Step step : {Step::sections, Step::geometry, Step::assign, Step::output_depths, Step::loading}) {
+        SCOPED_TRACE(common::step_index(step));
+        const std::uint64_t before = win.view().draws();
+        win.set_active(step, true);
+        EXPECT_EQ(win.view().draws(), before + 1);
         win.step_popups().close_all(true);
         settle_first_open();
     }
