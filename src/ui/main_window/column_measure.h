@@ -12,8 +12,11 @@ namespace kelvara::ui::main_window {
 // (no icon, no size of its own) through one of the delegates that measure
 // a cell from its data alone is measured once per distinct text, font,
 // alignment and check state: a column of thousands of rows repeating a few
-// names costs a few measures. A table of a class of its own, which may
-// measure otherwise, is asked as Qt asks it.
+// names costs a few measures. The width is kept, for the pop-up asks
+// again at each step of its growing, until the model's rows or data, an
+// editor, the table's font or style, or the rows measured change, and
+// whenever the table is hidden or shown. A table of a class of its own,
+// which may measure otherwise, is asked as Qt asks it.
 int column_content_width(const QTableView& table, int column);
 
 }  // namespace kelvara::ui::main_window
