@@ -44,7 +44,7 @@ bool measures_from_data(const QAbstractItemDelegate* delegate) {
 
 // What a text cell's size depends on, as one key; empty where the cell
 // has an icon or a size of its own, which are measured as they are.
-QString size_key(const QModelIndex& index) {
+QString cell_size_key(const QModelIndex& index) {
     std::array<QModelRoleData, 6> roles{QModelRoleData(Qt::SizeHintRole), QModelRoleData(Qt::DecorationRole),
                                          QModelRoleData(Qt::DisplayRole),  QModelRoleData(Qt::FontRole),
                                          QModelRoleData(Qt::TextAlignmentRole), QModelRoleData(Qt::CheckStateRole)};
@@ -84,7 +84,7 @@ private:
     int cell_width(const QModelIndex& index) {
         const QAbstractItemDelegate* delegate = table_.itemDelegateForIndex(index);
         if (!measures_from_data(delegate)) return delegate->sizeHint(option_, index).width();
-        const QString key = size_key(index);
+        const QString key = cell_size_key(index);
         if (key.isEmpty()) return delegate->sizeHint(option_, index).width();
         QHash<QString, int>& widths = widths_[delegate];
         if (const auto it = widths.constFind(key); it != widths.cend()) return *it;
