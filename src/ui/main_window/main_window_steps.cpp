@@ -1,4 +1,5 @@
 // Which steps can be used, and the one way to change the active step.
+#include <cstdint>
 #include <exception>
 
 #include <QAbstractButton>
@@ -50,11 +51,16 @@ void MainWindow::set_active(Step step, bool open) {
         core::log::get("kelvara.ui.main_window")->error("panel show-hook '_on_show_{}' gagal", key);
     }
     status_bar_->set_message(common::step_label(step));
-    view_->draw();
+    // An opening pop-up may draw the step itself (a table given its
+    // current row as it shows redraws the canvas): the step is then drawn
+    // once, as it is once open, and not a moment before as well.
+    const std::uint64_t drawn = view_->draws();
+    if (!open) view_->draw();
     update_title();
     if (open) {
         step_popups_->popup(step)->open_popup();
         panel(step).popup_opened();
+        if (view_->draws() == drawn) view_->draw();
     }
 }
 

@@ -26,6 +26,7 @@
 #include "ui/window_keeper/window_keeper.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/canvas_view.h"
+#include "ui/main_window/column_measure.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/main_window/view_state.h"
 #include "ui/runs/arriving_windows.h"
@@ -48,8 +49,6 @@ bool width_pinned(const QWidget* w) { return w->minimumWidth() != 0 && w->minimu
 // The width table needs to show every visible column in full.
 int table_need(const QTableView* table) {
     const QAbstractItemModel* model = table->model();
-    // QTableView narrows the column hint to protected; the view's own is public.
-    const QAbstractItemView* view = table;
     const QHeaderView* header = table->horizontalHeader();
     const QFontMetrics title_metrics(header->font());
     const auto* data_table = qobject_cast<const form_kit::DataTable*>(table->parentWidget());
@@ -58,13 +57,20 @@ int table_need(const QTableView* table) {
         if (table->isColumnHidden(c)) {
             continue;
         }
+        const bool stretches = header->sectionResizeMode(c) == QHeaderView::Stretch;
+        // A column already as wide as any claim counts gets its width
+        // whatever its cells hold: they are not measured.
+        if (!stretches && table->columnWidth(c) >= StepPanelPopup::MAX_COLUMN_WIDTH) {
+            need += table->columnWidth(c);
+            continue;
+        }
         const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         const int tw = title.isEmpty() ? 0 : title_metrics.horizontalAdvance(title) + TITLE_ALLOWANCE;
         // An input table knows what its cells need without visiting its
-        // rows, which Qt's own measure does, up to a thousand a column.
-        const int content = data_table != nullptr ? data_table->content_width(c) : view->sizeHintForColumn(c);
+        // rows; another is measured over its distinct cells only.
+        const int content = data_table != nullptr ? data_table->content_width(c) : column_content_width(*table, c);
         int cw = std::min(std::max(content + CONTENT_ALLOWANCE, tw), StepPanelPopup::MAX_COLUMN_WIDTH);
-        if (header->sectionResizeMode(c) != QHeaderView::Stretch) {
+        if (!stretches) {
             cw = std::max(cw, table->columnWidth(c));
         }
         need += cw;

@@ -141,6 +141,7 @@ void ViewState::rotate_3d(double dx, double dy) {
 }
 
 void ViewState::draw() {
+    ++draws_;
     canvas_->model_3d = showing_3d_;
     // A drawing that breaks off says so on the canvas, so that what it drew
     // before does not pass for the whole picture.

@@ -5,6 +5,7 @@
 // on the canvas edits exactly that section.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -63,6 +64,8 @@ public:
     // Draws the canvas: the 3D view, or the active step's picture (the 2D
     // model for a step without one of its own).
     void draw();
+    // How many drawings were made so far.
+    std::uint64_t draws() const { return draws_; }
     void zoom(double factor);
     // Whether the next model drawing fits the view to the model.
     bool fit_pending() const { return fit_pending_; }
@@ -98,6 +101,7 @@ private:
     CanvasView* canvas_ = nullptr;
     bool fit_pending_ = true;
     bool showing_3d_ = false;
+    std::uint64_t draws_ = 0;
     Camera3d camera_;
 };
 
