@@ -174,6 +174,7 @@ bool assemble_and_solve(SolveContext& s) {
     pass_loads(s);
     const AssemblyArgs r = assembly_args(s);
 
+    s.ab_finite = false;
     const bool km_all_zero = assemble(r, s.ab.data(), s.rhs.data());
 
     // No soil spring at all: a zero pivot ends the solve before the solve.
@@ -191,6 +192,9 @@ bool assemble_and_solve(SolveContext& s) {
     }
     const int M = static_cast<int>(N + 5);
     const int status = solve_band(M, s.ab.data(), s.rhs.data(), s.work_ab.data(), s.ipiv.data(), s.x.data());
+    // A band the solve took holds no NaN or infinity: the solve looks
+    // before it factors.
+    s.ab_finite = status != BAND_NONFINITE;
     if (status != BAND_OK) {
         const auto [row, pv] = detail::small_pivot_diagnostic(band_to_dense(s.ab));
         stop_singular(st, row, pv);
