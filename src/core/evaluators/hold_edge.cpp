@@ -22,13 +22,22 @@ HoldEdgeGuard::HoldEdgeGuard(const SoilModulusEvaluator& v, double tol)
 
 void HoldEdgeGuard::observe(std::span<const double> yrel, std::span<double> Es) {
     if (!any_band_) return;
+    // The tables are read through pointers taken once: a write to a byte
+    // table may alias anything, and the start of every table was fetched
+    // again for each node.
+    const double* const hold = v_->es_hold.data();
+    const double* const val_down = v_->es_hold_val.data();
+    const double* const val_up = v_->es_hold_val_up.data();
+    std::uint8_t* const side = side_.data();
+    std::uint8_t* const crossings = crossings_.data();
     for (const std::int64_t node : v_->hold_nodes) {
         const auto m = static_cast<std::size_t>(node);
-        if (!(held(m, yrel[m]) > 0.0)) continue;
-        const Side s = (HOLD_BAND_CAP || std::fabs(yrel[m]) <= v_->es_hold[m]) ? INSIDE : OUTSIDE;
+        const double y = yrel[m];
+        if (!(held_in(hold, val_down, val_up, m, y) > 0.0)) continue;
+        const Side s = (HOLD_BAND_CAP || std::fabs(y) <= hold[m]) ? INSIDE : OUTSIDE;
         // Only the first two crossings matter; the count stops there.
-        if (side_[m] != NONE && side_[m] != s && crossings_[m] < 2) ++crossings_[m];
-        side_[m] = s;
+        if (side[m] != NONE && side[m] != s && crossings[m] < 2) ++crossings[m];
+        side[m] = s;
     }
     if (!any_pinned_) return;
     // The deflections observed came from the moduli given at the last

@@ -78,9 +78,13 @@ private:
     // The held modulus of node m at y when the node has one there, else 0.
     // Inline: it runs for every node of every pass.
     double held(std::size_t m, double y) const {
-        if (!(v_->es_hold[m] > 0.0)) return 0.0;
+        return held_in(v_->es_hold.data(), v_->es_hold_val.data(), v_->es_hold_val_up.data(), m, y);
+    }
+    // The same from the evaluator's hold tables as given.
+    static double held_in(const double* hold, const double* val_down, const double* val_up, std::size_t m, double y) {
+        if (!(hold[m] > 0.0)) return 0.0;
         const double a = std::fabs(y);
-        const double val = y < 0.0 ? v_->es_hold_val_up[m] : v_->es_hold_val[m];
+        const double val = y < 0.0 ? val_up[m] : val_down[m];
         return (val > 0.0 && a > 0.0 && a >= ES_SEED_Y) ? val : 0.0;
     }
     // The curve's secant just past the edge on each side, once.

@@ -72,14 +72,23 @@ detail::VecColumns detail::pack_params(VecModel model, std::span<const std::pair
     };
     // The numbers first, then the flags "modified" and "cyclic": the first
     // bad entry met in that order is the one reported.
+    // Nodes of one depth range often share one description (their curves
+    // share the solver's view of it): a node whose description is the one
+    // of the node before takes that node's number, which the same read of
+    // the same map gave.
+    auto column = [&](std::size_t k) {
+        std::vector<double>& col = out.columns[k];
+        for (std::size_t i = 0; i < items.size(); ++i)
+            col[i] = found_all && i > 0 && vecs[i] == vecs[i - 1] ? col[i - 1] : number_at(description(i), keys[k]);
+    };
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (is_bool_key(keys[k])) continue;
-        for (std::size_t i = 0; i < items.size(); ++i) out.columns[k][i] = number_at(description(i), keys[k]);
+        column(k);
     }
     for (std::string_view flag : {"modified"sv, "cyclic"sv}) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (keys[k] != flag) continue;
-            for (std::size_t i = 0; i < items.size(); ++i) out.columns[k][i] = number_at(description(i), keys[k]);
+            column(k);
         }
     }
     return out;

@@ -186,17 +186,35 @@ void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
     };
     std::vector<std::pair<VecModel, std::vector<Item>>> buckets;
     std::vector<std::pair<std::pair<VecModel, VecModel>, std::vector<Item>>> asym_buckets;
+    // What a node's info map says of its laws, kept for the next node: nodes
+    // of one depth range share one view of their info.
+    struct InfoLaws {
+        const Map* info = nullptr;
+        std::optional<VecModel> model, model_up;
+        bool exact = false, exact_up = false;
+        bool up_read = false;
+    } last;
     for (std::int64_t m = 0; m < Nn; ++m) {
         const pycurves::PyCurve& c = cs[static_cast<std::size_t>(m)];
         const Map& info = pycurves::solver_view(c.info);
-        const std::optional<VecModel> model = model_from(info.get("_vec"));
-        if (!model || !kernel_exact(*model, info.get("_vec"))) {
+        if (last.info != &info) {
+            last = InfoLaws{.info = &info};
+            last.model = model_from(info.get("_vec"));
+            last.exact = last.model && kernel_exact(*last.model, info.get("_vec"));
+        }
+        const std::optional<VecModel> model = last.model;
+        if (!model || !last.exact) {
             to_scalar(m);
             continue;
         }
         if (c.p_up_of_y) {
-            const std::optional<VecModel> model_up = model_from(info.get("_vec_up"));
-            if (!model_up || !kernel_exact(*model_up, info.get("_vec_up")))
+            if (!last.up_read) {
+                last.model_up = model_from(info.get("_vec_up"));
+                last.exact_up = last.model_up && kernel_exact(*last.model_up, info.get("_vec_up"));
+                last.up_read = true;
+            }
+            const std::optional<VecModel> model_up = last.model_up;
+            if (!model_up || !last.exact_up)
                 to_scalar(m);
             else
                 bucket_for(asym_buckets, std::pair{*model, *model_up}).emplace_back(m, &info);

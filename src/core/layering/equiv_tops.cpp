@@ -1,6 +1,9 @@
 #include "core/layering/equiv_tops.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
@@ -60,6 +63,26 @@ std::string f1_key(const SoilMaterial* mat_f1, double b_p, double a, double bnd,
     return std::move(k).finished();
 }
 
+// The sum F0 of the rows above, each term made only when a row's
+// equivalent depth reads the sum: a row that continues the layer above,
+// keeps its actual top or lies below the tip reads none, and the F1 integral
+// of the row above (hundreds of points of pu) is most of a model's layering
+// correction. The terms are added in row order when the sum is read, so it
+// is the same sum, bit for bit, as adding each as it came.
+class DeferredLayerSum {
+public:
+    void add(std::function<double()> term) { pending_.push_back(std::move(term)); }
+    double value() {
+        for (const auto& term : pending_) sum_ = sum_ + term();
+        pending_.clear();
+        return sum_;
+    }
+
+private:
+    double sum_ = 0.0;
+    std::vector<std::function<double()>> pending_;
+};
+
 }  // namespace
 
 MatRef detail::layering_proxy(const MatRef& mat) {
@@ -95,7 +118,7 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
     std::vector<double> eq_top(n, 0.0);
     if (n == 0) return eq_top;
     eq_top[0] = layers[0].z_top;
-    double F0 = 0.0;
+    DeferredLayerSum F0;
     bool rock_above = false;
     const bool use_same_type = proj.options.use_layering_same_type;
     const soil_profile::ScopedTableMark table_mark(layers);
@@ -138,28 +161,33 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
         const double f1_b = f1_a + t_p;
         const std::int64_t f1_n = F1_ACTUAL_GRID.get() ? detail::f1_quadrature_n(proj, b_of_z, zt_p, zb_p)
                                                     : detail::f1_quadrature_n(proj, b_of_z, f1_a, f1_b);
+        // An interval count of zero fails here, as its integral would.
+        if (!law_p.omitted_from_layering_sum && !(f1_b <= f1_a) && f1_n == 0)
+            throw ZeroDivisionError("float division by zero");
         if (!law_p.omitted_from_layering_sum) {
-            MatRef mat_f1;
-            if (law_p.takes_profile_context && ISO_LAYERING_CONTEXT.get())
-                mat_f1 = iso_mat(mat_p, layers, p, zt_p, b_p, wt, gamma_w, units, z_tip);
-            else
-                mat_f1 = detail::layering_proxy(mat_p);
-            auto to_actual_depth = [shift_amount](double ze) { return ze + shift_amount; };
-            auto compute_f1 = [&]() -> std::optional<double> {
-                return detail::simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers, units, b_of_z,
-                                   FnRef(to_actual_depth), liq_bur);
-            };
-            double f1;
-            if (eq_memo().mapping)
-                f1 = *eq_memo_compute(f1_key(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, layers, units,
-                                              shift_amount, liq_bur),
-                                     compute_f1);
-            else
-                f1 = *compute_f1();
-            F0 = F0 + f1;
+            const bool iso_f1 = law_p.takes_profile_context && ISO_LAYERING_CONTEXT.get();
+            F0.add([&, p, mat_p, zt_p, b_p, f1_a, f1_b, f1_n, shift_amount, liq_bur, iso_f1]() -> double {
+                MatRef mat_f1;
+                if (iso_f1)
+                    mat_f1 = iso_mat(mat_p, layers, p, zt_p, b_p, wt, gamma_w, units, z_tip);
+                else
+                    mat_f1 = detail::layering_proxy(mat_p);
+                auto to_actual_depth = [shift_amount](double ze) { return ze + shift_amount; };
+                auto compute_f1 = [&]() -> std::optional<double> {
+                    return detail::simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers,
+                                              units, b_of_z, FnRef(to_actual_depth), liq_bur);
+                };
+                if (eq_memo().mapping)
+                    return *eq_memo_compute(f1_key(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, layers,
+                                                   units, shift_amount, liq_bur),
+                                            compute_f1);
+                return *compute_f1();
+            });
         }
-        F0 = F0 + detail::d8_boundary_term(proxy_layers, static_cast<std::ptrdiff_t>(p), eq_top[p], t_p, b_of_z, wt, gamma_w, loading,
-                            units);
+        F0.add([&, p, t_p]() -> double {
+            return detail::d8_boundary_term(proxy_layers, static_cast<std::ptrdiff_t>(p), eq_top[p], t_p, b_of_z, wt,
+                                            gamma_w, loading, units);
+        });
 
         const std::string_view mk_i = model_of(mat_i);
         const soil_models::LawTraits& law_i = traits(mk_i);
@@ -176,7 +204,8 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
             eq_top[i] = eq_top[p] + t_p;
             continue;
         }
-        if (F0 <= 1e-09) {
+        const double F0_sum = F0.value();
+        if (F0_sum <= 1e-09) {
             eq_top[i] = zt_i;
             continue;
         }
@@ -192,9 +221,9 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
             frozen_copy->gamma_sat = gavg + gamma_w;
             if (law_i.takes_wedge_cohesion)
                 frozen_copy->params.set("_cu_wedge_atas", Value(cohesion_above.sum(i, zt_i) / zt_i));
-            h2 = detail::find_equiv_depth(frozen_copy.get(), b_of_z(zt_i), F0, gamma_w, std::nullopt, loading, nullptr, units);
+            h2 = detail::find_equiv_depth(frozen_copy.get(), b_of_z(zt_i), F0_sum, gamma_w, std::nullopt, loading, nullptr, units);
         } else {
-            h2 = detail::find_equiv_depth(mat_h.get(), b_of_z(zt_i), F0, gamma_w, wt, loading, &layers, units);
+            h2 = detail::find_equiv_depth(mat_h.get(), b_of_z(zt_i), F0_sum, gamma_w, wt, loading, &layers, units);
         }
         eq_top[i] = h2 ? *h2 : zt_i;
     }

@@ -83,21 +83,26 @@ double detail::simpson_pu(const SoilMaterial* mat, double b, double a, double bn
     const PuHomAt pu_at(mat, gamma_w, wt, loading, layers, sv_fn, units, false);
     const double hh = (bnd - a) / static_cast<double>(m);
     double acc = 0.0;
+    const bool us_units = units == "US";
     for (std::int64_t k = 0; k <= m; ++k) {
         const double z = max_of(a + static_cast<double>(k) * hh, Z0);
+        // The actual depth of the point, asked once: every use below reads
+        // the same value.
+        const double za = z_act_of ? z_act_of(z) : z;
         double bz = b;
-        if (b_of_z) bz = (actual_b && z_act_of) ? b_of_z(z_act_of(z)) : b_of_z(z);
+        if (b_of_z) bz = (actual_b && z_act_of) ? b_of_z(za) : b_of_z(z);
         double pu;
         if (liq) {
-            if (units == "US" && sv_true) {
-                const double za = z_act_of ? z_act_of(z) : z;
+            if (us_units && sv_true)
                 pu = liq_rollins_F1_buried(bz, units, (*sv_true)(za) * F1_KPA_PER_PSI);
-            } else {
+            else
                 pu = liq_rollins_F1_buried(bz, units);
-            }
+        } else if (sv_true && mat && z > 0) {
+            // sv_fn's value, reckoned here rather than through it.
+            const double sv = z_act_of ? (za > Z0 ? ((*sv_true)(za) / za) * z : (*sv_true)(z)) : (*sv_true)(z);
+            pu = pu_at.with_stress(bz, z, sv, z_act_of ? std::optional<double>(za) : std::nullopt);
         } else {
-            const std::optional<double> za = z_act_of ? std::optional<double>(z_act_of(z)) : std::nullopt;
-            pu = pu_at(bz, z, za);
+            pu = pu_at(bz, z, z_act_of ? std::optional<double>(za) : std::nullopt);
         }
         const double w = (k == 0 || k == m) ? 1.0 : (k % 2 == 1 ? 4.0 : 2.0);
         acc = acc + w * pu;

@@ -76,6 +76,11 @@ double PuHomAt::operator()(double b, double z, std::optional<double> z_act) cons
         sv = sigma_v_eff_at(*layers_, z, wt_, gamma_w_);
     else
         sv = mat_i_sigma(mat_, z, gamma_w_, wt_);
+    return with_stress(b, z, sv, z_act);
+}
+
+double PuHomAt::with_stress(double b, double z, double sv, std::optional<double> z_act) const {
+    if (!mat_ || z <= 0) return 0.0;
     if (!ready_) {
         // As pu_shallow_for_layer checks at each call: a failed check is
         // made again at the next.

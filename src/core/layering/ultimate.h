@@ -53,6 +53,8 @@ public:
         : mat_(mat), gamma_w_(gamma_w), wt_(wt), loading_(loading), layers_(layers), sv_fn_(sv_fn), units_(units),
           inverse_(inverse) {}
     double operator()(double b, double z, std::optional<double> z_act = std::nullopt) const;
+    // The same with the effective stress at z given, as sv_fn gives it.
+    double with_stress(double b, double z, double sigma_v, std::optional<double> z_act = std::nullopt) const;
 
 private:
     const SoilMaterial* mat_;

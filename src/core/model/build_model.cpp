@@ -229,7 +229,11 @@ layering::EqDepths equivalent_depths_of(const Project& proj, const BuildContext&
     // their points: a short list, searched from its start, finds a section
     // sooner than a hash table.
     std::vector<std::pair<const Section*, double>> section_widths;
+    // A pile of one section is that section at every depth: once its width
+    // is kept, no depth needs the search.
+    const bool one_section = proj.sections.size() == 1;
     auto b_of_z = [&](double z) -> double {
+        if (one_section && !section_widths.empty()) return section_widths.front().second;
         const auto [sec, frac] = sp::section_and_frac(proj, z + free);
         (void)frac;
         if (sec)

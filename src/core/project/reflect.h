@@ -164,6 +164,11 @@ struct FieldInfo {
     const Value* value_view(ConstRecordRef r) const {
         return type == FieldType::Any ? static_cast<const Value*>(field_of(r)) : nullptr;
     }
+    // The data of a plain field (text, truth value, number, optional number)
+    // where it is held, for a comparison that needs no value made of it;
+    // nullptr unless T is the field's own type.
+    template <class T>
+    const T* plain_view(ConstRecordRef r) const;
     // The same data of a record that may be written, for callers that edit
     // it in place (the command language's paths).
     List* list_view(RecordRef r) const {
@@ -263,6 +268,15 @@ constexpr FieldType plain_field_type() {
     else if constexpr (std::is_same_v<T, Value>) return FieldType::Any;
     else return FieldType::Record;  // not a plain type
 }
+
+}  // namespace detail
+
+template <class T>
+const T* FieldInfo::plain_view(ConstRecordRef r) const {
+    return type == detail::plain_field_type<T>() ? static_cast<const T*>(field_of(r)) : nullptr;
+}
+
+namespace detail {
 
 template <class T>
 inline constexpr FieldOps record_field_ops = {

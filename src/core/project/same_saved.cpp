@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/base/errors.h"
 
@@ -112,8 +114,29 @@ bool same_saved(const LoadTestLevel& a, const LoadTestLevel& b) {
 
 namespace {
 
+// Two optional numbers: both absent, or both present and alike.
+template <class T, class Same>
+bool same_optional(const std::optional<T>& a, const std::optional<T>& b, Same same) {
+    if (!a || !b) return !a && !b;
+    return same(*a, *b);
+}
+
+// A plain field is compared where it is held, as its value would compare:
+// making the value of every field (a text copied, a number boxed) was most
+// of the comparison that finds a run's model kept.
 bool same_field(const FieldInfo& f, ConstRecordRef a, ConstRecordRef b) {
     switch (f.type) {
+        case FieldType::Text: return *f.plain_view<std::string>(a) == *f.plain_view<std::string>(b);
+        case FieldType::Bool: return *f.plain_view<bool>(a) == *f.plain_view<bool>(b);
+        case FieldType::Int: return *f.plain_view<std::int64_t>(a) == *f.plain_view<std::int64_t>(b);
+        case FieldType::Real: return same_saved(*f.plain_view<Real>(a), *f.plain_view<Real>(b));
+        case FieldType::OptInt:
+            return same_optional(*f.plain_view<std::optional<std::int64_t>>(a),
+                                 *f.plain_view<std::optional<std::int64_t>>(b),
+                                 [](std::int64_t x, std::int64_t y) { return x == y; });
+        case FieldType::OptReal:
+            return same_optional(*f.plain_view<std::optional<Real>>(a), *f.plain_view<std::optional<Real>>(b),
+                                 [](const Real& x, const Real& y) { return same_saved(x, y); });
         case FieldType::Record: return same_saved(f.sub(a), f.sub(b));
         case FieldType::RecordList: {
             if (f.shared(a, b)) return true;

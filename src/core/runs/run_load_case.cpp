@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -44,12 +45,25 @@ void compute_stress(solver::SolveResult& res, const model::PileModel& model, dou
     const auto& E = *model.e_mod;
     const std::size_t n = res.moment.size();
     std::vector<double> s(n, 0.0);
+    // The axial share is the same quotient at every node of one area: it is
+    // divided again only where the area changes (no divisor is zero, so
+    // the first node divides).
+    double axial_area = 0.0, axial_share = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double A = model.area_sec && i < model.area_sec->size() ? (*model.area_sec)[i] : 0.0;
         const bool valid = c[i] != 0 && A != 0 && E[i] != 0;
-        double I = valid ? model.EI[i] / (E[i] != 0 ? E[i] : 1.0) : 1.0;
-        if (model.i_sec && valid && (*model.i_sec)[i] != 0) I = (*model.i_sec)[i];
-        const double si = std::fabs(res.moment[i]) * c[i] / (I != 0 ? I : 1.0) + std::fabs(P) / (A != 0 ? A : 1.0);
+        // A section's own inertia, where it has one, stands for EI / E.
+        double I;
+        if (model.i_sec && valid && (*model.i_sec)[i] != 0)
+            I = (*model.i_sec)[i];
+        else
+            I = valid ? model.EI[i] / (E[i] != 0 ? E[i] : 1.0) : 1.0;
+        const double divisor = A != 0 ? A : 1.0;
+        if (std::bit_cast<std::uint64_t>(divisor) != std::bit_cast<std::uint64_t>(axial_area)) {
+            axial_area = divisor;
+            axial_share = std::fabs(P) / divisor;
+        }
+        const double si = std::fabs(res.moment[i]) * c[i] / (I != 0 ? I : 1.0) + axial_share;
         s[i] = valid && std::isfinite(si) ? si : 0.0;
         if (model.zero_stress && i < model.zero_stress->size() && (*model.zero_stress)[i]) s[i] = 0.0;
     }

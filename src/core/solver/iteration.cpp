@@ -1,7 +1,9 @@
 #include "core/solver/iteration.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/base/errors.h"
@@ -174,6 +176,7 @@ bool assemble_and_solve(SolveContext& s) {
     pass_loads(s);
     const AssemblyArgs r = assembly_args(s);
 
+    s.ab_finite = false;
     const bool km_all_zero = assemble(r, s.ab.data(), s.rhs.data());
 
     // No soil spring at all: a zero pivot ends the solve before the solve.
@@ -191,6 +194,9 @@ bool assemble_and_solve(SolveContext& s) {
     }
     const int M = static_cast<int>(N + 5);
     const int status = solve_band(M, s.ab.data(), s.rhs.data(), s.work_ab.data(), s.ipiv.data(), s.x.data());
+    // A band the solve took holds no NaN or infinity: the solve looks
+    // before it factors.
+    s.ab_finite = status != BAND_NONFINITE;
     if (status != BAND_OK) {
         const auto [row, pv] = detail::small_pivot_diagnostic(band_to_dense(s.ab));
         stop_singular(st, row, pv);
@@ -260,11 +266,24 @@ struct DeflectionLimit {
     bool grace_rule = false;
 };
 
+// Whether no entry is NaN or infinite, in one sweep without an early exit,
+// which the compiler vectorises: a double is not finite exactly when its
+// exponent bits are all set, and only then does one more in the exponent's
+// last place carry into the sign bit. The node that is not finite is
+// looked for only when there is one.
+bool finite_throughout(const double* v, std::size_t n) {
+    constexpr std::uint64_t EXPONENT = 0x7ff0000000000000ULL, EXPONENT_ONE = 1ULL << 52, SIGN = 1ULL << 63;
+    std::uint64_t carries = 0;
+    for (std::size_t i = 0; i < n; ++i) carries |= (std::bit_cast<std::uint64_t>(v[i]) & EXPONENT) + EXPONENT_ONE;
+    return (carries & SIGN) == 0;
+}
+
 // Takes the pass's deflections into y_new; false, with the solve stopped as
 // singular at the first node that is not finite, when one is not.
 bool take_solution(SolveContext& s) {
     const std::size_t n = s.y_real.size();
     std::copy(s.u.begin() + 2, s.u.begin() + 2 + static_cast<std::ptrdiff_t>(n), s.y_new.begin());
+    if (finite_throughout(s.y_new.data(), n)) return true;
     for (std::size_t m = 0; m < n; ++m)
         if (!std::isfinite(s.y_new[m])) {
             stop_singular(s.st, static_cast<std::int64_t>(m) + 2, NaN);

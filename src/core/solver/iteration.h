@@ -105,6 +105,9 @@ struct SolveContext {
 
     // Buffers of the passes, sized once per solve.
     std::vector<double> ab, rhs, work_ab, x;
+    // Every entry of ab is finite: the band solve found it so, and nothing
+    // has been assembled into it since.
+    bool ab_finite = false;
     std::vector<int> ipiv;
     std::vector<double> w_eff, km_sm, y_new, dy_abs, dy_vec, dy_prev_vec, yrel, R_prev, dR_vec, y_ext, R_ext;
 

@@ -63,6 +63,18 @@ Profiles stencil_profiles(const SolveContext& s) {
     return p;
 }
 
+// The trapezoidal sum of the n net loads from the head's shear, node by
+// node. Out of line, so that the running sum stays in a register: inlined,
+// it was kept on the stack, a store and a load in every node's chain.
+[[gnu::noinline]] void running_shear(const double* net_load, std::size_t n, double h, double head, double* sh) {
+    double running = head;
+    sh[0] = running;
+    for (std::size_t m = 1; m < n; ++m) {
+        running = running + ((0.5 * (net_load[m - 1] + net_load[m])) * h);
+        sh[m] = running;
+    }
+}
+
 // The shear from the head down: the trapezoidal integral of the net
 // lateral load.
 std::vector<double> integrated_shear(const SolveContext& s, const Profiles& p) {
@@ -77,8 +89,7 @@ std::vector<double> integrated_shear(const SolveContext& s, const Profiles& p) {
     if (s.wdip)
         for (std::size_t m = 0; m < n && m < s.wdip->size(); ++m) net_load[m] = net_load[m] + (*s.wdip)[m];
     std::vector<double> sh(n);
-    sh[0] = p.V_head;
-    for (std::size_t m = 1; m < n; ++m) sh[m] = sh[m - 1] + ((0.5 * (net_load[m - 1] + net_load[m])) * s.h);
+    running_shear(net_load.data(), n, s.h, p.V_head, sh.data());
     return sh;
 }
 
@@ -163,7 +174,7 @@ SolveDiagnostics diagnostics_of(const SolveContext& s) {
     // A solve without a solution may have failed for its axial load: its
     // last system tells how far it stood from the critical load.
     const bool seek = !st.converged && (st.abort_reason.empty() || st.abort_reason == "excessive_deflection");
-    const AxialStability k = fd_stability(s.ab, s.N, s.h, a.head_bc.kind, s.Px, seek);
+    const AxialStability k = fd_stability(s.ab, s.N, s.h, a.head_bc.kind, s.Px, seek, s.ab_finite);
     d.past_critical = k.past_critical;
     d.critical_axial = k.critical_axial;
     d.stability_judged = k.judged;

@@ -152,9 +152,9 @@ constexpr AxialStability NOT_JUDGED{.judged = false};
 }  // namespace
 
 AxialStability fd_stability(const std::vector<double>& ab, std::int64_t N, double h, int kind, double Px,
-                            bool seek_critical) {
+                            bool seek_critical, bool known_finite) {
     if (!(Px > 0.0)) return {};
-    if (!std::isfinite(Px) || !all_finite(ab)) return NOT_JUDGED;
+    if (!std::isfinite(Px) || (!known_finite && !all_finite(ab))) return NOT_JUDGED;
     // The band as assembled at Px itself, a shifted copy elsewhere.
     auto definite_at = [&](double t) -> std::optional<bool> {
         std::optional<BandMatrix> K;

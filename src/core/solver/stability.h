@@ -75,9 +75,10 @@ void shift_fd_axial(double* ab, std::int64_t N, double h, int kind, double dP);
 
 // Verdict on the band a pass assembled for the axial load Px. The lowest
 // critical load is sought where the state is past it, and for every state
-// when `seek_critical` is set.
+// when `seek_critical` is set. A band with a NaN or an infinity is not
+// judged; `known_finite` says the caller has already found it free of them.
 AxialStability fd_stability(const std::vector<double>& ab, std::int64_t N, double h, int kind, double Px,
-                            bool seek_critical);
+                            bool seek_critical, bool known_finite = false);
 
 // Verdict on a symmetric Timoshenko element band (kl = ku = 3, entry
 // (i, j) in row 3 + i - j) assembled for the axial load Px, whose

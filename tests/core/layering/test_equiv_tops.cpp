@@ -170,6 +170,39 @@ TEST(EquivalentTops, MemoNeverChangesTheResult) {
     }
 }
 
+// The sum of the rows above is made only for a row whose equivalent depth
+// reads it: rows that continue the layer above (one model, layering within
+// a model off) gather no F1 integral (the memo holds none), while a row
+// searched below them gathers every row's.
+TEST(EquivalentTops, IntegralsAreMadeOnlyForARowThatReadsThem) {
+    const MatRef c = testkit::clay(30.0, 18.0), s = testkit::sand(32.0, 19.0);
+    struct Case {
+        const char* name;
+        SoilLayers table;
+        bool integrals;
+    };
+    const Case cases[] = {
+        {"one clay in two rows", testkit::layers_from({{3.0, c}, {10.0, c}}), false},
+        {"one clay in three rows", testkit::layers_from({{3.0, c}, {6.0, c}, {10.0, c}}), false},
+        {"sand under two clay rows", testkit::layers_from({{3.0, c}, {6.0, c}, {15.0, s}}), true},
+    };
+    Project proj;
+    proj.sections.push_back(Section{});
+    proj.options.use_layering_same_type = false;
+    // A content of its own: the project's map is no other test's.
+    proj.pile_head_above_ground = 0.625;
+    for (const Case& k : cases) {
+        const std::vector<double> without_memo = eq(k.table, proj, 4.0);
+        ProjectEqMap install_guard(proj);
+        const std::size_t before = eq_memo().mapping->size();
+        const std::vector<double> with_memo = eq(k.table, proj, 4.0);
+        EXPECT_EQ(eq_memo().mapping->size() > before, k.integrals) << k.name;
+        for (std::size_t i = 0; i < with_memo.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(without_memo[i]), std::bit_cast<std::uint64_t>(with_memo[i]))
+                << k.name << " " << i;
+    }
+}
+
 // Many rows of alternating laws: the one map of a run holds entries of two
 // tables that differ in one deep row, each table's tops to the bit as
 // without any memo, however the runs interleave.
