@@ -36,12 +36,15 @@ void drawing_thread_settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// What the viewport shows on screen: its part of the window's backing store.
+// What the viewport shows on screen: its part of the window's backing
+// store, in the store's pixels.
 QImage viewport_on_screen(const QGraphicsView& v) {
     const QWidget* port = v.viewport();
     const auto* store = dynamic_cast<const QImage*>(port->backingStore()->paintDevice());
     if (store == nullptr) return {};
-    return store->copy(QRect(port->mapTo(port->window(), QPoint(0, 0)), port->size()));
+    const qreal dpr = store->devicePixelRatio();
+    const QPointF at = QPointF(port->mapTo(port->window(), QPoint(0, 0))) * dpr;
+    return store->copy(QRect(at.toPoint(), (QSizeF(port->size()) * dpr).toSize()));
 }
 
 // Paints of the probe on the window's thread into the reference's viewport,
@@ -80,6 +83,12 @@ struct ThreadPair {
             w->resize(720, 540);
             w->show();
         }
+        drawing_thread_settle();
+        // Each viewport at the same place in its window, in whole device
+        // pixels at the usual scales (1, 1.25, 1.5, 2): only there does a
+        // picture stand in for the paint.
+        for (auto [v, w] : {std::pair{view, &window}, std::pair{reference, &reference_window}})
+            v->move(v->pos() + QPoint(40, 24) - v->viewport()->mapTo(w, QPoint(0, 0)));
         drawing_thread_settle();
     }
     void fit() {

@@ -5,6 +5,7 @@
 // so, the reset when the results are dropped, and the enlargement's
 // geometry.
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 
 #include <QAccessible>
@@ -321,13 +322,27 @@ public:
     }
 };
 
-// What a view's viewport shows on screen: its part of the window's backing
-// store.
-QImage results_chart_on_screen(const QGraphicsView& v) {
+// What the part of the chart's viewport that shows (a pop-up scrolled hides
+// the rest) shows on screen in v's window: its pixels in the window's
+// backing store, the rest black.
+QImage results_chart_on_screen(const QGraphicsView& chart, const QGraphicsView& v) {
     const QWidget* port = v.viewport();
     const auto* store = dynamic_cast<const QImage*>(port->backingStore()->paintDevice());
     if (store == nullptr) return {};
-    return store->copy(QRect(port->mapTo(port->window(), QPoint(0, 0)), port->size()));
+    const qreal dpr = store->devicePixelRatio();
+    const QPointF at = QPointF(port->mapTo(port->window(), QPoint(0, 0))) * dpr;
+    QImage out((QSizeF(port->size()) * dpr).toSize(), store->format());
+    out.fill(Qt::black);
+    for (const QRect& r : chart.viewport()->visibleRegion()) {
+        // Less a pixel at each side: at a fractional scale a pixel across
+        // the edge of the part that shows mixes in what hides the rest.
+        const QRect pixels =
+            QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect().adjusted(1, 1, -1, -1);
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                out.setPixel(x, y, store->pixel(at.toPoint() + QPoint(x, y)));
+    }
+    return out;
 }
 
 // Each plot choice shows its chart painted off the window's thread, pixel
@@ -345,33 +360,45 @@ TEST_F(ResultsStep, EachPlotChoiceShowsTheChartPaintedOffTheWindowsThreadAsTheVi
     QWidget reference_window;
     auto* reference = new canvas::PlotView(panel().plot_scene(), {}, &reference_window);
     reference->setGeometry(QRect(QPoint(11, 13), chart.viewport()->size()));
-    reference_window.resize(reference->size() + QSize(40, 40));
+    reference_window.resize(win->size());
     reference_window.show();
     ui::test::settle();
     for (const PlotChoice& choice : plot_choices()) {
         panel().show_result_plot(choice.kinds);
         ui::test::settle();
-        // Of the chart's viewport's size, whatever frame the style gives it.
+        // Of the chart's viewport's size, whatever frame the style gives it,
+        // and where the chart's viewport stands in its window: at a scale
+        // the two then fall on the same fractions of a device pixel.
         reference->resize(reference->size() + chart.viewport()->size() - reference->viewport()->size());
+        const QPoint at = chart.viewport()->mapTo(chart.window(), QPoint(0, 0));
+        reference->move(reference->pos() + at - reference->viewport()->mapTo(&reference_window, QPoint(0, 0)));
         ui::test::settle();
         ASSERT_EQ(reference->viewport()->size(), chart.viewport()->size()) << choice.label;
+        ASSERT_EQ(reference->viewport()->mapTo(&reference_window, QPoint(0, 0)), at) << choice.label;
+        // Only a picture in whole device pixels can stand in for the paint.
+        const qreal dpr = chart.viewport()->devicePixelRatioF();
+        const bool whole = std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr;
         const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
         panel().plot_scene()->addItem(new ResultsChartProbe(QRectF(in_view.center(), QSizeF(1, 1))));
         results_chart_probe_on_window = 0;
         results_chart_probe_off_thread = 0;
         chart.viewport()->update();
         ui::test::settle();
-        EXPECT_GE(results_chart_probe_off_thread.load(), 1) << choice.label;
-        EXPECT_EQ(results_chart_probe_on_window.load(), 0) << choice.label << ": painted on the window's thread";
+        if (whole) {
+            EXPECT_GE(results_chart_probe_off_thread.load(), 1) << choice.label;
+            EXPECT_EQ(results_chart_probe_on_window.load(), 0) << choice.label << ": painted on the window's thread";
+        } else {
+            EXPECT_GE(results_chart_probe_on_window.load(), 1) << choice.label;
+        }
         reference->setSceneRect(chart.sceneRect());
         reference->setTransform(chart.transform());
         reference->horizontalScrollBar()->setValue(chart.horizontalScrollBar()->value());
         reference->verticalScrollBar()->setValue(chart.verticalScrollBar()->value());
         reference->viewport()->update();
         ui::test::settle();
-        const QImage shown = results_chart_on_screen(chart);
+        const QImage shown = results_chart_on_screen(chart, chart);
         ASSERT_FALSE(shown.isNull()) << choice.label;
-        EXPECT_EQ(shown, results_chart_on_screen(*reference)) << choice.label << ": not the view's own paint";
+        EXPECT_EQ(shown, results_chart_on_screen(chart, *reference)) << choice.label << ": not the view's own paint";
     }
     results_chart_counted_port = nullptr;
 }

@@ -263,7 +263,9 @@ void PlotView::set_paint_on_drawing_thread(bool on) {
 bool PlotView::paint_picture(QPaintEvent* event) {
     QGraphicsScene* shown = scene();
     const QRect port = viewport()->rect();
-    if (shown == nullptr || !QRegion(port).subtracted(event->region()).isEmpty()) return false;
+    // All of the viewport that shows: where a part of it is hidden (a pop-up
+    // scrolled), that part is never asked for.
+    if (shown == nullptr || !viewport()->visibleRegion().subtracted(event->region()).isEmpty()) return false;
     QPainter painter(viewport());
     const auto* device =
         painter.paintEngine() != nullptr ? dynamic_cast<const QImage*>(painter.paintEngine()->paintDevice()) : nullptr;

@@ -128,9 +128,9 @@ private:
     void zoom_ranges_by(double factor, const ZoomAnchor& at);
     void pan_ranges_by(QPointF pixels);
     void take_ranges(const ChartRanges& next);
-    // Paints the whole viewport from a picture painted on a drawing thread;
-    // false where it cannot (a part of the viewport, a device that is no
-    // image in whole pixels), the view then paints itself.
+    // Paints the viewport from a picture of all of it painted on a drawing
+    // thread; false where it cannot (a paint of a part of what shows, a
+    // device that is no image in whole pixels), the view then paints itself.
     bool paint_picture(QPaintEvent* event);
 
     Callback on_zoom_;
