@@ -4,12 +4,16 @@
 // p-y curves refused without a model, the entries this build lacks saying
 // so, the reset when the results are dropped, and the enlargement's
 // geometry.
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -19,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "run_action_support.h"
@@ -296,6 +301,106 @@ TEST_F(ResultsStep, TheChartIsReachedByTabShowsItsFocusAndZoomsPansAndFitsByKeys
     EXPECT_FALSE(chart.ranges().has_value());
     EXPECT_EQ(chart.transform(), fitted);
     EXPECT_FALSE(chart.user_adjusted());
+}
+
+// A paint of the step's chart counted into its viewport on the window's
+// thread, or off that thread.
+std::atomic<int> results_chart_probe_on_window{0};
+std::atomic<int> results_chart_probe_off_thread{0};
+const QWidget* results_chart_counted_port = nullptr;
+
+class ResultsChartProbe : public QGraphicsRectItem {
+public:
+    explicit ResultsChartProbe(const QRectF& at) : QGraphicsRectItem(at) { setPen(Qt::NoPen); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            ++results_chart_probe_off_thread;
+        } else if (widget != nullptr && widget == results_chart_counted_port) {
+            ++results_chart_probe_on_window;
+        }
+        QGraphicsRectItem::paint(painter, option, widget);
+    }
+};
+
+// What the part of the chart's viewport that shows (a pop-up scrolled hides
+// the rest) shows on screen in v's window: its pixels in the window's
+// backing store, the rest black.
+QImage results_chart_on_screen(const QGraphicsView& chart, const QGraphicsView& v) {
+    const QWidget* port = v.viewport();
+    const auto* store = dynamic_cast<const QImage*>(port->backingStore()->paintDevice());
+    if (store == nullptr) return {};
+    const qreal dpr = store->devicePixelRatio();
+    const QPointF at = QPointF(port->mapTo(port->window(), QPoint(0, 0))) * dpr;
+    QImage out((QSizeF(port->size()) * dpr).toSize(), store->format());
+    out.fill(Qt::black);
+    for (const QRect& r : chart.viewport()->visibleRegion()) {
+        // Less a pixel at each side: at a fractional scale a pixel across
+        // the edge of the part that shows mixes in what hides the rest.
+        const QRect pixels =
+            QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect().adjusted(1, 1, -1, -1);
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                out.setPixel(x, y, store->pixel(at.toPoint() + QPoint(x, y)));
+    }
+    return out;
+}
+
+// Each plot choice shows its chart painted off the window's thread, pixel
+// for pixel as a view painting the same scene itself at the same transform
+// shows it.
+TEST_F(ResultsStep, EachPlotChoiceShowsTheChartPaintedOffTheWindowsThreadAsTheViewPaintsIt) {
+    win->resize(1280, 860);
+    win->show();
+    run_f9();
+    win->set_active(main_window::Step::results);
+    ui::test::settle();
+    canvas::PlotView& chart = *panel().plot_view();
+    ASSERT_TRUE(chart.isVisible());
+    results_chart_counted_port = chart.viewport();
+    QWidget reference_window;
+    auto* reference = new canvas::PlotView(panel().plot_scene(), {}, &reference_window);
+    reference->setGeometry(QRect(QPoint(11, 13), chart.viewport()->size()));
+    reference_window.resize(win->size());
+    reference_window.show();
+    ui::test::settle();
+    for (const PlotChoice& choice : plot_choices()) {
+        panel().show_result_plot(choice.kinds);
+        ui::test::settle();
+        // Of the chart's viewport's size, whatever frame the style gives it,
+        // and where the chart's viewport stands in its window: at a scale
+        // the two then fall on the same fractions of a device pixel.
+        reference->resize(reference->size() + chart.viewport()->size() - reference->viewport()->size());
+        const QPoint at = chart.viewport()->mapTo(chart.window(), QPoint(0, 0));
+        reference->move(reference->pos() + at - reference->viewport()->mapTo(&reference_window, QPoint(0, 0)));
+        ui::test::settle();
+        ASSERT_EQ(reference->viewport()->size(), chart.viewport()->size()) << choice.label;
+        ASSERT_EQ(reference->viewport()->mapTo(&reference_window, QPoint(0, 0)), at) << choice.label;
+        // Only a picture in whole device pixels can stand in for the paint.
+        const qreal dpr = chart.viewport()->devicePixelRatioF();
+        const bool whole = std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr;
+        const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
+        panel().plot_scene()->addItem(new ResultsChartProbe(QRectF(in_view.center(), QSizeF(1, 1))));
+        results_chart_probe_on_window = 0;
+        results_chart_probe_off_thread = 0;
+        chart.viewport()->update();
+        ui::test::settle();
+        if (whole) {
+            EXPECT_GE(results_chart_probe_off_thread.load(), 1) << choice.label;
+            EXPECT_EQ(results_chart_probe_on_window.load(), 0) << choice.label << ": painted on the window's thread";
+        } else {
+            EXPECT_GE(results_chart_probe_on_window.load(), 1) << choice.label;
+        }
+        reference->setSceneRect(chart.sceneRect());
+        reference->setTransform(chart.transform());
+        reference->horizontalScrollBar()->setValue(chart.horizontalScrollBar()->value());
+        reference->verticalScrollBar()->setValue(chart.verticalScrollBar()->value());
+        reference->viewport()->update();
+        ui::test::settle();
+        const QImage shown = results_chart_on_screen(chart, chart);
+        ASSERT_FALSE(shown.isNull()) << choice.label;
+        EXPECT_EQ(shown, results_chart_on_screen(chart, *reference)) << choice.label << ": not the view's own paint";
+    }
+    results_chart_counted_port = nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "drawing/common/drawing_threads.h"
 
+#include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -124,6 +126,39 @@ bool drawing_threads_ready() {
     r.open = true;
     r.changed.notify_all();
     return arrived && started == DRAWING_THREADS;
+}
+
+void paint_on_drawing_thread(const std::function<void()>& paint) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        paint();
+        return;
+    }
+    // The pool's threads are started and counted once (they are never let
+    // go after): a job handed to a thread the system refused would never
+    // run, and the wait for it never end.
+    static std::atomic<bool> ready{false};
+    if (!ready.load() && drawing_threads_ready()) ready.store(true);
+    // The job meets the caller through a lock of the program's own (as the
+    // pool's hand-off inside Qt is not seen by a ThreadSanitizer build):
+    // taken as the caller waits, after everything the job reads was made.
+    std::mutex m;
+    std::condition_variable ended;
+    bool done = false;
+    std::unique_lock<std::mutex> lock(m);
+    const bool handed = ready.load() && pool->tryStart([&] {
+        { const std::lock_guard<std::mutex> met(m); }
+        paint();
+        const std::lock_guard<std::mutex> met(m);
+        done = true;
+        ended.notify_one();
+    });
+    if (!handed) {
+        lock.unlock();
+        paint();
+        return;
+    }
+    ended.wait(lock, [&] { return done; });
 }
 
 bool drawing_threads_want_memory() {

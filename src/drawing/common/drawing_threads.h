@@ -11,6 +11,8 @@
 // (ui/threads/thread_handoff.h).
 #pragma once
 
+#include <functional>
+
 namespace kelvara::drawing::common {
 
 // The number of threads the pool keeps.
@@ -27,6 +29,17 @@ bool drawing_threads_ready();
 // would map no stack for another thread now. A drawing refused so is told
 // as wanting memory, not threads.
 bool drawing_threads_want_memory();
+
+// Runs paint on one of the pool's threads and waits for it to end; on the
+// calling thread when that is one of them, when none is free or when the
+// pool's threads cannot all run. A fill drawn on one of them is done whole:
+// the split among the others is for a large fill, and a drawing of hundreds
+// of thin smoothed strokes (a result chart of many load cases) would pay a
+// hand-off to each thread for every few hundred spans of every stroke, which
+// costs several times the fill itself. The shares of a split are disjoint
+// spans, so the pixels are the same either way. paint owns what it draws
+// on while it runs: the caller waits and touches nothing.
+void paint_on_drawing_thread(const std::function<void()>& paint);
 
 // What a drawing refused for want of threads says.
 inline constexpr const char* NO_THREADS_TO_DRAW =

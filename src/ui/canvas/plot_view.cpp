@@ -1,14 +1,19 @@
 #include "ui/canvas/plot_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include "drawing/common/drawing_threads.h"
+#include "ui/canvas/settle_render.h"
 
 namespace kelvara::ui::canvas {
 
@@ -241,6 +246,59 @@ void PlotView::mouseDoubleClickEvent(QMouseEvent* event) {
     QGraphicsView::mouseDoubleClickEvent(event);
 }
 
+void PlotView::set_paint_on_drawing_thread(bool on) {
+    if (on == on_drawing_thread_) return;
+    on_drawing_thread_ = on;
+    QObject::disconnect(scene_changes_);
+    setViewportUpdateMode(on ? QGraphicsView::FullViewportUpdate : QGraphicsView::MinimalViewportUpdate);
+    // The view learns where an item was by painting it; a removed item the
+    // picture painted would otherwise leave its pixels behind. Connected,
+    // the scene tells every change, a removal included.
+    if (on && scene() != nullptr)
+        scene_changes_ = QObject::connect(scene(), &QGraphicsScene::changed, viewport(),
+                                          [port = viewport()] { port->update(); });
+    viewport()->update();
+}
+
+bool PlotView::paint_picture(QPaintEvent* event) {
+    QGraphicsScene* shown = scene();
+    const QRect port = viewport()->rect();
+    // All of the viewport that shows: where a part of it is hidden (a pop-up
+    // scrolled), that part is never asked for.
+    if (shown == nullptr || !viewport()->visibleRegion().subtracted(event->region()).isEmpty()) return false;
+    QPainter painter(viewport());
+    const auto* device =
+        painter.paintEngine() != nullptr ? dynamic_cast<const QImage*>(painter.paintEngine()->paintDevice()) : nullptr;
+    if (device == nullptr || device->depth() < 8) return false;
+    const qreal dpr = device->devicePixelRatio();
+    const QTransform to_device = painter.deviceTransform();
+    if (to_device.type() > QTransform::TxScale || to_device.m11() != dpr || to_device.m22() != dpr ||
+        to_device.dx() != std::round(to_device.dx()) || to_device.dy() != std::round(to_device.dy())) {
+        return false;
+    }
+    RenderSpec spec;
+    spec.port = port.size();
+    spec.dpr = dpr;
+    spec.format = device->format();
+    spec.base = viewport()->palette().brush(viewport()->backgroundRole());
+    spec.transform = viewportTransform();
+    spec.exposed = mapToScene(port).boundingRect();
+    spec.hints = renderHints();
+    spec.origin = QPoint(static_cast<int>(to_device.dx()), static_cast<int>(to_device.dy()));
+    spec.device = device->size();
+    const BackgroundPaint background = view_background(backgroundBrush());
+    std::vector<QGraphicsItem*> items = exposed_items(*shown, spec.exposed);
+    QImage picture;
+    drawing::common::paint_on_drawing_thread(
+        [&] { picture = render_picture(*shown, spec, background, std::move(items)); });
+    // The picture holds the viewport's ground too: it replaces what is there.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0.0, 0.0), picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    preview_.keep(painter, event->region());
+    return true;
+}
+
 void PlotView::paintEvent(QPaintEvent* event) {
     if (preview_.showing()) {
         QPainter painter(viewport());
@@ -248,6 +306,7 @@ void PlotView::paintEvent(QPaintEvent* event) {
         preview_.draw(painter, [this](QPainter& p, const QRectF& rect) { drawBackground(&p, rect); });
         return;
     }
+    if (on_drawing_thread_ && paint_picture(event)) return;
     QGraphicsView::paintEvent(event);
     QPainter painter(viewport());
     preview_.keep(painter, event->region());

@@ -89,6 +89,15 @@ public:
     bool zoom_rendering() const { return preview_.rendering(); }
     bool wait_zoom_render(int ms) const { return preview_.wait_render(ms); }
 
+    // Whether the chart is painted on one of the raster engine's drawing
+    // threads (drawing/common/drawing_threads.h) into a picture the viewport
+    // shows, while the window's thread waits: for a chart of many smoothed
+    // curves, whose fills the engine would split among those threads from
+    // the window's, the same pixels at a fraction of the cost. Every change
+    // of the scene then repaints the whole viewport, the view having no
+    // record of where it painted each item.
+    void set_paint_on_drawing_thread(bool on);
+
     // The deferred refit: while visible, sets fit_once and redraws.
     void fit_again();
 
@@ -119,6 +128,10 @@ private:
     void zoom_ranges_by(double factor, const ZoomAnchor& at);
     void pan_ranges_by(QPointF pixels);
     void take_ranges(const ChartRanges& next);
+    // Paints the viewport from a picture of all of it painted on a drawing
+    // thread; false where it cannot (a paint of a part of what shows, a
+    // device that is no image in whole pixels), the view then paints itself.
+    bool paint_picture(QPaintEvent* event);
 
     Callback on_zoom_;
     Callback on_double_;
@@ -126,6 +139,8 @@ private:
     bool fit_once_ = true;
     bool panning_ = false;
     bool user_adjusted_ = false;
+    bool on_drawing_thread_ = false;
+    QMetaObject::Connection scene_changes_;
     std::optional<ChartRanges> ranges_;
     std::vector<QRectF> frames_;
     QPointF pan0_;

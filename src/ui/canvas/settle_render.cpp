@@ -17,18 +17,23 @@ namespace kelvara::ui::canvas {
 
 namespace {
 
-// A scene whose items can be painted in stacking order under the painter's
-// transform, as a view paints them, without a view.
-class PictureScene : public QGraphicsScene {
-public:
-    void paint_items(QPainter& painter, const QRectF& exposed) {
-        const QList<QGraphicsItem*> found = items(exposed, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
-        std::vector<QGraphicsItem*> list(found.begin(), found.end());
-        std::vector<QStyleOptionGraphicsItem> options(list.size());
-        drawItems(&painter, static_cast<int>(list.size()), list.data(), options.data());
-    }
-    void paint_foreground(QPainter& painter, const QRectF& exposed) { drawForeground(&painter, exposed); }
+// QGraphicsScene's painting of given items in stacking order under the
+// painter's transform, and of its foreground, which it keeps for its views:
+// reached through a class that makes them public, so that any scene is
+// painted as a view paints it, without a view.
+struct ScenePainting : QGraphicsScene {
+    using QGraphicsScene::drawForeground;
+    using QGraphicsScene::drawItems;
 };
+
+void paint_items(QGraphicsScene& scene, QPainter& painter, std::vector<QGraphicsItem*> list) {
+    std::vector<QStyleOptionGraphicsItem> options(list.size());
+    (scene.*&ScenePainting::drawItems)(&painter, static_cast<int>(list.size()), list.data(), options.data(), nullptr);
+}
+
+void paint_foreground(QGraphicsScene& scene, QPainter& painter, const QRectF& exposed) {
+    (scene.*&ScenePainting::drawForeground)(&painter, exposed);
+}
 
 // Made on the window's thread with no thread of its own, and destroyed
 // there: the last owner lets it go in the window's event loop. The worker
@@ -38,17 +43,22 @@ public:
 // the move) dies unrun with the scene. Without an index the scene starts
 // no timer of its own while the worker fills it; the items are found and
 // painted in the same stacking order.
-std::shared_ptr<PictureScene> lendable_scene() {
-    auto* scene = new PictureScene;
+std::shared_ptr<QGraphicsScene> lendable_scene() {
+    auto* scene = new QGraphicsScene;
     scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     scene->moveToThread(nullptr);
-    return {scene, [](PictureScene* s) {
+    return {scene, [](QGraphicsScene* s) {
                 if (s->thread() == nullptr) s->moveToThread(QThread::currentThread());
                 delete s;
             }};
 }
 
 }  // namespace
+
+std::vector<QGraphicsItem*> exposed_items(QGraphicsScene& scene, const QRectF& exposed) {
+    const QList<QGraphicsItem*> found = scene.items(exposed, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
+    return {found.begin(), found.end()};
+}
 
 BackgroundPaint view_background(const QBrush& view_brush) {
     return [view_brush](QPainter& painter, const QRectF& rect, const QGraphicsScene& scene) {
@@ -63,7 +73,8 @@ BackgroundPaint view_background(const QBrush& view_brush) {
     };
 }
 
-QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background) {
+QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background,
+                      std::vector<QGraphicsItem*> items) {
     const QSize pixels(qRound(spec.port.width() * spec.dpr), qRound(spec.port.height() * spec.dpr));
     const QPoint origin(std::max(spec.origin.x(), 0), std::max(spec.origin.y(), 0));
     QImage device(QSize(std::max(origin.x() + pixels.width(), spec.device.width()),
@@ -81,14 +92,17 @@ QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const Backg
     painter.save();
     if (background) background(painter, spec.exposed, scene);
     painter.restore();
-    auto& picture = static_cast<PictureScene&>(scene);
-    picture.paint_items(painter, spec.exposed);
+    paint_items(scene, painter, std::move(items));
     painter.setWorldTransform(spec.transform * to_port);
-    picture.paint_foreground(painter, spec.exposed);
+    paint_foreground(scene, painter, spec.exposed);
     painter.end();
     QImage image = device.copy(QRect(origin, pixels));
     image.setDevicePixelRatio(spec.dpr);
     return image;
+}
+
+QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background) {
+    return render_picture(scene, spec, background, exposed_items(scene, spec.exposed));
 }
 
 struct SettleRenderer::Channel {
@@ -126,7 +140,7 @@ unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, con
         generation = ++channel_->wanted;
         ++channel_->running;
     }
-    std::shared_ptr<PictureScene> scene = lendable_scene();
+    std::shared_ptr<QGraphicsScene> scene = lendable_scene();
     threads::start_pooled([channel = channel_, generation, scene = std::move(scene), build = std::move(build),
                           background = std::move(background), spec]() mutable {
         QImage image;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <QBrush>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include <QSize>
 #include <QTransform>
 
+class QGraphicsItem;
 class QGraphicsScene;
 class QObject;
 
@@ -63,9 +65,18 @@ struct RenderSpec {
     QSize device;
 };
 
-// Builds the private scene and paints it into an image of the viewport.
-// Safe on any thread for a scene no other thread touches.
+// Paints the scene into an image of the viewport as the view paints it.
+// Safe on any thread for a scene no other thread touches meanwhile.
 QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background);
+// The items of the scene that reach the scene rectangle exposed, in
+// stacking order. Looked up on the scene's own thread: the lookup may bring
+// the scene's index up to date, which stops a timer of the scene's.
+std::vector<QGraphicsItem*> exposed_items(QGraphicsScene& scene, const QRectF& exposed);
+// The same with those items, looked up beforehand; what they paint
+// touches no timer or event of theirs, so the painting may run on another
+// thread while the scene's own waits.
+QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background,
+                      std::vector<QGraphicsItem*> items);
 
 // The renders of one view: at most the newest wanted is run; its image is
 // handed to done on the window's thread, in the receiver's event loop.
