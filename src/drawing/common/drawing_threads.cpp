@@ -140,16 +140,19 @@ void paint_on_drawing_thread(const std::function<void()>& paint) {
     static std::atomic<bool> ready{false};
     if (!ready.load() && drawing_threads_ready()) ready.store(true);
     // The job meets the caller through a lock of the program's own (as the
-    // pool's hand-off inside Qt is not seen by a ThreadSanitizer build):
-    // taken as the caller waits, after everything the job reads was made.
-    std::mutex m;
+    // pool's hand-off inside Qt is not seen by a ThreadSanitizer build),
+    // held by the caller from before the job is made until it waits. The
+    // lock is one the job reaches without reading anything the caller made:
+    // even its own captures are read only once it holds the lock.
+    static std::mutex hand_off;
     std::condition_variable ended;
     bool done = false;
-    std::unique_lock<std::mutex> lock(m);
+    std::unique_lock<std::mutex> lock(hand_off);
     const bool handed = ready.load() && pool->tryStart([&] {
-        { const std::lock_guard<std::mutex> met(m); }
+        std::unique_lock<std::mutex> met(hand_off);
+        met.unlock();
         paint();
-        const std::lock_guard<std::mutex> met(m);
+        met.lock();
         done = true;
         ended.notify_one();
     });
