@@ -51,13 +51,17 @@ void compute_stress(solver::SolveResult& res, const model::PileModel& model, dou
     // divided again only where the area changes (no divisor is zero, so
     // the first node divides).
     double axial_area = 0.0, axial_share = 0.0;
+    // The optional tables read through pointers and sizes taken once.
+    const double* const area = model.area_sec ? model.area_sec->data() : nullptr;
+    const std::size_t n_area = model.area_sec ? model.area_sec->size() : 0;
+    const double* const own_inertia = model.i_sec ? model.i_sec->data() : nullptr;
     for (std::size_t i = 0; i < n; ++i) {
-        const double A = model.area_sec && i < model.area_sec->size() ? (*model.area_sec)[i] : 0.0;
+        const double A = i < n_area ? area[i] : 0.0;
         const bool valid = c[i] != 0 && A != 0 && E[i] != 0;
         // A section's own inertia, where it has one, stands for EI / E.
         double I;
-        if (model.i_sec && valid && (*model.i_sec)[i] != 0)
-            I = (*model.i_sec)[i];
+        if (own_inertia && valid && own_inertia[i] != 0)
+            I = own_inertia[i];
         else
             I = valid ? model.EI[i] / (E[i] != 0 ? E[i] : 1.0) : 1.0;
         const double divisor = A != 0 ? A : 1.0;
