@@ -15,9 +15,11 @@ namespace {
 
 bool still_copies(const std::vector<pycurves::PyCurve>& kept, const PileModel& model) {
     if (kept.size() != model.curves.size()) return false;
+    // Asked once: every case of a run checks every node.
+    const pycurves::PyCurve& zero = soil_profile::ZERO_CURVE();
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const auto& c = model.curves[i];
-        if (!pycurves::is_copy_of(c ? *c : soil_profile::ZERO_CURVE(), kept[i])) return false;
+        if (!pycurves::is_copy_of(c ? *c : zero, kept[i])) return false;
     }
     return true;
 }

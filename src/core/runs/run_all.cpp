@@ -42,6 +42,8 @@ void run_all_cases(Project& proj, RunAllResult& out) {
             "_pasang_cabang_kiri)",
             printf_float("%.4f", static_cast<double>(proj.ground_slope_angle)), printf_float("%.4f", left_side));
     }
+    // One entry per case at most: the results are never moved as they grow.
+    out.results.reserve(out.results.size() + n);
     std::size_t converged_count = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const auto i = static_cast<std::int64_t>(k + 1);

@@ -44,18 +44,24 @@ void compute_stress(solver::SolveResult& res, const model::PileModel& model, dou
     const auto& c = *model.c_fiber;
     const auto& E = *model.e_mod;
     const std::size_t n = res.moment.size();
-    std::vector<double> s(n, 0.0);
+    // Made in the list the result keeps, without a list of doubles first.
+    List s;
+    s.reserve(n);
     // The axial share is the same quotient at every node of one area: it is
     // divided again only where the area changes (no divisor is zero, so
     // the first node divides).
     double axial_area = 0.0, axial_share = 0.0;
+    // The optional tables read through pointers and sizes taken once.
+    const double* const area = model.area_sec ? model.area_sec->data() : nullptr;
+    const std::size_t n_area = model.area_sec ? model.area_sec->size() : 0;
+    const double* const own_inertia = model.i_sec ? model.i_sec->data() : nullptr;
     for (std::size_t i = 0; i < n; ++i) {
-        const double A = model.area_sec && i < model.area_sec->size() ? (*model.area_sec)[i] : 0.0;
+        const double A = i < n_area ? area[i] : 0.0;
         const bool valid = c[i] != 0 && A != 0 && E[i] != 0;
         // A section's own inertia, where it has one, stands for EI / E.
         double I;
-        if (model.i_sec && valid && (*model.i_sec)[i] != 0)
-            I = (*model.i_sec)[i];
+        if (own_inertia && valid && own_inertia[i] != 0)
+            I = own_inertia[i];
         else
             I = valid ? model.EI[i] / (E[i] != 0 ? E[i] : 1.0) : 1.0;
         const double divisor = A != 0 ? A : 1.0;
@@ -64,20 +70,20 @@ void compute_stress(solver::SolveResult& res, const model::PileModel& model, dou
             axial_share = std::fabs(P) / divisor;
         }
         const double si = std::fabs(res.moment[i]) * c[i] / (I != 0 ? I : 1.0) + axial_share;
-        s[i] = valid && std::isfinite(si) ? si : 0.0;
-        if (model.zero_stress && i < model.zero_stress->size() && (*model.zero_stress)[i]) s[i] = 0.0;
+        const bool zero = model.zero_stress && i < model.zero_stress->size() && (*model.zero_stress)[i];
+        s.emplace_back(valid && std::isfinite(si) && !zero ? si : 0.0);
     }
-    res.stress = value_list(s);
+    res.stress = Value(std::move(s));
 }
 
 void set_used_stiffness(solver::SolveResult& res) {
     const std::vector<double>& R = res.diagnostics.R_matrix;
     if (R.empty() || R.size() != res.moment.size()) return;
-    std::vector<double> kappa(R.size(), 0.0);
-    for (std::size_t i = 0; i < R.size(); ++i)
-        if (R[i] != 0) kappa[i] = res.moment[i] / R[i];
+    List kappa;
+    kappa.reserve(R.size());
+    for (std::size_t i = 0; i < R.size(); ++i) kappa.emplace_back(R[i] != 0 ? res.moment[i] / R[i] : 0.0);
     res.ei = value_list(R);
-    res.curvature = value_list(kappa);
+    res.curvature = Value(std::move(kappa));
 }
 
 }  // namespace

@@ -134,22 +134,24 @@ void apply_tip_spring(const SolveArgs& a, std::int64_t N, double h, Profiles& p,
 // The integrated shear, or the shear from the moments where concentrated
 // loads near the ends ask for it, and at a head fixed in deflection and
 // slope.
-std::vector<double> reported_shear(const SolveContext& s, const Profiles& p, const std::vector<double>& sh,
+std::vector<double> reported_shear(const SolveContext& s, const Profiles& p, std::vector<double> sh,
                                    const std::vector<double>& sh0, double shc_N) {
     const SolveArgs& a = *s.args;
     const std::int64_t N = s.N;
     const double h = s.h, Px = s.Px;
     const std::vector<double>& moment = p.moment;
     const bool has_conc = a.conc_loads && !a.conc_loads->empty();
-    std::vector<double> shear = sh;
+    // The shear is sh itself where no rule replaces its entries; a rule
+    // that does reads sh at the tip only, before the tip is replaced.
+    std::vector<double> shear = std::move(sh);
     if (CONC_BOX.get() && has_conc && N >= 2 && shear_from_moments(*a.conc_loads, N)) {
         for (std::int64_t m = 1; m <= N - 1; ++m)
             shear[m] = ((moment[m + 1] - moment[m - 1]) / (2.0 * h)) + (Px * p.slope[m]);
         shear[0] = sh0[0];
         if (!a.tip_shear_spring && !a.tip_shear_curve)
-            shear[N] = sh[N] - shc_N;
+            shear[N] = shear[N] - shc_N;
         else
-            shear[N] = sh[N] - (shc_N - sh0[N]);
+            shear[N] = shear[N] - (shc_N - sh0[N]);
     }
     if (a.head_bc.kind == BC_DEFL_SLOPE && N >= 2)
         shear[0] = ((((-3.0 * moment[0]) + (4.0 * moment[1])) - moment[2]) / (2.0 * h)) + (Px * p.slope[0]);
@@ -235,11 +237,14 @@ SolveResult recover(const SolveContext& s) {
 
     Profiles p = stencil_profiles(s);
     std::vector<double> sh = integrated_shear(s, p);
-    const std::vector<double> sh0 = sh;
-    if (a.conc_loads && !a.conc_loads->empty()) add_concentrated(*a.conc_loads, N, h, sh);
+    // The shear before the concentrated loads is read only where there are
+    // some.
+    const bool has_conc = a.conc_loads && !a.conc_loads->empty();
+    const std::vector<double> sh0 = has_conc ? sh : std::vector<double>{};
+    if (has_conc) add_concentrated(*a.conc_loads, N, h, sh);
     const double shc_N = sh[N];
     apply_tip_spring(a, N, h, p, sh);
-    std::vector<double> shear = reported_shear(s, p, sh, sh0, shc_N);
+    std::vector<double> shear = reported_shear(s, p, std::move(sh), sh0, shc_N);
 
     std::vector<double> depth(n);
     for (std::int64_t m = 0; m <= N; ++m) depth[m] = static_cast<double>(m) * h;

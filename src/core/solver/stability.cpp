@@ -108,17 +108,68 @@ std::optional<BandMatrix> reduce_fd_band(const double* ab, std::int64_t N, int k
     return S;
 }
 
+namespace {
+
+// A zero pivot is a singular leading block, at a critical load itself; the
+// count goes on as for a pivot just below zero.
+inline double counted_pivot(double pivot, std::int64_t& count) {
+    if (!(pivot > 0.0)) {
+        ++count;
+        if (!(pivot < 0.0)) pivot = -std::numeric_limits<double>::epsilon();
+    }
+    return pivot;
+}
+
+// The elimination of a matrix of half width 2, the reduced finite-difference
+// stiffness, with the same operations in the same order as the general one
+// below: the entries a step changes stay in registers for the next steps,
+// so that the chain from one pivot to the next is its division, a product
+// and a difference, with no store and load of the changed entries between.
+// At step k, p u1 u2 are row k from the diagonal, l1 l2 column k below it,
+// b11 b12 / b21 b22 the block of rows and columns k + 1 and k + 2.
+std::int64_t nonpositive_pivots_w2(const BandMatrix& K) {
+    const std::int64_t n = K.n;
+    auto at = [&K, n](std::int64_t i, std::int64_t j) { return i < n && j < n ? K.at(i, j) : 0.0; };
+    double p = at(0, 0), u1 = at(0, 1), u2 = at(0, 2), l1 = at(1, 0), l2 = at(2, 0);
+    double b11 = at(1, 1), b12 = at(1, 2), b21 = at(2, 1), b22 = at(2, 2);
+    std::int64_t count = 0;
+    for (std::int64_t k = 0; k < n; ++k) {
+        const double pivot = counted_pivot(p, count);
+        if (k + 1 < n) {
+            const double f = l1 / pivot;
+            if (f != 0.0) {
+                b11 -= f * u1;
+                if (k + 2 < n) b12 -= f * u2;
+            }
+        }
+        if (k + 2 < n) {
+            const double f = l2 / pivot;
+            if (f != 0.0) {
+                b21 -= f * u1;
+                b22 -= f * u2;
+            }
+        }
+        p = b11;
+        u1 = b12;
+        l1 = b21;
+        b11 = b22;
+        u2 = at(k + 1, k + 3);
+        l2 = at(k + 3, k + 1);
+        b12 = at(k + 2, k + 3);
+        b21 = at(k + 3, k + 2);
+        b22 = at(k + 3, k + 3);
+    }
+    return count;
+}
+
+}  // namespace
+
 std::int64_t nonpositive_pivots(BandMatrix K) {
+    if (K.width == 2) return nonpositive_pivots_w2(K);
     const std::int64_t n = K.n, w = K.width;
     std::int64_t count = 0;
     for (std::int64_t k = 0; k < n; ++k) {
-        double pivot = K.at(k, k);
-        if (!(pivot > 0.0)) {
-            ++count;
-            // A zero pivot is a singular leading block, at a critical load
-            // itself; the count goes on as for a pivot just below zero.
-            if (!(pivot < 0.0)) pivot = -std::numeric_limits<double>::epsilon();
-        }
+        const double pivot = counted_pivot(K.at(k, k), count);
         const std::int64_t end = std::min(n, k + w + 1);
         for (std::int64_t i = k + 1; i < end; ++i) {
             const double f = K.at(i, k) / pivot;

@@ -3,6 +3,8 @@
 // determinant from zero axial load (tests/support/critical_load.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -253,6 +255,56 @@ TEST(AxialStability, AStiffnessNotDefiniteWithoutTheAxialLoadIsNotJudged) {
         // Without an axial load there is nothing to judge.
         EXPECT_TRUE(detail::fd_stability(s.band_at(0.0), s.N, s.h, head.kind, 0.0, false).judged) << head.name;
     }
+}
+
+// The same matrix held with one more, empty diagonal on either side
+// (width 3), eliminated the general way.
+detail::BandMatrix widened(const detail::BandMatrix& K) {
+    detail::BandMatrix W(K.n, 3);
+    for (std::int64_t i = 0; i < K.n; ++i)
+        for (std::int64_t j = std::max<std::int64_t>(0, i - 2); j <= std::min<std::int64_t>(K.n - 1, i + 2); ++j)
+            W.at(i, j) = K.at(i, j);
+    return W;
+}
+
+// The pivots of a five-diagonal matrix, the reduced stiffness, are counted
+// as the general elimination counts them: every size up to the ends'
+// overlap, exact zero pivots and zero multipliers, and the reduced
+// stiffness of each head on both sides of its lowest critical load.
+TEST(AxialStability, FiveDiagonalPivotsCountAsInTheGeneralElimination) {
+    std::vector<detail::BandMatrix> cases;
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(static_cast<std::int64_t>(seed >> 40) % 2001 - 1000) / 250.0;
+    };
+    for (std::int64_t n = 1; n <= 9; ++n)
+        for (int variant = 0; variant < 6; ++variant) {
+            detail::BandMatrix K(n, 2);
+            for (std::int64_t i = 0; i < n; ++i)
+                for (std::int64_t j = std::max<std::int64_t>(0, i - 2); j <= std::min<std::int64_t>(n - 1, i + 2); ++j)
+                    K.at(i, j) = (variant == 1 && (i + j) % 3 == 0) ? 0.0 : next() + (i == j ? 2.0 * variant : 0.0);
+            if (variant == 2) K.at(0, 0) = 0.0;                    // a zero pivot at once
+            if (variant == 3 && n > 2) K.at(2, 0) = K.at(1, 0) = 0.0;  // zero multipliers
+            cases.push_back(K);
+        }
+    for (const Head& head : HEADS) {
+        const PlainSystem s = pile(head.kind, head.v2, head.tip_ei);
+        const double p1 = *kelvara::test::critical_load(s, 2.0e5, 2000);
+        for (const double f : {0.0, 0.5, 0.999, 1.001, 2.5}) {
+            const std::vector<double> ab = s.band_at(f * p1);
+            cases.push_back(*detail::reduce_fd_band(ab.data(), s.N, head.kind));
+        }
+    }
+    std::int64_t indefinite = 0;
+    for (const detail::BandMatrix& K : cases) {
+        const std::int64_t count = detail::nonpositive_pivots(K);
+        EXPECT_EQ(count, detail::nonpositive_pivots(widened(K))) << "size " << K.n;
+        indefinite += count > 0 ? 1 : 0;
+    }
+    // Both verdicts are among the cases.
+    EXPECT_GT(indefinite, 0);
+    EXPECT_LT(indefinite, static_cast<std::int64_t>(cases.size()));
 }
 
 }  // namespace
