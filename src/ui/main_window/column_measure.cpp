@@ -113,7 +113,8 @@ class ColumnNeeds : public QObject {
 public:
     static constexpr const char* NAME = "kelvara_column_needs";
 
-    explicit ColumnNeeds(QTableView& table) : QObject(&table), table_(&table) {
+    explicit ColumnNeeds(QTableView& table)
+        : QObject(&table), table_(&table), watched_table_(&table), watched_viewport_(table.viewport()) {
         setObjectName(QString::fromLatin1(NAME));
         table.installEventFilter(this);
         table.viewport()->installEventFilter(this);
@@ -145,14 +146,14 @@ protected:
         case QEvent::ChildRemoved:
         case QEvent::LayoutRequest:
             // An editor made, given back, or asking for another size.
-            if (table_ != nullptr && watched == table_->viewport()) forget();
+            if (watched == watched_viewport_) forget();
             break;
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::StyleChange:
         case QEvent::FontChange:
         case QEvent::LayoutDirectionChange:
-            if (watched == table_) forget();
+            if (watched == watched_table_) forget();
             break;
         default:
             break;
@@ -193,6 +194,11 @@ private:
     }
 
     QPointer<QTableView> table_;
+    // Who the events come from, told apart by address alone: the table
+    // sends its last ones (its Hide) as its QWidget part is taken down, when
+    // it is no table any more to be asked anything.
+    const QObject* const watched_table_;
+    const QObject* const watched_viewport_;
     QPointer<QAbstractItemModel> model_;
     std::vector<QMetaObject::Connection> connections_;
     std::vector<Width> widths_;
