@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -123,10 +124,18 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
     const auto wait_typed = [&typed] {
         while (!typed.load()) std::this_thread::yield();
     };
+    // The work is done before the word is typed across it, so that the
+    // work ends with the typing, however long a slow build takes to do it:
+    // a pause between the two would rightly end the pop-up's wait.
+    std::optional<core::runs::RunAllResult> done_before;
     runs::RunEngine engine = runs::engine_run();
     engine.check = [&](const core::Project& p) {
         runs::Findings found = runs::engine_run().check(p);
         if (c.during == TypedDuring::check) {
+            if (c.end != End::refused && c.end != End::failed) {
+                core::Project copy = p;
+                done_before = core::runs::run_all(copy);
+            }
             checking = true;
             wait_typed();
             checking = false;
@@ -135,13 +144,21 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
         return found;
     };
     engine.run_all = [&](core::Project& p) {
+        if (c.end == End::failed) {
+            if (c.during == TypedDuring::run) {
+                running = true;
+                wait_typed();
+                running = false;
+            }
+            throw std::runtime_error("stopped here");
+        }
+        core::runs::RunAllResult result = done_before ? *done_before : core::runs::run_all(p);
         if (c.during == TypedDuring::run) {
             running = true;
             wait_typed();
             running = false;
         }
-        if (c.end == End::failed) throw std::runtime_error("stopped here");
-        return core::runs::run_all(p);
+        return result;
     };
     user.on_dialog = [&] {
         if (c.during != TypedDuring::results_box || !popup->isVisible()) return;
