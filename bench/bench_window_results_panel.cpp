@@ -22,6 +22,7 @@
 #include "support/large_project.h"
 #include "support/offscreen_app.h"
 #include "support/results_panel_host.h"
+#include "ui/canvas/plot_view.h"
 #include "ui/panels/results/results_panel.h"
 
 namespace {
@@ -72,8 +73,10 @@ BENCHMARK(BM_results_panel_refill_100_load_cases_500_increments)->Unit(benchmark
 // example's run: the chart of one kind and of the default four in turn,
 // each drawn anew with a fresh fit, then the event loop's turn that
 // follows it in the window (goal: 50 ms, the window's thread held no
-// longer than that).
-void BM_results_panel_plot_choice_100_load_cases(benchmark::State& st) {
+// longer than that; the chart before shows while the new one is painted
+// off the thread). With `until_shown`, each choice also waits until its
+// chart's picture is on screen: the time the user waits for it.
+void plot_choice_100_load_cases(benchmark::State& st, bool until_shown) {
     QApplication& app = kelvara::bench::offscreen_application();
     kelvara::bench::ResultsPanelHost host;
     const kelvara::core::Project project =
@@ -96,9 +99,18 @@ void BM_results_panel_plot_choice_100_load_cases(benchmark::State& st) {
         panel.show_result_plot(choices[next]);
         next = (next + 1) % choices.size();
         app.processEvents();
+        while (until_shown && panel.plot_view()->picture_pending()) {
+            panel.plot_view()->wait_picture(10000);
+            app.processEvents();
+        }
     }
     st.counters["items"] = static_cast<double>(panel.plot_scene()->items().size());
 }
+
+void BM_results_panel_plot_choice_100_load_cases(benchmark::State& st) { plot_choice_100_load_cases(st, false); }
 BENCHMARK(BM_results_panel_plot_choice_100_load_cases)->Unit(benchmark::kMillisecond);
+
+void BM_results_panel_plot_choice_shown_100_load_cases(benchmark::State& st) { plot_choice_100_load_cases(st, true); }
+BENCHMARK(BM_results_panel_plot_choice_shown_100_load_cases)->Unit(benchmark::kMillisecond);
 
 }  // namespace

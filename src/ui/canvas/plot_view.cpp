@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -14,6 +15,7 @@
 
 #include "drawing/common/drawing_threads.h"
 #include "ui/canvas/settle_render.h"
+#include "ui/threads/thread_handoff.h"
 
 namespace kelvara::ui::canvas {
 
@@ -42,7 +44,11 @@ PlotView::PlotView(QGraphicsScene* scene, Callback on_zoom, QWidget* parent)
     // Reached by Tab and marked by the style sheet's focus border.
     setObjectName(QStringLiteral("ResultChart"));
     setFocusPolicy(Qt::StrongFocus);
+    pictures_ = std::make_unique<SettleRenderer>(
+        *this, [this](unsigned generation, QImage image) { picture_arrived(generation, std::move(image)); }, true);
 }
+
+PlotView::~PlotView() = default;
 
 QSize PlotView::sizeHint() const { return preferred_size_ ? *preferred_size_ : QGraphicsView::sizeHint(); }
 
@@ -255,9 +261,88 @@ void PlotView::set_paint_on_drawing_thread(bool on) {
     // picture painted would otherwise leave its pixels behind. Connected,
     // the scene tells every change, a removal included.
     if (on && scene() != nullptr)
-        scene_changes_ = QObject::connect(scene(), &QGraphicsScene::changed, viewport(),
-                                          [port = viewport()] { port->update(); });
+        scene_changes_ = QObject::connect(scene(), &QGraphicsScene::changed, this, [this] { scene_changed(); });
     viewport()->update();
+}
+
+void PlotView::drawn_anew(DrawingAgain again) {
+    ++revision_;
+    again_ = std::move(again);
+    // The scene signals the changes made so far in a call it has queued
+    // already; this one comes after it.
+    ++told_turns_;
+    threads::queue_call(this, [this] { --told_turns_; });
+}
+
+void PlotView::scene_changed() {
+    if (told_turns_ == 0) {
+        // Not the owner's drawing: the scene is painted as it is.
+        ++revision_;
+        again_ = {};
+    }
+    viewport()->update();
+}
+
+void PlotView::picture_arrived(unsigned generation, QImage image) {
+    if (!pending_ || pending_->generation != generation) return;
+    shown_ = Picture{std::move(image), pending_->spec, pending_->revision};
+    pending_.reset();
+    viewport()->update();
+}
+
+namespace {
+
+bool same_transform(const QTransform& a, const QTransform& b) {
+    return a.m11() == b.m11() && a.m12() == b.m12() && a.m13() == b.m13() && a.m21() == b.m21() &&
+           a.m22() == b.m22() && a.m23() == b.m23() && a.m31() == b.m31() && a.m32() == b.m32() &&
+           a.m33() == b.m33();
+}
+
+// The same device pixels: a picture of one may stand where the other goes.
+bool same_place(const RenderSpec& a, const RenderSpec& b) {
+    return a.port == b.port && a.dpr == b.dpr && a.format == b.format && a.origin == b.origin &&
+           a.device == b.device && a.base == b.base;
+}
+
+// The same picture of one scene.
+bool same_picture(const RenderSpec& a, const RenderSpec& b) {
+    const QRectF& e = a.exposed;
+    const QRectF& f = b.exposed;
+    return same_place(a, b) && same_transform(a.transform, b.transform) && a.hints == b.hints && e.x() == f.x() &&
+           e.y() == f.y() && e.width() == f.width() && e.height() == f.height();
+}
+
+void put_picture(QPainter& painter, const QImage& picture) {
+    // The picture holds the viewport's ground too: it replaces what is there.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0.0, 0.0), picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+}  // namespace
+
+bool PlotView::show_kept_picture(QPainter& painter, const RenderSpec& spec, const QRegion& exposed) {
+    if (!again_ || !shown_) return false;
+    if (shown_->revision == revision_ && same_picture(shown_->spec, spec)) {
+        put_picture(painter, shown_->image);
+        preview_.keep(painter, exposed);
+        return true;
+    }
+    // The chart before stands in while the view keeps its device pixels; a
+    // view resized (the legend moved beside the chart) shows it at its own
+    // size over the viewport's ground.
+    if (shown_->spec.dpr != spec.dpr || shown_->spec.format != spec.format) return false;
+    if (!pending_ || pending_->revision != revision_ || !same_picture(pending_->spec, spec)) {
+        SceneBuild build = again_();
+        if (!build) return false;
+        const unsigned generation = pictures_->start(std::move(build), view_background(backgroundBrush()), spec);
+        pending_ = Pending{generation, spec, revision_};
+    }
+    // The chart before stays until its successor arrives; it is not the
+    // scene's picture, so the zoom's preview does not keep it.
+    if (shown_->spec.port != spec.port) painter.fillRect(QRect(QPoint(0, 0), spec.port), spec.base);
+    put_picture(painter, shown_->image);
+    return true;
 }
 
 bool PlotView::paint_picture(QPaintEvent* event) {
@@ -286,16 +371,25 @@ bool PlotView::paint_picture(QPaintEvent* event) {
     spec.hints = renderHints();
     spec.origin = QPoint(static_cast<int>(to_device.dx()), static_cast<int>(to_device.dy()));
     spec.device = device->size();
+    // Only the window's own paint shows a picture of before; a grab or a
+    // render of the widget gets the scene as it is.
+    QBackingStore* store = viewport()->backingStore();
+    if (store != nullptr && store->paintDevice() == device && show_kept_picture(painter, spec, event->region()))
+        return true;
     const BackgroundPaint background = view_background(backgroundBrush());
     std::vector<QGraphicsItem*> items = exposed_items(*shown, spec.exposed);
     QImage picture;
     drawing::common::paint_on_drawing_thread(
         [&] { picture = render_picture(*shown, spec, background, std::move(items)); });
-    // The picture holds the viewport's ground too: it replaces what is there.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPointF(0.0, 0.0), picture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    put_picture(painter, picture);
     preview_.keep(painter, event->region());
+    // A picture painted here is the scene's as it is; one under way is of
+    // an older revision, or of another place.
+    if (pending_ && (pending_->revision != revision_ || !same_picture(pending_->spec, spec))) {
+        pictures_->drop();
+        pending_.reset();
+    }
+    shown_ = Picture{std::move(picture), spec, revision_};
     return true;
 }
 

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -59,6 +60,7 @@ public:
     static constexpr double MAX_SCALE = 20.0;
 
     explicit PlotView(QGraphicsScene* scene, Callback on_zoom = {}, QWidget* parent = nullptr);
+    ~PlotView() override;
 
     // The owner's double-click action (none: the base view's).
     void set_on_double(Callback on_double) { on_double_ = std::move(on_double); }
@@ -98,6 +100,24 @@ public:
     // record of where it painted each item.
     void set_paint_on_drawing_thread(bool on);
 
+    // Makes the build of the chart the owner drew last, from the inputs it
+    // drew it from, or none where it cannot be built off the window's thread.
+    using DrawingAgain = std::function<SceneBuild()>;
+    // The owner has drawn the chart anew into the scene; again makes the same
+    // drawing (none: an empty chart, or one the view is to paint itself).
+    // Painted on a drawing thread, the view then keeps showing its picture of
+    // the chart before until the new one, built and painted off the window's
+    // thread, arrives: a choice of hundreds of smoothed curves does not hold
+    // the window's thread for their paint. A change of the scene the owner
+    // did not tell here (outside the event loop's turn after it told one)
+    // makes the view paint the scene itself again.
+    void drawn_anew(DrawingAgain again);
+    // The picture of the chart drawn last is being painted off the thread;
+    // wait_picture waits until it is on its way to the event loop (false if
+    // ms passed first).
+    bool picture_pending() const { return pending_.has_value(); }
+    bool wait_picture(int ms) const { return pictures_->wait_idle(ms); }
+
     // The deferred refit: while visible, sets fit_once and redraws.
     void fit_again();
 
@@ -132,6 +152,11 @@ private:
     // thread; false where it cannot (a paint of a part of what shows, a
     // device that is no image in whole pixels), the view then paints itself.
     bool paint_picture(QPaintEvent* event);
+    // Where paint_picture shows a picture painted before: the current one,
+    // or the last one while the current one is painted off the thread.
+    bool show_kept_picture(QPainter& painter, const RenderSpec& spec, const QRegion& exposed);
+    void scene_changed();
+    void picture_arrived(unsigned generation, QImage image);
 
     Callback on_zoom_;
     Callback on_double_;
@@ -145,6 +170,28 @@ private:
     std::vector<QRectF> frames_;
     QPointF pan0_;
     ZoomPreview preview_{*this};
+
+    // A picture of the chart as the scene was at a revision of it.
+    struct Picture {
+        QImage image;
+        RenderSpec spec;
+        unsigned revision = 0;
+    };
+    // The scene's revision: told changes and untold ones count it up.
+    unsigned revision_ = 0;
+    // Turns of the event loop still to come in which a change the scene
+    // signals is the one the owner told.
+    int told_turns_ = 0;
+    DrawingAgain again_;
+    std::optional<Picture> shown_;
+    // The picture under way off the thread, by its generation.
+    struct Pending {
+        unsigned generation = 0;
+        RenderSpec spec;
+        unsigned revision = 0;
+    };
+    std::optional<Pending> pending_;
+    std::unique_ptr<SettleRenderer> pictures_;
 };
 
 // The factor a wheel step with this vertical angle delta scales a view of

@@ -11,6 +11,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
 
+#include "drawing/common/drawing_threads.h"
 #include "ui/threads/thread_handoff.h"
 
 namespace kelvara::ui::canvas {
@@ -51,6 +52,39 @@ std::shared_ptr<QGraphicsScene> lendable_scene() {
                 if (s->thread() == nullptr) s->moveToThread(QThread::currentThread());
                 delete s;
             }};
+}
+
+// The empty scenes of renders that ended after their view was gone. Posted
+// to the application instead, such a scene would die, unrun, among the
+// events Qt drops as it ends, under the lock of that very list, which its
+// return to the window's thread takes again. They are let go on the
+// window's thread at the next render's start, or at the end, once the last
+// render has ended.
+void let_orphans_go();
+
+struct Orphans {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<QGraphicsScene>> scenes;
+};
+
+Orphans& orphans() {
+    static Orphans* const kept = [] {
+        qAddPostRoutine([] {
+            threads::window_pool()->waitForDone();
+            let_orphans_go();
+        });
+        return new Orphans;
+    }();
+    return *kept;
+}
+
+void let_orphans_go() {
+    std::vector<std::shared_ptr<QGraphicsScene>> gone;
+    {
+        Orphans& o = orphans();
+        const std::lock_guard<std::mutex> lock(o.mutex);
+        gone.swap(o.scenes);
+    }
 }
 
 }  // namespace
@@ -114,6 +148,8 @@ struct SettleRenderer::Channel {
     Done done;
     unsigned wanted = 0;
     int running = 0;
+    // Set as the renderer is made, before any job starts.
+    bool whole = false;
 
     bool current(unsigned generation) {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -121,9 +157,11 @@ struct SettleRenderer::Channel {
     }
 };
 
-SettleRenderer::SettleRenderer(QObject& receiver, Done done) : channel_(std::make_shared<Channel>()) {
+SettleRenderer::SettleRenderer(QObject& receiver, Done done, bool whole_on_drawing_thread)
+    : channel_(std::make_shared<Channel>()) {
     channel_->receiver = &receiver;
     channel_->done = std::move(done);
+    channel_->whole = whole_on_drawing_thread;
 }
 
 SettleRenderer::~SettleRenderer() {
@@ -140,21 +178,33 @@ unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, con
         generation = ++channel_->wanted;
         ++channel_->running;
     }
+    let_orphans_go();
     std::shared_ptr<QGraphicsScene> scene = lendable_scene();
     threads::start_pooled([channel = channel_, generation, scene = std::move(scene), build = std::move(build),
                           background = std::move(background), spec]() mutable {
         QImage image;
         if (channel->current(generation)) {
             build(*scene);
-            if (channel->current(generation)) image = render_picture(*scene, spec, background);
+            if (channel->current(generation)) {
+                if (channel->whole) {
+                    drawing::common::paint_on_drawing_thread(
+                        [&] { image = render_picture(*scene, spec, background); });
+                } else {
+                    image = render_picture(*scene, spec, background);
+                }
+            }
             // The items go here, on the thread that made them; the empty
             // scene goes back.
             scene->clear();
         }
         const std::lock_guard<std::mutex> lock(channel->mutex);
-        QObject* to = channel->receiver != nullptr ? channel->receiver : QCoreApplication::instance();
-        const bool deliver = channel->receiver != nullptr && generation == channel->wanted && !image.isNull();
-        if (to != nullptr) {
+        QObject* to = channel->receiver;
+        const bool deliver = to != nullptr && generation == channel->wanted && !image.isNull();
+        if (to == nullptr && QCoreApplication::instance() != nullptr) {
+            Orphans& o = orphans();
+            const std::lock_guard<std::mutex> kept(o.mutex);
+            o.scenes.push_back(std::move(scene));
+        } else if (to != nullptr) {
             // The scene goes back to the window's thread to be destroyed.
             threads::queue_call(
                 to, [channel, generation, scene = std::move(scene), image = std::move(image), deliver]() mutable {

@@ -84,7 +84,10 @@ class SettleRenderer {
 public:
     using Done = std::function<void(unsigned generation, QImage image)>;
 
-    SettleRenderer(QObject& receiver, Done done);
+    // whole_on_drawing_thread: each picture is painted whole on one of the
+    // raster engine's drawing threads (drawing/common/drawing_threads.h),
+    // for a drawing of many thin smoothed strokes.
+    SettleRenderer(QObject& receiver, Done done, bool whole_on_drawing_thread = false);
     ~SettleRenderer();
     SettleRenderer(const SettleRenderer&) = delete;
     SettleRenderer& operator=(const SettleRenderer&) = delete;

@@ -152,6 +152,11 @@ QWidget* ResultsPanel::build() {
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
     for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
     reset_when_results_dropped(document(), std::move(widgets), panel_);
+    // After the reset above: the chart it cleared is painted as it is.
+    QObject::connect(&document(), &document::ProjectDocument::results_changed, panel_, [this] {
+        ++results_stamp_;
+        if (!has_results() && view_ != nullptr) view_->drawn_anew({});
+    });
     // The pop-up opens with the focus on the first of these buttons; Return
     // closes it (its OK) as in every step pop-up, and Space presses the
     // button that has the focus. A desktop whose buttons take Return too
@@ -441,6 +446,7 @@ void ResultsPanel::redraw_plot() {
     const std::vector<std::string> kinds = chosen_kinds();
     if (!has_results()) {
         scene_->clear();
+        view_->drawn_anew({});
         view_->set_plot_frames({});
         show_legend_list(false);
         caption_->setText(QString::fromUtf8(RESULT_PLOT_HINT));
@@ -448,7 +454,7 @@ void ResultsPanel::redraw_plot() {
         return;
     }
     const bool fit = view_->fit_once();
-    const drawing::canvas::DrawInput in = plot_input(fit);
+    drawing::canvas::DrawInput in = plot_input(fit);
     const drawing::canvas::DrawOutput out = drawing::canvas::draw_result_panels(*scene_, in, kinds);
     view_->set_plot_frames(out.plot_frames);
     if (out.legend_outside != legend_list_->isVisibleTo(panel_)) show_legend_list(out.legend_outside);
@@ -468,12 +474,40 @@ void ResultsPanel::redraw_plot() {
             // chart's are, at their size on screen inside the view the fit
             // gave, which stays as it is.
             texts_held_in_view_ = out.smallest_text * view_->transform().m11() < in.least_text_px;
-            if (texts_held_in_view_) drawing::canvas::draw_result_panels(*scene_, plot_input(false), kinds);
+            if (texts_held_in_view_) {
+                in = plot_input(false);
+                drawing::canvas::draw_result_panels(*scene_, in, kinds);
+            }
         }
     }
+    tell_chart_drawn(in, kinds);
     caption_->setText(plot_caption(kinds));
     // The chart is read by what its caption says it shows.
     view_->setAccessibleName(caption_->text());
+}
+
+void ResultsPanel::tell_chart_drawn(const drawing::canvas::DrawInput& in, const std::vector<std::string>& kinds) {
+    const document::ProjectDocument& doc = document();
+    drawing::canvas::DrawInput drawn = in;
+    drawn.project = nullptr;
+    drawn.results = nullptr;
+    view_->drawn_anew([this, drawn, kinds, replacements = doc.replacements(), changes = doc.changes(),
+                       results = results_stamp_]() -> canvas::SceneBuild {
+        const document::ProjectDocument& now = document();
+        // Drawn from other inputs than the chart in the scene, the picture
+        // would not be the scene's.
+        if (now.replacements() != replacements || now.changes() != changes || results_stamp_ != results ||
+            !has_results())
+            return {};
+        drawing::canvas::DrawInput own = drawn;
+        own.project = &now.project();
+        own.results = now.load_cases();
+        return canvas::drawing_snapshot(
+            [kinds](QGraphicsScene& scene, const drawing::canvas::DrawInput& at) {
+                return drawing::canvas::draw_result_panels(scene, at, kinds);
+            },
+            own);
+    });
 }
 
 void ResultsPanel::not_available(const QString& entry) {

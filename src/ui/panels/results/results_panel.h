@@ -8,6 +8,7 @@
 // after the next run.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -113,6 +114,9 @@ private:
     bool has_results() const;
     void check_plot_buttons();
     void refit_later();
+    // Tells the chart's view the chart drawn from in, for its picture made
+    // off the window's thread while nothing it was drawn from changed.
+    void tell_chart_drawn(const drawing::canvas::DrawInput& in, const std::vector<std::string>& kinds);
     void not_available(const QString& entry);
 
     ResultsActions actions_;
@@ -138,6 +142,8 @@ private:
     // The last fit showed the texts below their least size: they are drawn
     // inside the view at their size on screen, as when zoomed.
     bool texts_held_in_view_ = false;
+    // Counts the results stored, changed or dropped.
+    std::uint64_t results_stamp_ = 0;
     // The pop-up's geometry before the chart was enlarged; none while not.
     std::optional<QRect> small_geometry_;
 };
