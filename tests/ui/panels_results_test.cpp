@@ -26,6 +26,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "chart_on_screen.h"
 #include "run_action_support.h"
 #include "support/time_bounds.h"
 #include "core/batch/batch.h"
@@ -322,28 +323,6 @@ public:
     }
 };
 
-// What the part of the chart's viewport that shows (a pop-up scrolled hides
-// the rest) shows on screen in v's window: its pixels in the window's
-// backing store, the rest black.
-QImage results_chart_on_screen(const QGraphicsView& chart, const QGraphicsView& v) {
-    const QWidget* port = v.viewport();
-    const auto* store = dynamic_cast<const QImage*>(port->backingStore()->paintDevice());
-    if (store == nullptr) return {};
-    const qreal dpr = store->devicePixelRatio();
-    const QPointF at = QPointF(port->mapTo(port->window(), QPoint(0, 0))) * dpr;
-    QImage out((QSizeF(port->size()) * dpr).toSize(), store->format());
-    out.fill(Qt::black);
-    for (const QRect& r : chart.viewport()->visibleRegion()) {
-        // Less a pixel at each side: at a fractional scale a pixel across
-        // the edge of the part that shows mixes in what hides the rest.
-        const QRect pixels =
-            QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect().adjusted(1, 1, -1, -1);
-        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-            for (int x = pixels.left(); x <= pixels.right(); ++x)
-                out.setPixel(x, y, store->pixel(at.toPoint() + QPoint(x, y)));
-    }
-    return out;
-}
 
 // Each plot choice shows its chart painted off the window's thread, pixel
 // for pixel as a view painting the same scene itself at the same transform
@@ -396,9 +375,9 @@ TEST_F(ResultsStep, EachPlotChoiceShowsTheChartPaintedOffTheWindowsThreadAsTheVi
         reference->verticalScrollBar()->setValue(chart.verticalScrollBar()->value());
         reference->viewport()->update();
         ui::test::settle();
-        const QImage shown = results_chart_on_screen(chart, chart);
+        const QImage shown = ui::test::chart_on_screen(chart, chart);
         ASSERT_FALSE(shown.isNull()) << choice.label;
-        EXPECT_EQ(shown, results_chart_on_screen(chart, *reference)) << choice.label << ": not the view's own paint";
+        EXPECT_EQ(shown, ui::test::chart_on_screen(chart, *reference)) << choice.label << ": not the view's own paint";
     }
     results_chart_counted_port = nullptr;
 }

@@ -12,12 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBackingStore>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include "chart_on_screen.h"
 #include "core/batch/batch.h"
 #include "run_action_support.h"
 #include "tools_test_support.h"
@@ -60,26 +60,6 @@ private:
     bool released_ = false;
 };
 
-// What the part of the chart's viewport that shows shows on screen in v's
-// window, in the store's pixels, less a pixel at each side (at a fractional
-// scale the edge mixes in what is beside it); the rest black.
-QImage chart_picture_on_screen(const QGraphicsView& chart, const QGraphicsView& v) {
-    const QWidget* port = v.viewport();
-    const auto* store = dynamic_cast<const QImage*>(port->backingStore()->paintDevice());
-    if (store == nullptr) return {};
-    const qreal dpr = store->devicePixelRatio();
-    const QPointF at = QPointF(port->mapTo(port->window(), QPoint(0, 0))) * dpr;
-    QImage out((QSizeF(port->size()) * dpr).toSize(), store->format());
-    out.fill(Qt::black);
-    for (const QRect& r : chart.viewport()->visibleRegion()) {
-        const QRect pixels =
-            QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect().adjusted(1, 1, -1, -1);
-        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-            for (int x = pixels.left(); x <= pixels.right(); ++x)
-                out.setPixel(x, y, store->pixel(at.toPoint() + QPoint(x, y)));
-    }
-    return out;
-}
 
 class ResultsChartPicture : public ::testing::Test {
 protected:
@@ -102,10 +82,18 @@ protected:
         reference_window.resize(win->size());
         reference_window.show();
         ui::test::settle();
+        // The refits as the step opened may have a picture under way.
+        picture_shown();
+    }
+    void picture_shown() {
+        while (chart().picture_pending()) {
+            ASSERT_TRUE(chart().wait_picture(60000));
+            chart_painted();
+        }
     }
     ResultsPanel& panel() const { return dynamic_cast<ResultsPanel&>(win->panel(main_window::Step::results)); }
     canvas::PlotView& chart() const { return *panel().plot_view(); }
-    QImage on_screen() const { return chart_picture_on_screen(chart(), chart()); }
+    QImage on_screen() const { return ui::test::chart_on_screen(chart(), chart()); }
     // Turns of the event loop until the chart has painted since something
     // changed it (bounded: a chart that never paints fails the test).
     void chart_painted() {
@@ -123,7 +111,7 @@ protected:
         reference->horizontalScrollBar()->setValue(c.horizontalScrollBar()->value());
         reference->verticalScrollBar()->setValue(c.verticalScrollBar()->value());
         reference->viewport()->repaint();
-        return chart_picture_on_screen(c, *reference);
+        return ui::test::chart_on_screen(c, *reference);
     }
     // Whether the chart's viewport lies on whole device pixels, where a
     // picture stands in for its paint.
@@ -162,9 +150,7 @@ TEST_F(ResultsChartPicture, AChoiceKeepsTheChartBeforeUntilItsOwnPictureArrives)
                 EXPECT_FALSE(chart().picture_pending()) << label;
             }
         }
-        ASSERT_TRUE(chart().wait_picture(60000)) << label;
-        chart_painted();
-        EXPECT_FALSE(chart().picture_pending()) << label;
+        picture_shown();
         const QImage now = on_screen();
         EXPECT_NE(now, shown_before) << label;
         EXPECT_EQ(now, own_paint()) << label << ": not the view's own paint";
@@ -193,6 +179,7 @@ TEST_P(ResultsChartPictureChanges, ShowAtOnceAsTheSceneIs) {
     // The picture asked for before the change never shows.
     ASSERT_TRUE(chart().wait_picture(60000));
     chart_painted();
+    EXPECT_FALSE(chart().picture_pending());
     EXPECT_EQ(on_screen(), own_paint()) << "a picture made before the change came later";
 }
 
