@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include <QAction>
@@ -30,34 +31,39 @@ namespace kelvara::ui::panels {
 namespace {
 
 // The window's jobs held until released: a picture asked for meanwhile
-// waits, so what shows before it arrives can be looked at.
+// waits, so what shows before it arrives can be looked at. The jobs share
+// what they wait on, which outlives the holder as they wake.
 class HeldJobs {
 public:
-    HeldJobs() {
+    HeldJobs() : state_(std::make_shared<State>()) {
         const int n = threads::window_pool()->maxThreadCount();
         for (int i = 0; i < n; ++i) {
-            threads::start_pooled([this] {
-                std::unique_lock<std::mutex> lock(mutex_);
-                ++holding_;
-                changed_.notify_all();
-                changed_.wait(lock, [this] { return released_; });
+            threads::start_pooled([state = state_] {
+                std::unique_lock<std::mutex> lock(state->mutex);
+                ++state->holding;
+                state->changed.notify_all();
+                state->changed.wait(lock, [&] { return state->released; });
             });
         }
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this, n] { return holding_ == n; });
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        state_->changed.wait(lock, [this, n] { return state_->holding == n; });
     }
-    ~HeldJobs() { release(); }
-    void release() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
+    ~HeldJobs() {
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
     }
+    HeldJobs(const HeldJobs&) = delete;
+    HeldJobs& operator=(const HeldJobs&) = delete;
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int holding_ = 0;
-    bool released_ = false;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int holding = 0;
+        bool released = false;
+    };
+    std::shared_ptr<State> state_;
 };
 
 
