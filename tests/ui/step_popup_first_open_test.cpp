@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTableWidget>
@@ -53,6 +54,26 @@ core::Project grown_example(const char* example, int layers) {
     return p;
 }
 
+// Counts the style changes Qt sends to the controls inside one widget.
+class StyleChanges : public QObject {
+public:
+    explicit StyleChanges(const QWidget* inside) : inside_(inside) { qApp->installEventFilter(this); }
+    ~StyleChanges() override { qApp->removeEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* w = qobject_cast<const QWidget*>(watched);
+        if (event->type() == QEvent::StyleChange && w != nullptr && (w == inside_ || inside_->isAncestorOf(w)))
+            ++count_;
+        return false;
+    }
+
+private:
+    const QWidget* inside_;
+    int count_ = 0;
+};
+
 class StepPopupFirstOpen : public ::testing::Test {
 protected:
     void load(core::Project p) {
@@ -67,6 +88,23 @@ protected:
     kelvara::testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", dir.str().c_str()};
     MainWindow win;
 };
+
+// Moved into its pop-up at the first opening, a panel holding a choice box
+// in each of a screen of rows had Qt restyle every control it held.
+TEST_F(StepPopupFirstOpen, RestylesNoneOfThePanelsControls) {
+    load(grown_example("layered_sand_clay.kelv", 1200));
+    for (const Step step : {Step::sections, Step::geometry, Step::assign, Step::output_depths, Step::loading}) {
+        SCOPED_TRACE(common::step_index(step));
+        const QWidget* panel = win.panel_widget(step);
+        StyleChanges changes(panel);
+        win.set_active(step, true);
+        settle_first_open();
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(changes.count(), 0);
+        win.step_popups().close_all(true);
+        settle_first_open();
+    }
+}
 
 // Drawn before its pop-up opened and again as the Loading table took its
 // first row on showing, the step was drawn twice for one picture.

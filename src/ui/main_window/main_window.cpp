@@ -136,6 +136,10 @@ void MainWindow::construct() {
     // command window.
     accessibility::chain_in_reading_order(*this);
     frame_.step_buttons.front()->setFocus(Qt::OtherFocusReason);
+    // Each panel moves into its pop-up now, while it shows the blank
+    // project: moved at the first opening, after a large project filled
+    // it, Qt would restyle every control it then holds.
+    for (const StepRow& row : STEPS) step_popups_->make_ahead(row.step);
     // Said once, where the person looks: a log kept elsewhere than in the
     // data folder or none at all, a pipe that assistants cannot reach, and
     // a folder of the history where another user may move it aside, which

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -99,9 +100,27 @@ int uncut_button_width(const QAbstractButton& button) {
     return need + frame;
 }
 
+// Qt lays out a hidden window's layouts only as it shows. A control that
+// changes while the pop-up is closed (a fill, a width or a font set on it)
+// marks only the layout it sits in for redoing: each layout round that one
+// keeps the size hint it gave when it was last laid out, for a pop-up made
+// as the window started that of the blank project it moved in with. Sized
+// by those, the pop-up would open at the old size and be widened once
+// shown, after a window manager had placed its frame for the old one (past
+// the screen's edge). Every layout in it is marked instead, and the
+// controls made since it last showed take their style first, as those of a
+// panel moving in do, so that its size hint is that of what it holds now.
+void forget_hidden_layout_hints(QWidget& popup) {
+    const QList<QWidget*> widgets = popup.findChildren<QWidget*>();
+    for (QWidget* w : widgets) w->ensurePolished();
+    for (QLayout* layout : popup.findChildren<QLayout*>()) layout->invalidate();
+    for (QWidget* w : widgets) w->updateGeometry();
+}
+
 }  // namespace
 
 void StepPanelPopup::show_sized() {
+    if (!isVisible()) forget_hidden_layout_hints(*this);
     const QSize sh = sizeHint();
     resize(window_keeper::kept_size(*this, remembered_size_ ? remembered_size_->expandedTo(sh) : sh));
     grow_passes_ = 0;

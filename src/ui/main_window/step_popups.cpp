@@ -1,5 +1,7 @@
 #include "ui/main_window/step_popups.h"
 
+#include <utility>
+
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
@@ -12,9 +14,27 @@ StepPopup* StepPopups::popup(Step step) {
     for (const auto& [shown, popup] : popups_) {
         if (shown == step) return popup;
     }
+    for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+        if (it->first != step) continue;
+        // The panel was not refilled when it moved: it is as stale as the
+        // window left it, and is brought up to date as at any first asking.
+        (void)win_.panel_widget(step);
+        popups_.push_back(*it);
+        ahead_.erase(it);
+        return popups_.back().second;
+    }
     StepPopup* made = create_step_popup(win_, step, win_.panel_widget(step));
     popups_.emplace_back(step, made);
     return made;
+}
+
+void StepPopups::make_ahead(Step step) {
+    for (const auto& list : {&popups_, &ahead_}) {
+        for (const auto& [made, popup] : *list) {
+            if (made == step) return;
+        }
+    }
+    ahead_.emplace_back(step, create_step_popup(win_, step, std::as_const(win_).panel_widget(step)));
 }
 
 StepPopup* StepPopups::fencing_popup(Step step) const {
@@ -72,6 +92,8 @@ bool StepPopups::in_open_popup(const QWidget* widget) const {
 void StepPopups::delete_all() {
     for (auto& [step, popup] : popups_) delete popup;
     popups_.clear();
+    for (auto& [step, popup] : ahead_) delete popup;
+    ahead_.clear();
 }
 
 }  // namespace kelvara::ui::main_window

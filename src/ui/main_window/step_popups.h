@@ -1,5 +1,5 @@
 // The registry of the window's step pop-ups: the pop-up of each data step,
-// made at its first opening and kept for the window's life, and the flows
+// registered at its first opening and kept for the window's life, and the flows
 // that close or check every open one. An open pop-up fences every other
 // step: two pop-ups open at once would let one's Cancel throw away the
 // other's edits.
@@ -57,9 +57,15 @@ public:
     StepPopups(const StepPopups&) = delete;
     StepPopups& operator=(const StepPopups&) = delete;
 
-    // The pop-up of step, made with its panel at the first asking.
+    // The pop-up of step, made with its panel at the first asking (or
+    // taken from those made ahead).
     StepPopup* popup(Step step);
-    // The pop-ups in the order they were made.
+    // Makes the pop-up of step now, its panel moved into it, without
+    // registering it: Qt restyles every control of a panel that moves, so
+    // a panel moved while it holds little costs its first opening nothing
+    // later, when it may hold a choice box in each of a screen of rows.
+    void make_ahead(Step step);
+    // The pop-ups in the order they were first asked for.
     const Registry& registry() const { return popups_; }
     // The first visible pop-up of a step other than step, or null.
     StepPopup* fencing_popup(Step step) const;
@@ -82,6 +88,8 @@ public:
 private:
     MainWindow& win_;
     Registry popups_;
+    // Made ahead and not yet asked for.
+    Registry ahead_;
 };
 
 // The status text that refuses a switch while step's pop-up is open:
