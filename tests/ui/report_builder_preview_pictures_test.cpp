@@ -55,10 +55,13 @@ QString export_preview_html(ReportBuilderDialog& dlg, QString* summary) {
     return drawing::common::qtext(reports::report_html(trimmed.report, built->title, options));
 }
 
-// A document's HTML with its pictures' names left out.
-QString without_picture_names(QString html) {
+// A document's HTML with its pictures' names left out, and the minute the
+// report was made (the preview and the export's report may be made on
+// either side of a minute's turn).
+QString comparable_html(QString html) {
     static const QRegularExpression source(QStringLiteral("<img src=\"[^\"]*\""));
-    return html.replace(source, QStringLiteral("<img src=\"\""));
+    static const QRegularExpression minute(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
+    return html.replace(source, QStringLiteral("<img src=\"\"")).replace(minute, QStringLiteral("(made)"));
 }
 
 // The preview's document, built again at the browser's present width, is
@@ -72,7 +75,7 @@ void expect_the_export_preview(ReportBuilderDialog& dlg) {
     const QString shown = dlg.preview()->document()->toHtml();
     dlg.preview()->setHtml(html);
     // The preview names its pictures briefly, the export by their bytes.
-    EXPECT_TRUE(without_picture_names(dlg.preview()->document()->toHtml()) == without_picture_names(shown));
+    EXPECT_TRUE(comparable_html(dlg.preview()->document()->toHtml()) == comparable_html(shown));
     EXPECT_LT(shown.size(), html.size());
 }
 
