@@ -75,12 +75,16 @@ BENCHMARK(BM_results_panel_refill_100_load_cases_500_increments)->Unit(benchmark
 // follows it in the window (goal: 50 ms, the window's thread held no
 // longer than that; the chart before shows while the new one is painted
 // off the thread). With `until_shown`, each choice also waits until its
-// chart's picture is on screen: the time the user waits for it.
-void plot_choice_100_load_cases(benchmark::State& st, bool until_shown) {
+// chart's picture is on screen: the time the user waits for it. Again for
+// the run of the large project's 100 load cases over 5,000 layers, which the
+// picture's build copies as it starts.
+void plot_choice_100_load_cases(benchmark::State& st, bool until_shown, bool layered) {
     QApplication& app = kelvara::bench::offscreen_application();
     kelvara::bench::ResultsPanelHost host;
     const kelvara::core::Project project =
-        kelvara::core::batch::load_project(std::string(KELVARA_TEST_DATA "/../../examples/soft_clay_pile.kelv"));
+        layered ? kelvara::bench::layered_project(5000)
+                : kelvara::core::batch::load_project(
+                      std::string(KELVARA_TEST_DATA "/../../examples/soft_clay_pile.kelv"));
     kelvara::core::Project work = project;
     kelvara::core::runs::RunAllResult ran = kelvara::core::runs::run_all(work);
     std::vector<kelvara::core::runs::LoadCaseResult> hundred;
@@ -107,10 +111,14 @@ void plot_choice_100_load_cases(benchmark::State& st, bool until_shown) {
     st.counters["items"] = static_cast<double>(panel.plot_scene()->items().size());
 }
 
-void BM_results_panel_plot_choice_100_load_cases(benchmark::State& st) { plot_choice_100_load_cases(st, false); }
-BENCHMARK(BM_results_panel_plot_choice_100_load_cases)->Unit(benchmark::kMillisecond);
+void BM_results_panel_plot_choice_100_load_cases(benchmark::State& st) {
+    plot_choice_100_load_cases(st, false, st.range(0) != 0);
+}
+BENCHMARK(BM_results_panel_plot_choice_100_load_cases)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-void BM_results_panel_plot_choice_shown_100_load_cases(benchmark::State& st) { plot_choice_100_load_cases(st, true); }
-BENCHMARK(BM_results_panel_plot_choice_shown_100_load_cases)->Unit(benchmark::kMillisecond);
+void BM_results_panel_plot_choice_shown_100_load_cases(benchmark::State& st) {
+    plot_choice_100_load_cases(st, true, st.range(0) != 0);
+}
+BENCHMARK(BM_results_panel_plot_choice_shown_100_load_cases)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
