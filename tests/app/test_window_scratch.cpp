@@ -198,5 +198,64 @@ TEST(WindowScratch, TheNextStartRemovesOnlyTheUsersOwnThatNoWindowHolds) {
     }
 }
 
+
+// A folder of the user's that merely bears a scratch folder's name (her
+// notes, renamed there by another user who may rename entries in the
+// temporary folder) is never removed; nor is anything in a temporary
+// folder where someone else may rename her entries, the scratch folder of
+// a window ended outright among them, as he may have renamed any folder
+// of hers to such a name.
+TEST(WindowScratch, TheStartRemovesNoFolderItCannotProveAWindowMade) {
+    struct Case {
+        const char* what;
+        mode_t tmp_mode;
+        uid_t tmp_owner;  // 0: the user's own
+        bool killed_goes;  // whether the folder of a window ended outright is removed
+    };
+    const Case cases[] = {
+        {"a temporary folder of hers alone", 0700, 0, true},
+        {"a temporary folder open to all without the sticky bit", 0777, 0, false},
+        {"his temporary folder open to all with the sticky bit (as root only)", 01777, 4242, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.tmp_owner != 0 && ::geteuid() != 0) continue;  // another user's folder can only be made as root
+        const TempDir dir;
+        const fs::path tmp = dir / "tmp";
+        ScratchWindow window(dir.path());
+        window.start();
+        ASSERT_TRUE(window.wait_for_its_scratch()) << read_file(dir / ".io/err");
+        ASSERT_TRUE(window.wait_until_serving()) << read_file(dir / ".io/err");
+        ASSERT_EQ(window.end_by(SIGKILL).signal, SIGKILL);
+        const std::set<std::string> killed = scratch_entries(tmp);
+        ASSERT_EQ(killed.size(), 1u);
+        // Her notes, 0755 with two files, at a name of the form.
+        fs::create_directory(tmp / "kelvara-settings-X00001");
+        ::chmod((tmp / "kelvara-settings-X00001").c_str(), 0755);
+        write_file(tmp / "kelvara-settings-X00001/notes.txt", "mine\n");
+        write_file(tmp / "kelvara-settings-X00001/plan.txt", "mine too\n");
+        // A folder closed to others holding a file of another name.
+        fs::create_directory(tmp / "kelvara-settings-X00002");
+        ::chmod((tmp / "kelvara-settings-X00002").c_str(), 0700);
+        write_file(tmp / "kelvara-settings-X00002/store.ini", "[a]\n");
+        write_file(tmp / "kelvara-settings-X00002/letter.txt", "mine\n");
+        if (c.tmp_owner != 0) ASSERT_EQ(::chown(tmp.c_str(), c.tmp_owner, c.tmp_owner), 0);
+        ASSERT_EQ(::chmod(tmp.c_str(), c.tmp_mode), 0);
+
+        window.start();
+        ASSERT_TRUE(window.wait_for_its_scratch()) << read_file(dir / ".io/err");
+        const LimitedRun ended = window.end_by(SIGTERM);
+        EXPECT_EQ(ended.signal, SIGTERM) << ended.err;
+        std::set<std::string> stay{"kelvara-settings-X00001", "kelvara-settings-X00002"};
+        if (!c.killed_goes) stay.insert(*killed.begin());
+        EXPECT_EQ(scratch_entries(tmp), stay) << ended.err;
+        EXPECT_EQ(read_file(tmp / "kelvara-settings-X00001/notes.txt"), "mine\n");
+        EXPECT_EQ(read_file(tmp / "kelvara-settings-X00001/plan.txt"), "mine too\n");
+        EXPECT_EQ(read_file(tmp / "kelvara-settings-X00002/letter.txt"), "mine\n");
+        ::chmod(tmp.c_str(), 0700);
+        ::chown(tmp.c_str(), ::geteuid(), ::getegid());
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::testing

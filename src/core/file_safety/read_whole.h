@@ -28,6 +28,9 @@ inline constexpr ReadLimit FILE_LIST{4 * MEGABYTE, "a file list"};
 inline constexpr ReadLimit COMBINATIONS_FILE{4 * MEGABYTE, "a combinations file"};
 inline constexpr ReadLimit CATALOGUE_FILE{4 * MEGABYTE, "a catalogue file"};
 inline constexpr ReadLimit LOAD_TEST_FILE{16 * MEGABYTE, "a load-test data file"};
+// A file of commands, one a line: even one that sets every level of the
+// largest load test a window holds, point by point, fits many times over.
+inline constexpr ReadLimit COMMAND_FILE{16 * MEGABYTE, "a command file"};
 
 // The bytes a text written as a user's file takes on disk, where the writer
 // turns each line feed into the platform's line end: what the limit of its
