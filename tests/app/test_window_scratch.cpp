@@ -128,6 +128,19 @@ private:
     std::set<std::string> before_;
 };
 
+// Starts the window, waits until it serves its pipe and ends it outright
+// (SIGKILL): its scratch folder stays, the one name returned (empty, with
+// a failure, when it did not).
+std::string scratch_of_a_window_ended_outright(ScratchWindow& window, const fs::path& dir) {
+    window.start();
+    EXPECT_TRUE(window.wait_for_its_scratch()) << read_file(dir / ".io/err");
+    EXPECT_TRUE(window.wait_until_serving()) << read_file(dir / ".io/err");
+    EXPECT_EQ(window.end_by(SIGKILL).signal, SIGKILL);
+    const std::set<std::string> left = scratch_entries(dir / "tmp");
+    EXPECT_EQ(left.size(), 1u);
+    return left.size() == 1 ? *left.begin() : std::string();
+}
+
 TEST(WindowScratch, ASigtermAtStartOrOnceServingLeavesNoScratchFolder) {
     for (const bool serving : {false, true}) {
         SCOPED_TRACE(serving ? "once serving its pipe" : "as it starts");
@@ -150,12 +163,7 @@ TEST(WindowScratch, TheNextStartRemovesOnlyTheUsersOwnThatNoWindowHolds) {
     const fs::path tmp = dir / "tmp";
     ScratchWindow window(dir.path());
     // One ended outright keeps its folder, with its copies.
-    window.start();
-    ASSERT_TRUE(window.wait_for_its_scratch()) << read_file(dir / ".io/err");
-    ASSERT_TRUE(window.wait_until_serving()) << read_file(dir / ".io/err");
-    ASSERT_EQ(window.end_by(SIGKILL).signal, SIGKILL);
-    const std::set<std::string> killed = scratch_entries(tmp);
-    ASSERT_EQ(killed.size(), 1u);
+    ASSERT_FALSE(scratch_of_a_window_ended_outright(window, dir.path()).empty());
     // Laid beside it: a live window's, held locked; a link to a folder of
     // the user's; a file; names of other forms; another user's (as root).
     fs::create_directory(tmp / "kelvara-settings-held01");
@@ -223,12 +231,8 @@ TEST(WindowScratch, TheStartRemovesNoFolderItCannotProveAWindowMade) {
         const TempDir dir;
         const fs::path tmp = dir / "tmp";
         ScratchWindow window(dir.path());
-        window.start();
-        ASSERT_TRUE(window.wait_for_its_scratch()) << read_file(dir / ".io/err");
-        ASSERT_TRUE(window.wait_until_serving()) << read_file(dir / ".io/err");
-        ASSERT_EQ(window.end_by(SIGKILL).signal, SIGKILL);
-        const std::set<std::string> killed = scratch_entries(tmp);
-        ASSERT_EQ(killed.size(), 1u);
+        const std::string killed = scratch_of_a_window_ended_outright(window, dir.path());
+        ASSERT_FALSE(killed.empty());
         // Her notes, 0755 with two files, at a name of the form.
         fs::create_directory(tmp / "kelvara-settings-X00001");
         ::chmod((tmp / "kelvara-settings-X00001").c_str(), 0755);
@@ -247,7 +251,7 @@ TEST(WindowScratch, TheStartRemovesNoFolderItCannotProveAWindowMade) {
         const LimitedRun ended = window.end_by(SIGTERM);
         EXPECT_EQ(ended.signal, SIGTERM) << ended.err;
         std::set<std::string> stay{"kelvara-settings-X00001", "kelvara-settings-X00002"};
-        if (!c.killed_goes) stay.insert(*killed.begin());
+        if (!c.killed_goes) stay.insert(killed);
         EXPECT_EQ(scratch_entries(tmp), stay) << ended.err;
         EXPECT_EQ(read_file(tmp / "kelvara-settings-X00001/notes.txt"), "mine\n");
         EXPECT_EQ(read_file(tmp / "kelvara-settings-X00001/plan.txt"), "mine too\n");

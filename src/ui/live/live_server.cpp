@@ -72,32 +72,29 @@ core::Map request_args(const core::Map& request) {
     throw core::TypeError("the request's args must be an object");
 }
 
+// The texts of the request's list `key`; none when the request names none.
+std::vector<std::string> request_texts(const core::Map& request, const char* key, const char* refusal) {
+    const core::Value* v = request.get(key);
+    if (v == nullptr || v->is_none()) return {};
+    if (!v->is_list()) throw core::TypeError(refusal);
+    std::vector<std::string> texts;
+    for (const core::Value& text : v->as_list()) {
+        if (!text.is_text()) throw core::TypeError(refusal);
+        texts.push_back(text.as_text());
+    }
+    return texts;
+}
+
 // The folders the caller may use; none when the request names none, so a
 // caller that says nothing reaches no file.
 std::vector<std::string> request_roots(const core::Map& request) {
-    const core::Value* v = request.get("roots");
-    if (v == nullptr || v->is_none()) return {};
-    if (!v->is_list()) throw core::TypeError("the request's roots must be a list of folders");
-    std::vector<std::string> roots;
-    for (const core::Value& folder : v->as_list()) {
-        if (!folder.is_text()) throw core::TypeError("the request's roots must be a list of folders");
-        roots.push_back(folder.as_text());
-    }
-    return roots;
+    return request_texts(request, "roots", "the request's roots must be a list of folders");
 }
 
 // What the caller's server holds as each root; none when the request says
 // nothing (the window then holds each as it finds it).
 std::vector<std::string> request_root_ids(const core::Map& request) {
-    const core::Value* v = request.get("root_ids");
-    if (v == nullptr || v->is_none()) return {};
-    if (!v->is_list()) throw core::TypeError("the request's root_ids must be a list of texts");
-    std::vector<std::string> ids;
-    for (const core::Value& id : v->as_list()) {
-        if (!id.is_text()) throw core::TypeError("the request's root_ids must be a list of texts");
-        ids.push_back(id.as_text());
-    }
-    return ids;
+    return request_texts(request, "root_ids", "the request's root_ids must be a list of texts");
 }
 
 std::int64_t request_pid(const core::Map& request) {

@@ -122,6 +122,47 @@ TEST(SharedTargets, ALinkOrAnotherUsersFileWhereOthersWriteIsRefused) {
     }
 }
 
+// He, in a child process (of the same user when the test is not root),
+// swaps the folder `level` for a link to his folder and back in a tight
+// loop, until this ends; stopped() tells whether he ended as he should.
+class LinkSwapper {
+public:
+    LinkSwapper(const fs::path& level, const fs::path& his) {
+        if (::pipe(stop_) != 0) return;
+        const fs::path aside = level.string() + ".aside";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(stop_[1]);
+            if (::geteuid() == 0 && (::setgid(HIS_UID) != 0 || ::setuid(HIS_UID) != 0)) ::_exit(2);
+            for (;;) {
+                pollfd wait{stop_[0], POLLIN, 0};
+                if (::poll(&wait, 1, 0) > 0) ::_exit(0);
+                if (::rename(level.c_str(), aside.c_str()) != 0) continue;
+                (void)::symlink(his.c_str(), level.c_str());
+                (void)::unlink(level.c_str());
+                (void)::rename(aside.c_str(), level.c_str());
+            }
+        }
+        ::close(stop_[0]);
+    }
+    ~LinkSwapper() { stopped(); }
+    LinkSwapper(const LinkSwapper&) = delete;
+    LinkSwapper& operator=(const LinkSwapper&) = delete;
+    bool running() const { return pid_ > 0; }
+    bool stopped() {
+        if (pid_ <= 0) return false;
+        ::close(stop_[1]);
+        int status = 0;
+        const bool ended = ::waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stop_[2] = {-1, -1};
+};
+
 // Her folder `sub` in a folder others may write in (his, or open to all):
 // he may put a link to a folder of his at its name at any moment. A save
 // through such a link is refused, and while he swaps the folder for the
@@ -155,23 +196,8 @@ TEST(SharedTargets, AFolderOnTheWaySwappedForALinkReceivesNothingToldWritten) {
 
     const int hers = ::open(sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(hers, 0);
-    int stop[2];
-    ASSERT_EQ(::pipe(stop), 0);
-    const pid_t swapper = ::fork();
-    ASSERT_GE(swapper, 0);
-    if (swapper == 0) {
-        ::close(stop[1]);
-        if (::geteuid() == 0 && (::setgid(HIS_UID) != 0 || ::setuid(HIS_UID) != 0)) ::_exit(2);
-        for (;;) {
-            pollfd wait{stop[0], POLLIN, 0};
-            if (::poll(&wait, 1, 0) > 0) ::_exit(0);
-            if (::rename(sub.c_str(), aside.c_str()) != 0) continue;
-            (void)::symlink(his.c_str(), sub.c_str());
-            (void)::unlink(sub.c_str());
-            (void)::rename(aside.c_str(), sub.c_str());
-        }
-    }
-    ::close(stop[0]);
+    LinkSwapper swapper(sub, his);
+    ASSERT_TRUE(swapper.running());
     std::vector<std::string> told;
     for (int i = 0; i < 300; ++i) {
         const std::string name = "f" + std::to_string(i) + ".kelv";
@@ -185,10 +211,7 @@ TEST(SharedTargets, AFolderOnTheWaySwappedForALinkReceivesNothingToldWritten) {
             EXPECT_NE(said.find(sub.string()), std::string::npos) << said;
         }
     }
-    ::close(stop[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(swapper.stopped());
     for (const std::string& name : told) {
         struct stat st {};
         EXPECT_EQ(::fstatat(hers, name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0) << name;
@@ -237,23 +260,8 @@ TEST(SharedTargets, AFolderOnTheWaySwappedForALinkGivesNoReadOfHisFile) {
     fs::rename(aside, a);
     EXPECT_EQ(read_sentence(), "read hers");
 
-    int stop[2];
-    ASSERT_EQ(::pipe(stop), 0);
-    const pid_t swapper = ::fork();
-    ASSERT_GE(swapper, 0);
-    if (swapper == 0) {
-        ::close(stop[1]);
-        if (::geteuid() == 0 && (::setgid(HIS_UID) != 0 || ::setuid(HIS_UID) != 0)) ::_exit(2);
-        for (;;) {
-            pollfd wait{stop[0], POLLIN, 0};
-            if (::poll(&wait, 1, 0) > 0) ::_exit(0);
-            if (::rename(a.c_str(), aside.c_str()) != 0) continue;
-            (void)::symlink(his.c_str(), a.c_str());
-            (void)::unlink(a.c_str());
-            (void)::rename(aside.c_str(), a.c_str());
-        }
-    }
-    ::close(stop[0]);
+    LinkSwapper swapper(a, his);
+    ASSERT_TRUE(swapper.running());
     int read = 0;
     for (int i = 0; i < 300; ++i) {
         const std::string got = read_sentence();
@@ -262,10 +270,7 @@ TEST(SharedTargets, AFolderOnTheWaySwappedForALinkGivesNoReadOfHisFile) {
             EXPECT_EQ(got, "read hers") << "read " << i;
         }
     }
-    ::close(stop[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(swapper.stopped());
     EXPECT_EQ(read_file(his / "B" / "p.kelv"), "his");
     RecordProperty("reads", read);
 }
