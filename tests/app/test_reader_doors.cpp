@@ -32,14 +32,14 @@ constexpr rlim_t MEMORY = rlim_t{3} << 30;
 // A door: the arguments that read `path` with it, the exit status it ends
 // with, and what it says of the file for the cause of its refusal (the
 // system's description or the program's clause, without a full stop).
-struct Door {
+struct ReaderDoor {
     const char* name;
     std::vector<std::string> (*args)(const std::string& path);
     int code;
     std::string (*said)(const std::string& path, const std::string& cause);
 };
 
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string in_quotes(const std::string& path) { return "\"" + path + "\""; }
 std::string name_of(const std::string& path) { return fs::path(path).filename().string(); }
 
 // How `open` tells it, and the console's `run` and `check`, which open first.
@@ -52,22 +52,22 @@ std::string as_a_read_tells(const std::string& path, const std::string& cause) {
     return name_of(path) + " could not be read: " + cause + ".";
 }
 
-const Door DOORS[] = {
-    {"open", [](const std::string& p) { return std::vector<std::string>{"exec", "open " + quoted(p)}; }, 1,
+const ReaderDoor READER_DOORS[] = {
+    {"open", [](const std::string& p) { return std::vector<std::string>{"exec", "open " + in_quotes(p)}; }, 1,
      as_open_tells},
     {"run", [](const std::string& p) { return std::vector<std::string>{"run", p}; }, 1, as_open_tells},
     {"check", [](const std::string& p) { return std::vector<std::string>{"check", p}; }, 1, as_open_tells},
     {"combos load",
      [](const std::string& p) {
-         return std::vector<std::string>{"exec", "open " + quoted(EXAMPLE), "combos load " + quoted(p)};
+         return std::vector<std::string>{"exec", "open " + in_quotes(EXAMPLE), "combos load " + in_quotes(p)};
      },
      1, as_a_read_tells},
-    {"batch list=", [](const std::string& p) { return std::vector<std::string>{"exec", "batch list=" + quoted(p)}; },
+    {"batch list=", [](const std::string& p) { return std::vector<std::string>{"exec", "batch list=" + in_quotes(p)}; },
      1, as_a_read_tells},
     // The status of the file's row: its kind, then the cause's first 60
     // characters (its first 40 asked here), as the row names the file; a
     // batch none of whose files could be analysed fails.
-    {"batch of the file", [](const std::string& p) { return std::vector<std::string>{"exec", "batch " + quoted(p)}; },
+    {"batch of the file", [](const std::string& p) { return std::vector<std::string>{"exec", "batch " + in_quotes(p)}; },
      1, [](const std::string&, const std::string& cause) { return ": " + cause.substr(0, 40); }},
     {"script", [](const std::string& p) { return std::vector<std::string>{"script", p}; }, 2,
      [](const std::string& p, const std::string& cause) { return "Cannot read " + p + ": " + cause + ".\n"; }},
@@ -75,7 +75,7 @@ const Door DOORS[] = {
 
 // A file of a kind no door reads, made in dir, and the cause of its
 // refusal (for the door's kind of file where that matters).
-struct Kind {
+struct UnreadKind {
     const char* name;
     std::string (*make)(const fs::path& dir);  // the path to read
     std::string (*cause)(const fs::path& dir, const char* door);
@@ -92,7 +92,7 @@ std::string limit_of(const char* door) {
     return "16 MB, the most a command file may hold";
 }
 
-const Kind KINDS[] = {
+const UnreadKind UNREAD_KINDS[] = {
     {"a pipe",
      [](const fs::path& dir) {
          const fs::path p = dir / "pipe.kelv";
@@ -140,8 +140,8 @@ const Kind KINDS[] = {
 };
 
 TEST(ReaderDoors, WhatNoDoorReadsIsRefusedAtOnceInOneSentence) {
-    for (const Kind& kind : KINDS) {
-        for (const Door& door : DOORS) {
+    for (const UnreadKind& kind : UNREAD_KINDS) {
+        for (const ReaderDoor& door : READER_DOORS) {
             SCOPED_TRACE(std::string(kind.name) + " at " + door.name);
             const TempDir dir;
             const std::string path = kind.make(dir.path());
@@ -169,9 +169,9 @@ TEST(ReaderDoors, AFileTheUserMayNotReadIsToldInOneSentence) {
     const std::string path = (dir / "closed.kelv").string();
     ChildLimits as_another_user;
     if (::geteuid() == 0) as_another_user.user = 65534;  // nobody
-    for (const Door& door : DOORS) {
+    for (const ReaderDoor& door : READER_DOORS) {
         SCOPED_TRACE(door.name);
-        const fs::path work = dir / (std::string("work-") + std::to_string(&door - DOORS));
+        const fs::path work = dir / (std::string("work-") + std::to_string(&door - READER_DOORS));
         fs::create_directory(work);
         ASSERT_EQ(::chmod(work.c_str(), 0777), 0);
         const LimitedRun ran = run_limited(CLI, door.args(path), work, as_another_user);

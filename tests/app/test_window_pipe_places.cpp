@@ -30,9 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string WINDOW_PROGRAM = std::string(KELVARA_BIN_DIR) + "/Kelvara";
-constexpr const char* PIPE = "kelvara-places-test";
-constexpr int CANNOT_MOUNT = 77;
+const std::string PLACES_WINDOW_PROGRAM = std::string(KELVARA_BIN_DIR) + "/Kelvara";
+constexpr const char* PLACES_PIPE = "kelvara-places-test";
+constexpr int PLACES_CANNOT_MOUNT = 77;
 
 // Takes every file entry the file system has left in `folder`.
 void fill_entries(const fs::path& folder) {
@@ -56,12 +56,12 @@ std::string told_with_a_full_temporary_folder(const fs::path& dir, bool data_the
     if (child == 0) {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("kelvara-full", tmp.c_str(), "tmpfs", 0, "size=200k,nr_inodes=64,mode=1777") != 0)
-            ::_exit(CANNOT_MOUNT);
+            ::_exit(PLACES_CANNOT_MOUNT);
         const fs::path place = tmp / ("kelvara-" + std::to_string(::geteuid()));
         fs::create_directory(place);
         fs::permissions(place, fs::perms::owner_all);
-        write_file(place / (std::string(PIPE) + ".lock"), "");
-        fs::permissions(place / (std::string(PIPE) + ".lock"), fs::perms::owner_read | fs::perms::owner_write);
+        write_file(place / (std::string(PLACES_PIPE) + ".lock"), "");
+        fs::permissions(place / (std::string(PLACES_PIPE) + ".lock"), fs::perms::owner_read | fs::perms::owner_write);
         const fs::path data = data_there_too ? tmp / "data" : dir / "data";
         fs::create_directories(data);
         fill_entries(tmp);
@@ -70,12 +70,12 @@ std::string told_with_a_full_temporary_folder(const fs::path& dir, bool data_the
             {"APPDATA", data.string()},           {"HOME", dir.string()},
             {"XDG_CONFIG_HOME", (dir / "config").string()},
             {"KELVARA_SETTINGS_DIR", (dir / "settings").string()},
-            {"KELVARA_MCP_PIPE", PIPE}};
+            {"KELVARA_MCP_PIPE", PLACES_PIPE}};
         ::unsetenv("XDG_RUNTIME_DIR");
-        const pid_t window = start_limited(WINDOW_PROGRAM, {"--no-log-file"}, dir, ChildLimits{}, nullptr, env);
+        const pid_t window = start_limited(PLACES_WINDOW_PROGRAM, {"--no-log-file"}, dir, ChildLimits{}, nullptr, env);
         // The window has said where assistants reach it, or that they
         // cannot, once its pipe is open or given up.
-        const fs::path marker = data / "Dravent" / "Kelvara" / "run" / (std::string(PIPE) + ".jendela");
+        const fs::path marker = data / "Dravent" / "Kelvara" / "run" / (std::string(PLACES_PIPE) + ".jendela");
         const auto bound = std::chrono::steady_clock::now() + HANG_BOUND;
         bool settled = false;
         while (!settled && std::chrono::steady_clock::now() < bound && ::waitpid(window, nullptr, WNOHANG) == 0) {
@@ -98,7 +98,7 @@ std::string told_with_a_full_temporary_folder(const fs::path& dir, bool data_the
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_MOUNT) return "cannot mount";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == PLACES_CANNOT_MOUNT) return "cannot mount";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the scenario's child failed: " + std::to_string(status);
     return read_file(dir / "told");
 }
@@ -120,8 +120,8 @@ TEST(WindowPipePlaces, WithNoRoomAnywhereTheAssistantIsToldThePipeCannotBeReache
     EXPECT_EQ(told, "reply " + core::to_json(core::Value(core::Map{
                                    {"ok", false},
                                    {"error", "The window's pipe cannot be reached: a Kelvara window is open (it holds " +
-                                                 place + "/" + PIPE + ".lock) but could not open its pipe " + place +
-                                                 "/" + PIPE + " (the device that holds " + place +
+                                                 place + "/" + PLACES_PIPE + ".lock) but could not open its pipe " + place +
+                                                 "/" + PLACES_PIPE + " (the device that holds " + place +
                                                  " has no room left for another file), nor one in another folder, so "
                                                  "nothing was sent to it. Free some space and open the window again."}})));
 }

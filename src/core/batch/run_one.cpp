@@ -76,6 +76,7 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
         r.status = "Invalid project data: " + std::string(first_chars(note_line, 80));
         return;
     }
+    r.opened = true;
 
     const std::vector<CheckFinding> finding_list = model_check::check_model(proj);
     const std::vector<CheckFinding> block = model_check::prerun_errors(proj, finding_list);
