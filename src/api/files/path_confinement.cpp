@@ -103,7 +103,6 @@ void PathConfinement::Root::hold() const {
 }
 
 bool PathConfinement::Root::reaches(int folder_fd) const {
-    hold();
     if (!held) return true;  // not there, now or when given: nothing to tell it from
     if (folder_fd >= 0) return lies_in(folder_fd, *held);
     struct stat st {};
@@ -162,6 +161,8 @@ void PathConfinement::check(const std::string& absolute_path) const {
     const Root* replaced = nullptr;  // a root the path names that is no longer the folder held
     for (const Root& root : roots_) {
         if (!is_within(fs::path(real), fs::path(root.real))) continue;
+        const std::unique_lock lock(*holding_);
+        root.hold();
         if (root.reaches(folder_fd)) return;
         if (replaced == nullptr) replaced = &root;
     }

@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ private:
         bool reaches(int folder_fd) const;
     };
     std::vector<Root> roots_;  // as given order
+    // Guards a root's hold taken at a check: the checks of one call may run
+    // on the window's thread and its worker at once.
+    std::shared_ptr<std::mutex> holding_ = std::make_shared<std::mutex>();
 };
 
 // The folder an MCP server works in: $KELVARA_MCP_ROOT when set and not
