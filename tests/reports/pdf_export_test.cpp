@@ -364,6 +364,16 @@ TEST_F(PdfExport, ScratchFoldersOfExportsEndedOutrightGoWithTheNextExport) {
     write_file((elsewhere / "keep.txt").string(), "kept");
     fs::create_directory_symlink(elsewhere, tmp / "kelvara-pdf-link01");
     write_file((tmp / "kelvara-pdf-file01").string(), "a file");
+    // Folders of the user's that merely bear such a name: her notes, 0755,
+    // and one closed to others that holds a file of another name.
+    fs::create_directory(tmp / "kelvara-pdf-X00002");
+    fs::permissions(tmp / "kelvara-pdf-X00002", fs::perms::owner_all | fs::perms::group_read |
+                                                    fs::perms::group_exec | fs::perms::others_read |
+                                                    fs::perms::others_exec);
+    write_file((tmp / "kelvara-pdf-X00002" / "notes.txt").string(), "mine");
+    write_file((tmp / "kelvara-pdf-X00002" / "plan.txt").string(), "mine too");
+    make_folder("kelvara-pdf-X00003");
+    write_file((tmp / "kelvara-pdf-X00003" / "letter.txt").string(), "mine");
 
     export_pdf_process(REPORT, target, "Kelvara Report");
     ::close(live_fd);
@@ -371,8 +381,10 @@ TEST_F(PdfExport, ScratchFoldersOfExportsEndedOutrightGoWithTheNextExport) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(tmp.path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"kelvara-pdf-file01", "kelvara-pdf-link01", "kelvara-pdf-live01",
-                                               "kelvara-pdf-other"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"kelvara-pdf-X00002", "kelvara-pdf-X00003", "kelvara-pdf-file01",
+                                               "kelvara-pdf-link01", "kelvara-pdf-live01", "kelvara-pdf-other"}));
+    EXPECT_EQ(read_file((tmp / "kelvara-pdf-X00002" / "notes.txt").string()), "mine");
+    EXPECT_EQ(read_file((tmp / "kelvara-pdf-X00003" / "letter.txt").string()), "mine");
     EXPECT_TRUE(fs::exists(live / "report.json"));
     EXPECT_EQ(read_file((elsewhere / "keep.txt").string()), "kept");
     EXPECT_EQ(read_file(target), "%PDF-fake Kelvara Report 2");

@@ -115,6 +115,37 @@ TEST_F(LiveServerTest, RequestLinesAreReadIntoTheHandlersArguments) {
     }
 }
 
+// The folders the caller's server may use and what it holds as each reach
+// the handler as the request names them; a request without them gives none.
+TEST_F(LiveServerTest, TheRequestsRootsAndTheirHoldsReachTheHandler) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> roots;
+        std::vector<std::string> ids;
+    };
+    const std::vector<Case> cases = {
+        {R"({"tool": "t", "roots": ["/a", "/b"], "root_ids": ["2049:131", ""]})", {"/a", "/b"}, {"2049:131", ""}},
+        {R"({"tool": "t", "roots": ["/a"]})", {"/a"}, {}},
+        {R"({"tool": "t", "roots": ["/a"], "root_ids": null})", {"/a"}, {}},
+        {R"({"tool": "t"})", {}, {}},
+    };
+    std::vector<std::string> roots, ids;
+    LiveServer server(nullptr, [&](const std::string&, const core::Map&, std::int64_t, const std::vector<std::string>& r,
+                                   const std::vector<std::string>& i) -> LiveServer::Reply {
+        roots = r;
+        ids = i;
+        return ok_reply();
+    });
+    for (const Case& c : cases) {
+        EXPECT_EQ(server.answer(std::string(c.line) + "\n"), "{\"ok\": true}\n") << c.line;
+        EXPECT_EQ(roots, c.roots) << c.line;
+        EXPECT_EQ(ids, c.ids) << c.line;
+    }
+    EXPECT_NE(server.answer("{\"tool\": \"t\", \"root_ids\": [1]}\n").find("TypeError: the request's root_ids must be "
+                                                                          "a list of texts"),
+              std::string::npos);
+}
+
 TEST_F(LiveServerTest, BadRequestsAndHandlerFailuresBecomeFailedRepliesNamingTheErrorKind) {
     struct Case {
         std::string line;

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "api/files/path_confinement.h"
 #include "api/history/command_history.h"
 #include "api/mcp/mcp_tools.h"
 #include "api/session/session.h"
@@ -345,6 +346,40 @@ TEST(WindowToolLog, EchoAndOutcomeEntries) {
         {core::Value(core::Map{{"text", "no ok counts as ok"}}), {"0007> status", "no ok counts as ok"}},
     };
     for (const Case& c : cases) EXPECT_EQ(detail::log_entries(7, "status", c.reply), c.entries) << core::to_json(c.reply);
+}
+
+
+// The assistant's server holds its folder as the one it found at its start
+// and hands that hold over with each call: once another user moves the
+// folder aside and puts one of his at its name, the window refuses the
+// call's export and save, naming the folder, as the server itself would,
+// and writes nothing in his.
+TEST_F(WindowToolsTest, AFolderPutInPlaceOfTheServersIsRefusedNamingIt) {
+    QTemporaryDir area;
+    const std::string root = area.filePath("mine").toStdString();
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(root)));
+    api::PathConfinement server;
+    server.set_roots({root});
+    const std::vector<std::string> held = server.root_ids();
+    ASSERT_TRUE(QDir().rename(QString::fromStdString(root), area.filePath("mine.aside")));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(root)));
+    const std::string why = " is not used: " + root +
+                            " is no longer the folder this MCP server was given, as it was moved or replaced since; "
+                            "start the server again with a folder of yours alone.";
+    for (const auto& [tool, path] : {std::pair<std::string, std::string>{"kelvara_export", root + "/r2.json"},
+                                     {"kelvara_project", root + "/r3.kelv"}}) {
+        SCOPED_TRACE(tool);
+        core::Map args{{"path", path}};
+        if (tool == "kelvara_project") args.set("action", "save");
+        const core::Value reply = run_window_tool(win.services(), tool, args, 0, {root}, held);
+        EXPECT_EQ(*reply.get("ok"), core::Value(false)) << core::to_json(reply);
+        EXPECT_NE(core::to_json(reply).find("The path " + path + why), std::string::npos) << core::to_json(reply);
+    }
+    EXPECT_TRUE(QDir(QString::fromStdString(root)).isEmpty());
+    // Without the hold (a server that forwards none), the folder at the
+    // name when the call runs is taken.
+    const core::Value unheld = run_window_tool(win.services(), "kelvara_export", {{"path", root + "/r4.json"}}, 0, {root});
+    EXPECT_EQ(*unheld.get("ok"), core::Value(true)) << core::to_json(unheld);
 }
 
 }  // namespace

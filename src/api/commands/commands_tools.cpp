@@ -152,7 +152,11 @@ Reply batch_command(Session& s, const Words& positional, const NamedValues& name
     std::string text = text_table(rows, {"file", "load_cases", "max_y_head", "max_Mmax", "status", "s"},
                                   std::to_string(ok) + "/" + std::to_string(records.size()) + " files OK");
     if (csv != nullptr) text += "\nCSV written to " + csv_path;
-    return Reply(true, std::move(text), Value(Map{{"files", Value(std::move(data))}}));
+    // A batch none of whose files could even be read has nothing to show:
+    // it failed, at every door alike (a console's exit status among them),
+    // with the table that says why.
+    const bool any_read = std::any_of(records.begin(), records.end(), [](const auto& r) { return r.opened; });
+    return Reply(any_read, std::move(text), Value(Map{{"files", Value(std::move(data))}}));
 }
 
 // --- batter -----------------------------------------------------------------

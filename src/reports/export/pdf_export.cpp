@@ -152,7 +152,7 @@ public:
         // folders of exports ended outright (SIGKILL, a crash) and removes
         // them with the report's text they hold.
         temp_.fd = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (temp_.fd >= 0) core::file_safety::remove_unlocked_folders(temp_.fd, is_scratch_name);
+        if (temp_.fd >= 0) core::file_safety::remove_scratch_folders(temp_.fd, is_scratch_name, is_own_file_name);
         int replaced = 0;
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
             std::string name = (temp / "kelvara-pdf-XXXXXX").string();
@@ -256,6 +256,15 @@ private:
         for (char c : name.substr(PREFIX.size()))
             if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
         return true;
+    }
+
+    // What an export leaves in its folder: the snapshot and the files the
+    // child writes beside it.
+    static bool is_own_file_name(std::string_view name) {
+        if (name == SNAPSHOT) return true;
+        for (const char* side : SIDE_FILES)
+            if (name == std::string(SNAPSHOT) + side) return true;
+        return false;
     }
 
     [[noreturn]] static void raise_taken(const std::string& folder, const char* what, const std::string& temp) {

@@ -58,9 +58,11 @@ public:
     using Reply = std::variant<core::Value, api::mcp::LaterReply>;
     using Handler = std::function<Reply(const std::string& tool, const core::Map& args, std::int64_t pid)>;
     // The same, told the folders the caller's server may use (the request's
-    // "roots"), to which the call's paths are confined.
-    using ConfinedHandler = std::function<Reply(const std::string& tool, const core::Map& args, std::int64_t pid,
-                                                const std::vector<std::string>& roots)>;
+    // "roots"), to which the call's paths are confined, and what that server
+    // holds as each ("root_ids", "" where it holds none yet).
+    using ConfinedHandler =
+        std::function<Reply(const std::string& tool, const core::Map& args, std::int64_t pid,
+                            const std::vector<std::string>& roots, const std::vector<std::string>& root_ids)>;
 
     // Listens where allowed (see listening_allowed) and writes the marker.
     LiveServer(QObject* parent, ConfinedHandler handler);
@@ -122,6 +124,11 @@ private:
     // served.
     void reply_made(const std::shared_ptr<const std::string>& line, const std::function<void()>& done);
     bool start_listening();
+    // Listens in the folder of one place, or says why it cannot: a second
+    // window's (the lock is taken), or a failure there (failure says it),
+    // after which the lock is kept and the next place is tried.
+    enum class Listened { serving, second_window, failed };
+    Listened listen_in(const std::string& place, std::string& failure);
 
     // The request line a socket has sent so far. Past the limit of a request
     // the socket is answered at once and what it sends after is dropped, so
@@ -153,6 +160,8 @@ private:
     bool busy_ = false;
     bool held_ = false;
     int lock_fd_ = -1;
+    // The locks of the places passed over, held as long as this one's.
+    std::vector<int> passed_locks_;
     // The folder of the lock and the marker, held while the window serves:
     // both are made and removed in the folder that was judged.
     std::optional<core::file_safety::HeldFolder> folder_;
