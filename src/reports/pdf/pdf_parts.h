@@ -56,9 +56,9 @@ inline constexpr std::size_t PART_ROOM = 96 * core::MIB;
 // The parts the room left holds of `parts` wanted, one at least.
 std::size_t parts_the_room_holds(std::size_t parts, std::optional<std::size_t> room_left);
 
-// What joins the parts' files: the joiner of pdf_join.h, unless a test
-// sets another (nullptr sets it back).
-using PartJoiner = file::JoinedPdf (*)(const std::vector<std::string>& parts);
+// What joins the parts' files, each mended on its own thread: the joiner
+// of pdf_join.h, unless a test sets another (nullptr sets it back).
+using PartJoiner = file::JoinedPdf (*)(std::vector<file::MendedPdf>& parts);
 void set_part_joiner(PartJoiner joiner);
 
 // The page of every writer of a report: A4, its margins, its resolution.
@@ -72,7 +72,7 @@ void draw_pages(QPdfWriter& writer, const layout::Paginated& paged, std::size_t 
 
 // What a part's file is made with besides the report.
 struct PartSetting {
-    std::string path;  // the file's, named in what is logged
+    std::string path;  // the file's, named in what fails
     std::string title;
     fonts::StandIns stand_ins;
     fonts::DrawnOutlines drawn;
@@ -88,17 +88,18 @@ struct PartsDrawn {
     std::size_t unmarked_runs = 0;
     std::size_t unmended_maps = 0;
     // Whether the parts' files were joined into bytes: where they could not
-    // be (a file of the engine's not in the shape the joiner reads), that
+    // be (a file of the engine's that qpdf reads only by repairing it), that
     // is logged, and the caller draws the report on one thread instead.
     bool joined = true;
 };
 
+// The words drawn, and the counts of the file's mending, together: a word
+// whose glyphs the fonts' maps do not name, in a run the mending left
+// without its text, has no actual text either.
+void add_mending(PartsDrawn& drawn, const file::MendedPdf& mended);
+
 // The words drawn on `writer` that a reader finds otherwise than typed.
 PartsDrawn words_drawn(const layout::ReadingOrderPdfWriter& writer);
-// Once the file's sink has finished: a word whose glyphs the fonts' maps do
-// not name, in a run the sink left without its text (of `unmarked`), has no
-// actual text either.
-void leave_unmarked_bare(PartsDrawn& drawn, const std::vector<std::u16string>& unmarked);
 
 class PartCrew {
 public:

@@ -100,15 +100,5 @@ TEST(PdfActualText, ARunIsWrappedWhereItIsDrawnAndNowhereElse) {
     }
 }
 
-TEST(PdfActualText, AStreamInflatesToWhatWasDeflated) {
-    const std::string content = DRAWN + DRAWN;
-    const std::optional<std::string> packed = deflated(content);
-    ASSERT_TRUE(packed);
-    EXPECT_EQ(inflated(*packed), content);
-    EXPECT_FALSE(inflated(packed->substr(0, packed->size() - 3)));  // cut short
-    EXPECT_FALSE(inflated(*packed + "x"));                          // with more after its end
-    EXPECT_FALSE(inflated(content));                                // not a zlib stream
-}
-
 }  // namespace
 }  // namespace kelvara::reports::pdf::file

@@ -28,7 +28,7 @@
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
 #include "reports/content/report_plan.h"
-#include "reports/pdf/file/pdf_xref.h"
+#include "pdf_objects.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_parts.h"
 #include "reports/pdf/pdf_writer_detail.h"
@@ -251,7 +251,7 @@ TEST_F(PdfWriterOnExample, ItsPartsMakeOneSoundFile) {
     EXPECT_EQ(lines_of(parts_images).size(), lines_of(whole_images).size()) << parts_images;
     std::ifstream in(parts, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    for (const file::PdfDamage& d : file::file_damage(bytes)) ADD_FAILURE() << d.at << ": " << d.what;
+    EXPECT_TRUE(pdf_is_whole(bytes));
     const std::string prefix = (dir_->path() / "parts_page").string();
     const auto rendered = run("pdftoppm -r 8 -png '" + parts + "' '" + prefix + "' 2>&1");
     ASSERT_TRUE(rendered);
@@ -299,7 +299,7 @@ TEST_F(PdfWriterOnExample, ALongReportsPartsAreJoinedNotDrawnAgainOnOneThread) {
     joins = 0;
     {
         const PartLimitsForTest limits({4, 40});
-        detail::set_part_joiner([](const std::vector<std::string>& files) {
+        detail::set_part_joiner([](std::vector<file::MendedPdf>& files) {
             ++joins;
             return file::join_pdf_parts(files);
         });
@@ -320,7 +320,7 @@ TEST_F(PdfWriterOnExample, PartsThatCannotBeJoinedAreDrawnOnOneThreadAndLogged) 
     core::log::configure_root({std::make_shared<spdlog::sinks::ostream_sink_mt>(log)}, spdlog::level::warn);
     {
         const PartLimitsForTest limits({4, 40});
-        detail::set_part_joiner([](const std::vector<std::string>&) {
+        detail::set_part_joiner([](std::vector<file::MendedPdf>&) {
             return file::JoinedPdf{{}, file::PdfDamage{17, "part 1: a page tree root without its /Kids"}};
         });
         kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
