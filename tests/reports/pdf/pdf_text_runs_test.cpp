@@ -24,13 +24,23 @@ struct Box {
     std::string text;
 };
 
+// A word as poppler gives it, without the left-to-right mark that ends the
+// text of a right-to-left word that text from left to right follows.
+std::string without_marks(std::string word) {
+    for (std::size_t at = word.find("\u200E"); at != std::string::npos; at = word.find("\u200E"))
+        word.erase(at, std::string("\u200E").size());
+    return word;
+}
+
+// The words of a page, with their boxes, as poppler gives them.
 std::vector<Box> words_of_page(const std::string& path, int page) {
     const std::string p = std::to_string(page);
     const std::string html = run("pdftotext -bbox -f " + p + " -l " + p + " '" + path + "' -").value_or("");
     const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     std::vector<Box> out;
     for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
-        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]),
+                       without_marks((*it)[5])});
     return out;
 }
 

@@ -12,6 +12,8 @@ namespace {
 // The engine keeps a glyph's place in 1/64 of a unit and prints it with a
 // few decimals: places within this of each other are the same.
 constexpr double PLACE_SLACK = 0.02;
+// What ends poppler's reading of right-to-left text (see TypedRun).
+constexpr char16_t LEFT_TO_RIGHT_MARK = u'\u200E';
 // What begins the marked content of one letter of a right-to-left run.
 constexpr std::string_view RIGHT_TO_LEFT_LETTER_BEGIN = "/Span BMC\n";
 
@@ -196,7 +198,9 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
             inserts.push_back({shown.front().from, actual_text_begin(run.text)});
             for (std::size_t k = 0; k < groups.size(); ++k) {
                 const std::u16string_view word = words[words.size() - 1 - k];
-                inserts.push_back({shown[groups[k].first].from, actual_text_begin(backwards(word))});
+                std::u16string letters = backwards(word);
+                if (run.left_to_right_after && k + 1 == groups.size()) letters += LEFT_TO_RIGHT_MARK;
+                inserts.push_back({shown[groups[k].first].from, actual_text_begin(letters)});
                 // pdf.js takes the glyphs in the order drawn, but turns round
                 // every piece of right-to-left letters that it finds standing
                 // together, and ends a piece at each marked content: each

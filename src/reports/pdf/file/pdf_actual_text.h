@@ -46,6 +46,15 @@ struct TypedRun {
     // the invisible rendering mode, which every reader reads and none
     // paints.
     bool unseen = false;
+    // Whether what follows a right-to-left run in its line, past blanks and
+    // punctuation, reads from left to right (a Latin word, a number).
+    // Poppler reads every neutral character after a right-to-left letter
+    // up to the next left-to-right one as part of the right-to-left text,
+    // and turns it round with its letters: "clay طين sand" would read
+    // "clay  طينsand". A left-to-right mark after the run's last letter, in
+    // the text of the word that stands at the run's right end, ends that
+    // text there, and the blank stays before the next word.
+    bool left_to_right_after = false;
 };
 
 // The operator that begins a span read as `text`: UTF-16BE with its byte
