@@ -132,7 +132,9 @@ TEST(PdfPrintedLogo, TheLogoPrintsAsItLooksWithoutTransparency) {
             SCOPED_TRACE(mode);
             const std::string gs = (dir.path() / "gs.png").string();
             const double printed = cover_top_ink(
-                "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r50 -dFirstPage=1 -dLastPage=1" + std::string(mode) +
+                // Smoothed as poppler draws, text and outlines alike.
+                "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r50 -dTextAlphaBits=4 -dGraphicsAlphaBits=4 "
+                "-dFirstPage=1 -dLastPage=1" + std::string(mode) +
                     " '-sOutputFile=" + gs + "' '" + pdf + "' </dev/null",
                 gs);
             ASSERT_GT(printed, 0.0);

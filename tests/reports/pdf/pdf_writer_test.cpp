@@ -26,6 +26,7 @@
 #include "core/base/log.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
+#include "pdf_readers.h"
 #include "reports/content/build_report.h"
 #include "reports/content/report_plan.h"
 #include "pdf_objects.h"
@@ -115,6 +116,27 @@ TEST_F(PdfWriterOnExample, IsAnA4DocumentWithTitleAndCreator) {
     EXPECT_NEAR(std::stod(m[1]), 595.28, 0.5);
     EXPECT_NEAR(std::stod(m[2]), 841.89, 0.5);
     EXPECT_GT(page_count(), 5);
+}
+
+// The cover's lines of letters set apart read as their words in every
+// reader, in poppler's layout and raw modes too: poppler and pdf.js took
+// the letters so set for words of their own ("L AT E R A L LY").
+TEST_F(PdfWriterOnExample, TheCoversSpacedLinesReadAsTheirWordsInEveryReader) {
+    std::vector<testing::Reader> all = testing::all_readers();
+    all.push_back({"pdftotext -layout", "pdftotext -layout -enc UTF-8 %s -"});
+    all.push_back({"pdftotext -raw", "pdftotext -raw -enc UTF-8 %s -"});
+    for (const testing::Reader& reader : all) {
+        SCOPED_TRACE(reader.name);
+        std::string text = testing::read_with(reader, path_);
+        text = text.substr(0, text.find("Program"));
+        text = std::regex_replace(text, std::regex("[ \t]+"), " ");
+        for (const char* words : {"LATERALLY LOADED PILE ANALYSIS", "ANALYSIS REPORT"})
+            EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
+    }
+    if (!testing::pdfjs_missing().empty()) {
+        if (testing::pdfjs_required()) FAIL() << testing::pdfjs_missing();
+        GTEST_SKIP() << "read without pdf.js: " << testing::pdfjs_missing();
+    }
 }
 
 TEST_F(PdfWriterOnExample, EmbedsTheStandInFont) {
