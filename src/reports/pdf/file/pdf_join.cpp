@@ -128,9 +128,20 @@ std::string info_text(QPDFObjectHandle info, const char* key) {
     return value.isString() ? value.getUTF8Value() : std::string();
 }
 
+// The Info's texts each in PDFDocEncoding where it holds them, else in
+// UTF-16: the engine writes every one in UTF-16, which Ghostscript's PDF/A
+// conversion cannot carry into its metadata, and drops the Info whole.
+void plain_info_texts(QPDFObjectHandle info) {
+    if (!info.isDictionary()) return;
+    for (const std::string& key : info.getKeys())
+        if (QPDFObjectHandle value = info.getKey(key); value.isString())
+            info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value.getUTF8Value()));
+}
+
 // The Catalog names the metadata of the Info as XMP, unless it has its own.
 void add_metadata(QPDF& pdf) {
     QPDFObjectHandle catalog = pdf.getRoot();
+    plain_info_texts(pdf.getTrailer().getKey("/Info"));
     if (catalog.hasKey("/Metadata")) return;
     const QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
     const DocumentInfo document{info_text(info, "/Title"), info_text(info, "/Creator"), info_text(info, "/Producer"),
