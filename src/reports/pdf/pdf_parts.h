@@ -7,10 +7,16 @@
 // one. A thread uses only the fonts and layouts it made itself, as Qt's
 // text layouts and font engines are not for two threads at once.
 //
-// How many parts a report is cut into depends on the report alone, not on
-// the machine, so that the same report gives the same file everywhere; a
-// short one is one part, laid out and drawn on the caller's thread as it
-// always was.
+// How many parts a report is cut into depends on the report, and under a
+// limit of the address space on the room that limit leaves (see
+// parts_the_room_holds); a short one is one part, laid out and drawn on the
+// caller's thread. The pages, their text and their breaks are the same in
+// any number of parts, and so is the file of the same report drawn in the
+// same number of parts, on any machine with the same fonts; but each part
+// embeds the subsets of the fonts its pages draw, which are not merged
+// across parts (a report of sixteen parts in one face and its bold embeds
+// thirty-two subsets), so a report drawn in fewer parts under a limit is
+// another file, of fewer subsets, reading the same.
 #pragma once
 
 #include <QPdfWriter>
