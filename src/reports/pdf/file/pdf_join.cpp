@@ -85,12 +85,20 @@ void each_name(QPDFObjectHandle from, const OnName& on_name, std::set<QPDFObjGen
     }
 }
 
+// Where a page's subset names stand: its fonts, their descendants and
+// descriptors. Walked from there rather than from the page, the walk
+// passes over the page's content and pictures, most of its objects.
+QPDFObjectHandle fonts_of(QPDFObjectHandle page) {
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    return resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+}
+
 // The tags of the subsets that `pages` name.
 TagSet tags_named(const std::vector<QPDFPageObjectHelper>& pages) {
     std::set<std::string, std::less<>> out;
     std::set<QPDFObjGen> seen;
     for (const QPDFPageObjectHelper& page : pages)
-        each_name(page.getObjectHandle(),
+        each_name(fonts_of(page.getObjectHandle()),
                   [&](const std::string& name) -> std::optional<std::string> {
                       if (is_subset_tag(name)) out.insert(name.substr(1, SUBSET_TAG));
                       return std::nullopt;
@@ -103,7 +111,7 @@ TagSet tags_named(const std::vector<QPDFPageObjectHelper>& pages) {
 void retag(const std::vector<QPDFObjectHandle>& pages, const SubsetTags& tags) {
     std::set<QPDFObjGen> seen;
     for (const QPDFObjectHandle& page : pages)
-        each_name(page,
+        each_name(fonts_of(page),
                   [&](const std::string& name) -> std::optional<std::string> {
                       if (!is_subset_tag(name)) return std::nullopt;
                       const auto tag = tags.find(std::string_view(name).substr(1, SUBSET_TAG));
