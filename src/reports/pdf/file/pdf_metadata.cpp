@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstddef>
 
+#include "reports/ooxml/ooxml_parts.h"
+
 namespace kelvara::reports::pdf::file {
 namespace {
 
@@ -13,24 +15,11 @@ bool digits_at(std::string_view text, std::size_t at, std::size_t count) {
     return true;
 }
 
-// The text as XML character data or an attribute's value.
+// The text as XML character data (the report's texts hold no control
+// character: they are cleaned for every document).
 std::string escaped(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default:
-                // No control character but tab and line breaks may stand in
-                // XML; the report's texts hold none, a title from elsewhere might.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
-                out += c;
-        }
-    }
+    reports::detail::ooxml::append_escaped(out, text);
     return out;
 }
 
