@@ -33,7 +33,7 @@ namespace {
 struct Stopped {
     PdfDamage damage;
 };
-void stop_at_warnings(QPDF& pdf, std::size_t index) {
+void stop_at_read_warnings(QPDF& pdf, std::size_t index) {
     if (!pdf.anyWarnings()) return;
     const std::vector<QPDFExc> warnings = pdf.getWarnings();
     const QPDFExc& first = warnings.front();
@@ -136,15 +136,15 @@ MendedPdf::MendedPdf(std::string bytes, const TextLayer& layer, std::size_t inde
         pdf.setSuppressWarnings(true);
         const std::string name = "part " + std::to_string(index);
         pdf.processMemoryFile(name.c_str(), h.bytes.data(), h.bytes.size());
-        stop_at_warnings(pdf, index);
+        stop_at_read_warnings(pdf, index);
         QPDFPageDocumentHelper tree(pdf);
         tree.pushInheritedAttributesToPage();
         std::vector<QPDFPageObjectHelper> pages = tree.getAllPages();
-        stop_at_warnings(pdf, index);
+        stop_at_read_warnings(pdf, index);
         h.unmended = mend_fonts(pdf, layer);
         mark_pages(pages, layer.runs, h.unmarked_texts);
         h.unmarked = h.unmarked_texts.size();
-        stop_at_warnings(pdf, index);
+        stop_at_read_warnings(pdf, index);
     } catch (const Stopped& stopped) {
         h.damage = stopped.damage;
     } catch (const QPDFExc& e) {
