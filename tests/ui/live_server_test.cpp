@@ -81,6 +81,9 @@ class LiveServerTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.path().toUtf8().constData()};
+    // The pipe's later places lie under the temporary folder, where a window
+    // the user has open elsewhere would answer for the test's own.
+    ScopedEnv temporary{"TMPDIR", dir.path().toUtf8().constData()};
     ScopedEnv pipe{"KELVARA_MCP_PIPE", "kelvara-test-pipe"};
     std::vector<Call> calls;
     LiveServer::Handler recording = [this](const std::string& tool, const core::Map& args, std::int64_t pid) {
