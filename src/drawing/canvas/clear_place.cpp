@@ -9,6 +9,8 @@ namespace kelvara::drawing::canvas {
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
+// Up to this many lefts a row asks each of its areas in turn.
+constexpr std::size_t FEW_LEFTS = 8;
 
 // The label at (left, top), kept LABEL_GAP from what it must clear.
 QRectF kept_apart(double left, double top, const QRectF& from) {
@@ -103,6 +105,20 @@ std::optional<double> RoomPlaces::clear_left(double top, const QRectF& from, con
         blocking_.push_back(e);
     });
     if (all_blocked) return std::nullopt;
+    // A few lefts are asked of the areas one by one; many are passed over
+    // by the areas in order across.
+    if (lefts.size() <= FEW_LEFTS) {
+        for (std::size_t i = 0; i < lefts.size(); ++i) {
+            const double left = lefts[i];
+            if (left + from.width() > room_.right()) return std::nullopt;
+            const Extent place = across(kept_apart(left, top, from));
+            const bool blocked = std::any_of(blocking_.begin(), blocking_.end(), [&place](const Extent& e) {
+                return e.lo < place.hi && place.lo < e.hi;
+            });
+            if (!blocked) return left;
+        }
+        return std::nullopt;
+    }
     std::sort(blocking_.begin(), blocking_.end(), [](const Extent& a, const Extent& b) { return a.lo < b.lo; });
     // Lefts rising: the areas that start before a place's right edge only
     // grow in number, and the place is blocked while the furthest right of
@@ -130,32 +146,45 @@ std::optional<double> RoomPlaces::clear_left(double top, const QRectF& from, con
     return std::nullopt;
 }
 
-bool RoomPlaces::only_own_row(const QRectF& from, double max_left) const {
-    if (!no_place_ || no_place_->areas != taken_.all().size()) return false;
-    const NoPlace& n = *no_place_;
-    // Its rows below its own top are rows the last one tried with the same
-    // lefts and found blocked for a label no larger.
-    return from.width() >= n.width && from.height() >= n.height && from.left() == n.left && max_left == n.max_left &&
-           from.top() >= n.top;
+bool RoomPlaces::knows_rows_of(const QRectF& from, double max_left, const Lefts& lefts) const {
+    if (!last_) return false;
+    const Searched& k = *last_;
+    // Areas are only ever added: with as many lefts, they are the same.
+    return from.width() >= k.width && from.height() >= k.height && from.left() == k.left && max_left == k.max_left &&
+           from.top() >= k.top && lefts.size() == k.lefts;
 }
 
 std::optional<QRectF> RoomPlaces::searched(const QRectF& from, double max_left) {
     if (from.top() + from.height() > room_.bottom()) return std::nullopt;
     const Lefts lefts = lefts_for(from, max_left);
-    const std::vector<double>& bottoms = taken_.bottoms();
+    // The rows the last search found blocked, made by areas it saw, are
+    // blocked for this label too: only the others are tried.
+    const bool known = knows_rows_of(from, max_left, lefts);
+    const double known_above = known ? last_->stood.value_or(std::numeric_limits<double>::infinity()) : -INF;
+    const std::size_t known_areas = known ? last_->areas : 0;
+    Searched seen{from.width(), from.height(), from.left(), max_left, from.top(), lefts.size(), taken_.all().size(), {}};
+    const auto& bottoms = taken_.bottoms();
     auto below = std::partition_point(bottoms.begin(), bottoms.end(),
-                                      [&](double b) { return !(b + LABEL_GAP > from.top()); });
+                                      [&](const TakenAreas::Bottom& b) { return !(b.y + LABEL_GAP > from.top()); });
     double top = from.top();
+    std::optional<QRectF> found;
     for (;;) {
-        if (top + from.height() > room_.bottom()) return std::nullopt;
-        if (const std::optional<double> left = clear_left(top, from, lefts))
-            return QRectF(*left, top, from.width(), from.height());
+        if (top + from.height() > room_.bottom()) break;
+        if (const std::optional<double> left = clear_left(top, from, lefts)) {
+            found = QRectF(*left, top, from.width(), from.height());
+            break;
+        }
         // The next row down: the next area's bottom LABEL_GAP below, each
-        // once.
-        while (below != bottoms.end() && !(*below + LABEL_GAP > top)) ++below;
-        if (below == bottoms.end()) return std::nullopt;
-        top = *below + LABEL_GAP;
+        // once, but for those known blocked.
+        while (below != bottoms.end() &&
+               (!(below->y + LABEL_GAP > top) || (below->area < known_areas && below->y + LABEL_GAP < known_above)))
+            ++below;
+        if (below == bottoms.end()) break;
+        top = below->y + LABEL_GAP;
     }
+    if (found) seen.stood = found->top();
+    last_ = seen;
+    return found;
 }
 
 std::optional<QRectF> RoomPlaces::first_clear(const QRectF& from, double max_left) {
@@ -164,16 +193,7 @@ std::optional<QRectF> RoomPlaces::first_clear(const QRectF& from, double max_lef
     const QRectF apart = kept_apart(from.left(), from.top(), from);
     if (!finite_rect(from) || !finite_rect(apart) || !(apart.width() > 0) || !(apart.height() > 0))
         return first_clear_of_every_place(from, max_left, taken_, room_);
-    std::optional<QRectF> found;
-    if (only_own_row(from, max_left)) {
-        if (!(from.top() + from.height() > room_.bottom()))
-            if (const std::optional<double> left = clear_left(from.top(), from, lefts_for(from, max_left)))
-                found = QRectF(*left, from.top(), from.width(), from.height());
-    } else {
-        found = searched(from, max_left);
-        if (!found)
-            no_place_ = NoPlace{from.width(), from.height(), from.left(), max_left, from.top(), taken_.all().size()};
-    }
+    const std::optional<QRectF> found = searched(from, max_left);
     // The place found is asked of the areas as the look at every place asks.
     if (found && !clear_of(*found, taken_)) return first_clear_of_every_place(from, max_left, taken_, room_);
     return found;

@@ -62,27 +62,31 @@ private:
         std::size_t size() const { return count + 1; }
         double operator[](std::size_t i) const { return i == 0 ? own : rights[i - 1] + LABEL_GAP; }
     };
-    // The last label that found no place, as its search saw the areas.
-    struct NoPlace {
+    // What the last search saw: the label's size and lefts, how many areas
+    // there were, and the row it stood in (none: it found no place). Every
+    // row tried above that one was blocked for it.
+    struct Searched {
         double width = 0.0;
         double height = 0.0;
         double left = 0.0;
         double max_left = 0.0;
         double top = 0.0;
+        std::size_t lefts = 0;
         std::size_t areas = 0;
+        std::optional<double> stood;
     };
     Lefts lefts_for(const QRectF& from, double max_left) const;
     // The leftmost clear left of the row at `top`, or none.
     std::optional<double> clear_left(double top, const QRectF& from, const Lefts& lefts);
-    // Whether the last label without a place tells that this one, of the
-    // same lefts, as large or larger and as low or lower, can stand only
-    // in its own row.
-    bool only_own_row(const QRectF& from, double max_left) const;
+    // Whether the last search tells of this label's rows: one of the same
+    // lefts, as large or larger and as low or lower, is blocked in every
+    // row that search found blocked, the rows of areas taken since aside.
+    bool knows_rows_of(const QRectF& from, double max_left, const Lefts& lefts) const;
     std::optional<QRectF> searched(const QRectF& from, double max_left);
 
     const TakenAreas& taken_;
     QRectF room_;
-    std::optional<NoPlace> no_place_;
+    std::optional<Searched> last_;
     std::vector<Extent> blocking_;
 };
 

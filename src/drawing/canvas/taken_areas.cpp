@@ -50,7 +50,11 @@ void insert_rising(std::vector<double>& values, double v) {
 void TakenAreas::add(const QRectF& area) {
     const std::size_t index = areas_.size();
     areas_.push_back(area);
-    insert_rising(bottoms_, area.bottom());
+    if (!std::isnan(area.bottom())) {
+        const auto at = std::upper_bound(bottoms_.begin(), bottoms_.end(), area.bottom(),
+                                         [](double y, const Bottom& b) { return y < b.y; });
+        bottoms_.insert(at, Bottom{area.bottom(), index});
+    }
     insert_rising(rights_, area.right());
     Rows rows;
     if (!rows_of(area, rows)) {

@@ -28,9 +28,13 @@ public:
     // tall to be looked up by rows.
     template <class Near>
     void for_each_near(double top, double bottom, const Near& near) const;
-    // Every area's QRectF::bottom() and right() in rising order, those that
-    // are no number left out.
-    const std::vector<double>& bottoms() const { return bottoms_; }
+    // Every area's QRectF::bottom(), with the area's index, and right() in
+    // rising order, those that are no number left out.
+    struct Bottom {
+        double y;
+        std::size_t area;
+    };
+    const std::vector<Bottom>& bottoms() const { return bottoms_; }
     const std::vector<double>& rights() const { return rights_; }
     // How many areas first_hit and for_each_near have looked at: the work
     // of the pass that asks them.
@@ -49,7 +53,7 @@ private:
     std::unordered_map<std::int64_t, std::vector<std::size_t>> by_row_;
     // The areas filed by no row, asked every time.
     std::vector<std::size_t> unfiled_;
-    std::vector<double> bottoms_;
+    std::vector<Bottom> bottoms_;
     std::vector<double> rights_;
     mutable std::size_t looks_ = 0;
 };
