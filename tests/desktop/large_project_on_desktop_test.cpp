@@ -141,6 +141,13 @@ protected:
         desktop::settle(500);
         repaint_ms_ = window_repaint_ms(*win);
     }
+    // The main window active, the keyboard at its canvas.
+    void keys_to_the_canvas() {
+        win->activateWindow();
+        ASSERT_TRUE(wait_for([&] { return win->isActiveWindow(); }, 8000));
+        win->view().canvas()->setFocus(Qt::OtherFocusReason);
+        desktop::answered();
+    }
     void close_boxes() {
         while (QWidget* modal = runs::ArrivingWindows::modal_box()) {
             auto* dialog = qobject_cast<QDialog*>(modal);
@@ -159,10 +166,7 @@ protected:
 TEST_F(LargeProject, TheRunsEndShowsItsResultsWithinAFewRepaints) {
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    win->activateWindow();
-    ASSERT_TRUE(wait_for([&] { return win->isActiveWindow(); }, 8000));
-    win->view().canvas()->setFocus(Qt::OtherFocusReason);
-    desktop::answered();
+    ASSERT_NO_FATAL_FAILURE(keys_to_the_canvas());
 
     bool begun = false;
     std::optional<Clock::time_point> ended_at;
@@ -222,10 +226,7 @@ TEST_F(LargeProject, UndoShowsOnTheCanvasWithinAFewRepaints) {
     desktop::settle(300);
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    win->activateWindow();
-    ASSERT_TRUE(wait_for([&] { return win->isActiveWindow(); }, 8000));
-    win->view().canvas()->setFocus(Qt::OtherFocusReason);
-    desktop::answered();
+    ASSERT_NO_FATAL_FAILURE(keys_to_the_canvas());
     const std::uint64_t draws = win->view().draws();
     PaintedWhen shown(*win->view().canvas()->viewport(), [&] {
         return win->view().draws() > draws && win->document().project().layers.at(7).thickness == 0.02;

@@ -1,10 +1,9 @@
 #include "core/pycurves/sand_api.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 
+#include "core/base/last_of_real.h"
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/grid.h"
 #include "core/pycurves/families.h"
@@ -37,25 +36,17 @@ ApiC api_C(double phi, double K0, std::optional<double> alpha) {
 ApiC api_C_of_last(double phi) {
     // The layering asks one material's pu at thousands of depths: its angle
     // is the last one asked on the thread.
-    thread_local std::uint64_t last_bits = 0;
-    thread_local bool held = false;
-    thread_local ApiC last{};
-    const auto bits = std::bit_cast<std::uint64_t>(phi);
-    if (!held || bits != last_bits) {
-        last = api_C(phi);
-        last_bits = bits;
-        held = true;
-    }
-    return last;
+    thread_local LastOfReal<ApiC> last;
+    return last.of(phi, [](double p) { return api_C(p); });
 }
 
 namespace {
 
 // The shallow and deep resistance and the factor A of the curve at g.
-struct Ultimate {
+struct ApiUltimate {
     double pus, pud, A;
 };
-Ultimate ultimate(const PyGeom& g, const ApiC& c) {
+ApiUltimate api_ultimate(const PyGeom& g, const ApiC& c) {
     const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gam = g.gamma_eff_avg;
     const double pus = (((c.C1 * x_eq) + (c.C2 * b)) * gam) * x_eq;
     const double pud = ((c.C3 * b) * gam) * x_act;
@@ -66,7 +57,7 @@ Ultimate ultimate(const PyGeom& g, const ApiC& c) {
 }  // namespace
 
 double api_sand_level_pu(const PyGeom& g, double phi) {
-    const auto [pus, pud, A] = ultimate(g, api_C_of_last(phi));
+    const auto [pus, pud, A] = api_ultimate(g, api_C_of_last(phi));
     const double pu = min2(pus, pud);
     if (pu <= 0) return 0.0;
     return (g.p_mult * A) * pu;
@@ -76,7 +67,7 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
                  std::optional<double> alpha) {
     const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gam = g.gamma_eff_avg;
     const ApiC c = api_C(phi, K0, alpha);
-    const auto [pus, pud, A] = ultimate(g, c);
+    const auto [pus, pud, A] = api_ultimate(g, c);
     const double e0 = es0 ? *es0 : k * x_act;
     const double pmul = g.p_mult, ymul = g.y_mult;
 

@@ -115,10 +115,10 @@ std::optional<std::tuple<double, double, double>> small_strain_option2(const PyG
 namespace {
 
 // The ultimate resistance pu and its factor A by the API sand method.
-struct Ultimate {
+struct SandUltimate {
     double pu, A;
 };
-Ultimate ultimate(const PyGeom& g, double phi) {
+SandUltimate sand_ultimate(const PyGeom& g, double phi) {
     const double D = g.b;
     const double gam = g.gamma_eff_avg;
     const ApiC cc = api_C_of_last(phi);
@@ -140,7 +140,7 @@ double fallback_k(const PyGeom& g, double phi, double k) {
 }  // namespace
 
 double small_strain_sand_level_pu(const PyGeom& g, double phi, double k, double G0) {
-    const auto [pu, A] = ultimate(g, phi);
+    const auto [pu, A] = sand_ultimate(g, phi);
     if (!(G0 > 0)) {
         fallback_k(g, phi, k);
         return api_sand_level_pu(g, phi);
@@ -150,7 +150,7 @@ double small_strain_sand_level_pu(const PyGeom& g, double phi, double k, double 
 }
 
 PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, double a, double bcoef) {
-    const auto [pu, A] = ultimate(g, phi);
+    const auto [pu, A] = sand_ultimate(g, phi);
     const double Gmax = G0 > 0 ? G0 : 0.0;
 
     if (Gmax <= 0) return api_sand(g, phi, fallback_k(g, phi, k));

@@ -1,12 +1,11 @@
 #include "core/pycurves/silt_cemented.h"
 
-#include <bit>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "core/base/last_of_real.h"
 #include "core/base/numtext.h"
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/earth_pressure.h"
@@ -168,16 +167,8 @@ PyGeom built_on(const PyGeom& g_in) {
         // sensitive: the width in millimetres is rounded to nine decimals,
         // for the last width asked on the thread once (the layering asks
         // one width at thousands of depths).
-        thread_local std::uint64_t last_bits = 0;
-        thread_local bool held = false;
-        thread_local double last = 0.0;
-        const auto bits = std::bit_cast<std::uint64_t>(g_in.b);
-        if (!held || bits != last_bits) {
-            last = round_half_even(g_in.b * 1000.0, 9) * 0.001;
-            last_bits = bits;
-            held = true;
-        }
-        g.b = last;
+        thread_local LastOfReal<double> last;
+        g.b = last.of(g_in.b, [](double b) { return round_half_even(b * 1000.0, 9) * 0.001; });
     }
     return g;
 }

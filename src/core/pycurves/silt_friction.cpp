@@ -1,10 +1,9 @@
 #include "core/pycurves/silt_friction.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
+#include "core/base/last_of_real.h"
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/sand_numerik.h"
 
@@ -38,16 +37,8 @@ SiltC123 computed_C123(double phi) {
 SiltC123 silt_C123(double phi) {
     // The layering asks one material's pu at thousands of depths: its angle
     // is the last one asked on the thread.
-    thread_local std::uint64_t last_bits = 0;
-    thread_local bool held = false;
-    thread_local SiltC123 last{};
-    const auto bits = std::bit_cast<std::uint64_t>(phi);
-    if (!held || bits != last_bits) {
-        last = computed_C123(phi);
-        last_bits = bits;
-        held = true;
-    }
-    return last;
+    thread_local LastOfReal<SiltC123> last;
+    return last.of(phi, computed_C123);
 }
 
 std::pair<double, double> detail::silt_pst_psd(double b, double x_eq, double x_act, double gamma, double phi) {

@@ -23,23 +23,23 @@ bool finite_rect(const QRectF& r) {
 
 }  // namespace
 
-Extent across(const QRectF& r) {
-    Extent e{r.x(), r.x()};
-    if (r.width() < 0)
-        e.lo += r.width();
+namespace {
+
+// From the edge at `at` to the one `size` away, the smaller first.
+Extent extent_of(double at, double size) {
+    Extent e{at, at};
+    if (size < 0)
+        e.lo += size;
     else
-        e.hi += r.width();
+        e.hi += size;
     return e;
 }
 
-Extent down(const QRectF& r) {
-    Extent e{r.y(), r.y()};
-    if (r.height() < 0)
-        e.lo += r.height();
-    else
-        e.hi += r.height();
-    return e;
-}
+}  // namespace
+
+Extent across(const QRectF& r) { return extent_of(r.x(), r.width()); }
+
+Extent down(const QRectF& r) { return extent_of(r.y(), r.height()); }
 
 bool overlap(const Extent& a, const Extent& b) {
     if (a.lo == a.hi || b.lo == b.hi) return false;

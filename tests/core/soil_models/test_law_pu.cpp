@@ -5,12 +5,9 @@
 // stresses, both loadings, the search's inversion, actual depths apart and
 // not, and materials of default, strong, weak, missing and unreadable
 // parameters, in both unit systems.
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,23 +17,7 @@
 #include "core/base/value.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/soil_law.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocation_count{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) allocation_count.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC cannot see that the pair above and below replaces the global one.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/allocation_count.h"
 
 namespace kelvara::core::soil_models {
 namespace {
@@ -150,15 +131,13 @@ TEST(LawPu, CurvesOwnPuIsReckonedWithoutBuildingTheCurve) {
         const SoilLaw& l = *law(c.model);
         PuInput in{.b = 0.9, .z = 0.5, .sigma_v = 8.5, .gamma = 17.0, .loading = "static"};
         l.pu(c.params, in);
-        allocation_count = 0;
-        counting = true;
+        const testing::AllocationCount counted;
         for (int i = 1; i <= 200; ++i) {
             in.z = 0.01 * i;
             in.sigma_v = 17.0 * in.z;
             l.pu(c.params, in);
         }
-        counting = false;
-        EXPECT_EQ(allocation_count.load(), 0);
+        EXPECT_EQ(counted.n(), 0);
     }
 }
 

@@ -45,7 +45,7 @@ namespace {
 struct SiltInput {
     double cu, phi, k, eps50;
 };
-SiltInput read_input(const Map& p, const pycurves::PyGeom& g) {
+SiltInput read_silt(const Map& p, const pycurves::PyGeom& g) {
     SiltInput in{};
     in.cu = float_or(p, "cu", 0.0);
     in.phi = float_or(p, "phi", 30.0);
@@ -60,7 +60,7 @@ SiltInput read_input(const Map& p, const pycurves::PyGeom& g) {
 }  // namespace
 
 pycurves::PyCurve SiltCementedLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
-    const SiltInput in = read_input(p, g);
+    const SiltInput in = read_silt(p, g);
     return pycurves::silt_cemented(g, in.cu, in.phi, in.eps50, in.k);
 }
 
@@ -71,7 +71,7 @@ double SiltCementedLaw::pu(const Map& p, const PuInput& in) const {
     if (!(in.z_act && std::fabs(*in.z_act - in.z) > 1e-12)) {
         if (!(in.b > 0)) return SoilLaw::pu(p, in);
         const pycurves::PyGeom g = pu_geom(key(), in);
-        const SiltInput read = read_input(p, g);
+        const SiltInput read = read_silt(p, g);
         return pycurves::silt_cemented_level_pu(g, read.cu, read.phi, read.k);
     }
     using pycurves::sand_num::min2;

@@ -50,7 +50,7 @@ namespace {
 struct SmallStrainInput {
     double G0, a, bcoef, phi, k;
 };
-SmallStrainInput read_input(const Map& p, const pycurves::PyGeom& g) {
+SmallStrainInput read_small_strain(const Map& p, const pycurves::PyGeom& g) {
     SmallStrainInput in{};
     in.G0 = float_or(p, "G0", 0.0);
     in.a = float_or(p, "a", 0.8);
@@ -66,7 +66,7 @@ SmallStrainInput read_input(const Map& p, const pycurves::PyGeom& g) {
 }  // namespace
 
 pycurves::PyCurve SmallStrainSandLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
-    const SmallStrainInput in = read_input(p, g);
+    const SmallStrainInput in = read_small_strain(p, g);
     return pycurves::small_strain_sand(g, in.phi, in.k, in.G0, in.a, in.bcoef);
 }
 
@@ -74,7 +74,7 @@ double SmallStrainSandLaw::pu(const Map& p, const PuInput& in) const {
     // A width the curve factory refuses is refused by it.
     if (!(in.b > 0)) return SoilLaw::pu(p, in);
     const pycurves::PyGeom g = pu_geom(key(), in);
-    const SmallStrainInput read = read_input(p, g);
+    const SmallStrainInput read = read_small_strain(p, g);
     return pycurves::small_strain_sand_level_pu(g, read.phi, read.k, read.G0);
 }
 
