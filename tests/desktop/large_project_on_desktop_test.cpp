@@ -15,18 +15,14 @@
 #include <vector>
 
 #include <QApplication>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "desktop_events.h"
 #include "desktop_framing.h"
+#include "paint_timing.h"
 #include "x_typist.h"
 
 #include "ui/canvas/canvas_view.h"
@@ -41,102 +37,24 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using desktop::Clock;
+using desktop::large_project;
+using desktop::ms;
+using desktop::PaintedWhen;
+using desktop::WindowPainted;
+using desktop::window_repaint_ms;
 using desktop::wait_for;
 using desktop::XTypist;
 
 // How many repaints of the whole window an answer may take.
 constexpr double FEW = 4.0;
 
-QString large_project(const QTemporaryDir& scratch) {
-    QFile in(desktop::example("layered_sand_clay.kelv"));
-    if (!in.open(QIODevice::ReadOnly)) return {};
-    QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
-    const QJsonArray layers = root.value(QStringLiteral("layers")).toArray();
-    QJsonArray many;
-    for (int i = 0; i < 2000 && !layers.isEmpty(); ++i) {
-        QJsonObject layer = layers.at(i % layers.size()).toObject();
-        layer.insert(QStringLiteral("name"), QStringLiteral("Layer %1").arg(i + 1));
-        layer.insert(QStringLiteral("thickness"), 0.02);
-        many.append(layer);
-    }
-    root.insert(QStringLiteral("layers"), many);
-    const QJsonArray cases = root.value(QStringLiteral("pile_head_loads")).toArray();
-    QJsonArray hundred;
-    for (int i = 0; i < 100 && !cases.isEmpty(); ++i) hundred.append(cases.at(i % cases.size()));
-    root.insert(QStringLiteral("pile_head_loads"), hundred);
-    const QString path = scratch.filePath(QStringLiteral("large.kelv"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return {};
-    out.write(QJsonDocument(root).toJson());
-    return path;
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The median time of three repaints of the whole window, drawn at once.
-double window_repaint_ms(QWidget& window) {
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i) {
-        const Clock::time_point start = Clock::now();
-        window.repaint();
-        times.push_back(ms(Clock::now() - start));
-        desktop::answered();
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
-}
-
-// The end of the first turn of the event loop in which `widget` painted
-// once shows() held: a paint is flushed to the screen in the turn that
-// makes it.
-class PaintedWhen : public QObject {
-public:
-    PaintedWhen(QWidget& widget, std::function<bool()> shows) : widget_(&widget), shows_(std::move(shows)) {
-        widget.installEventFilter(this);
-    }
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (obj == widget_ && ev->type() == QEvent::Paint && !at && !pending_ && shows_()) {
-            pending_ = true;
-            QTimer::singleShot(0, this, [this] { at = Clock::now(); });
-        }
-        return false;
-    }
-    std::optional<Clock::time_point> at;
-
-private:
-    QPointer<QWidget> widget_;
-    std::function<bool()> shows_;
-    bool pending_ = false;
-};
-
-// The end of the first turn of the event loop in which a widget of a
-// window titled `title` painted once armed.
-class WindowPainted : public QObject {
-public:
-    explicit WindowPainted(QString title) : title_(std::move(title)) { qApp->installEventFilter(this); }
-    ~WindowPainted() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (!armed || at || pending_ || ev->type() != QEvent::Paint || !obj->isWidgetType()) return false;
-        if (!static_cast<QWidget*>(obj)->window()->windowTitle().contains(title_)) return false;
-        pending_ = true;
-        QTimer::singleShot(0, this, [this] { at = Clock::now(); });
-        return false;
-    }
-    bool armed = false;
-    std::optional<Clock::time_point> at;
-
-private:
-    QString title_;
-    bool pending_ = false;
-};
-
 class LargeProject : public desktop::MainWindowTest<0> {
 protected:
     void SetUp() override {
         desktop::MainWindowTest<0>::SetUp();
         ASSERT_TRUE(scratch_.isValid());
-        ASSERT_TRUE(win->file_actions().open(large_project(scratch_)));
+        ASSERT_TRUE(win->file_actions().open(large_project(scratch_, 2000, 100)));
         ASSERT_EQ(win->document().project().layers.size(), 2000u);
         desktop::settle(500);
         repaint_ms_ = window_repaint_ms(*win);
