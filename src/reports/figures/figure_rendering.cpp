@@ -45,6 +45,8 @@ namespace plots = drawing::plots;
 constexpr double CHART_VIEW_W = 980.0;
 constexpr double CHART_VIEW_H = 650.0;
 constexpr int SECTION_LONG_SIDE = 1000;
+// The long side of a model figure, in pixels.
+constexpr int SCENE_LONG_SIDE = 1500;
 // How often a caller that waits for the pictures' encoding is told.
 constexpr int ENCODING_POLL_MS = 8;
 
@@ -104,9 +106,10 @@ QImage model_image(const FigureSource& source, bool three_d) {
     in.project = &source.project;
     in.step = 0;
     in.camera = canvas::CameraAngles3d{source.yaw, source.pitch};
+    in.picture_long_side = SCENE_LONG_SIDE;
     const canvas::DrawOutput out = three_d ? canvas::draw_model_3d(scene, in) : canvas::draw_schematic(scene, in);
     if (!out.complete) throw core::ValueError(out.problem.toStdString());
-    return scene_image(scene);
+    return scene_image(scene, SCENE_LONG_SIDE);
 }
 
 QImage section_image(const core::Section& section, std::string_view units) {
