@@ -4,6 +4,7 @@
 
 #include "core/model_check/run_gate.h"
 #include "core/model_check/tables.h"
+#include "core/runs/failure_cause.h"
 #include "core/solver/switches.h"
 
 namespace kelvara::core::model_check {
@@ -48,6 +49,18 @@ std::vector<std::string> settling_advice(const solver::SolveResult& sv, const Da
     else
         out.push_back("Changing the solution settings is unlikely to give a solution; increasing the number of pile "
                       "increments may.");
+    return out;
+}
+
+// A solve still converging at its limit: the estimate, the advice to raise
+// the limit above it (whatever the tolerance: more passes are what it
+// lacks), and the tolerance's own advice where a larger one may help; not
+// that settings are unlikely to help.
+std::vector<std::string> converging_advice(const std::vector<std::string>& advice) {
+    std::vector<std::string> out{advice.front(), "Raising the iteration limit above this estimate may give a solution."};
+    for (const std::string& line : advice)
+        if (line.rfind("The tolerance is below", 0) == 0 || line.rfind("Do not raise the tolerance", 0) == 0)
+            out.push_back(line);
     return out;
 }
 
@@ -176,6 +189,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> convergence_text(c
         if (stopped_without_progress(sv)) header.front() = stopped_head(sv);
         return {header, settling_advice(sv, d)};
     }
+    if (runs::still_converging(sv)) return {header, converging_advice(advice)};
     if (!stopped_without_progress(sv)) return {header, advice};
     // The solve ended at its own stop, well short of the limit: more
     // iterations would repeat the passes that made no progress.

@@ -75,7 +75,9 @@ std::string stopped_head(const solver::SolveResult& sv);
 // figures, and only the advice on the tolerance (no more iterations help).
 // A solve whose last change is already below its tolerance gets no
 // estimate and no advice on the tolerance: more iterations may let it
-// settle, a larger tolerance cannot.
+// settle, a larger tolerance cannot. A solve still converging at its limit
+// (core/runs/failure_cause.h) is told to raise the limit above the
+// estimate, and not that settings are unlikely to help.
 std::pair<std::vector<std::string>, std::vector<std::string>> convergence_text(const solver::SolveResult& sv,
                                                                                std::string_view length_unit_name);
 

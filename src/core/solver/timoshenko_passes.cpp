@@ -182,7 +182,8 @@ void iterate_passes(const SolveArgs& a, const FemSetup& s, FemState& st, Evaluat
         if (stagnated(a, st, ev, it)) break;
     }
     if (st.last_it == 0 || st.abort_reason == "singular") return;
-    const bool seek = !st.converged && (st.abort_reason.empty() || st.abort_reason == "excessive_deflection");
+    const bool seek = a.seek_critical ||
+                      (!st.converged && (st.abort_reason.empty() || st.abort_reason == "excessive_deflection"));
     st.stability = fem_stability(ab, s.kg0, a.Px, seek);
 }
 

@@ -20,7 +20,7 @@ using testkit::linear;
 
 constexpr double BAND = 0.01, HELD = 7.0, SECANT = 1000.0;
 
-pycurves::PyCurve banded_curve() { return linear(SECANT, Map{{"es_hold_y", BAND}, {"es_hold_val", HELD}, {"es_hold_val_up", HELD}}); }
+pycurves::PyCurve edge_band_curve() { return linear(SECANT, Map{{"es_hold_y", BAND}, {"es_hold_val", HELD}, {"es_hold_val_up", HELD}}); }
 
 // Solves a x = b in place, a n x n row by row, by elimination with partial
 // pivoting.
@@ -106,7 +106,7 @@ struct Settled {
 // The secant iteration of the nodes until they cycle, the pin, and then
 // passes until the guard finds every pinned node settled (at most `limit`).
 Settled iterate(CoupledNodes& nodes, std::size_t n, double tol, bool answered, int limit) {
-    const std::vector<pycurves::PyCurve> curves(n, banded_curve());
+    const std::vector<pycurves::PyCurve> curves(n, edge_band_curve());
     const SoilModulusEvaluator ev(curves);
     HoldEdgeGuard guard(ev, tol);
     if (answered) guard.set_response(&nodes);
@@ -145,7 +145,7 @@ TEST(EdgeSettling, CoupledNodesStandAtTheirEdgesOrOnTheirCurvesWithinAFewPasses)
             const std::string label = std::string(k.label) + " at " + std::to_string(tol);
             CoupledNodes nodes(k.y0, k.c, k.e);
             const std::size_t n = k.y0.size();
-            const std::vector<pycurves::PyCurve> curves(n, banded_curve());
+            const std::vector<pycurves::PyCurve> curves(n, edge_band_curve());
             const SoilModulusEvaluator ev(curves);
             HoldEdgeGuard guard(ev, tol);
             guard.set_response(&nodes);

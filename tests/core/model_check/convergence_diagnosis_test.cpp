@@ -187,16 +187,49 @@ TEST(ConvergenceDiagnosis, AChangeBelowTheToleranceGetsNoEstimateAndNoSmallerTol
         // The head still gives the figures.
         EXPECT_EQ(header.size(), 6u);
     }
-    // Above the tolerance the diagnosis is the one it was.
+    // Above the tolerance and not falling, the diagnosis is the one it was.
     solver::SolveResult s;
     s.iterations = 100;
     s.max_dy = 0.0123;
     s.diagnostics.max_iter = 100;
     s.diagnostics.convergence_tol = 0.00001;
-    s.diagnostics.max_dy_previous = 0.0124;
+    s.diagnostics.max_dy_previous = 0.0122;
     s.diagnostics.max_dy_min = 0.01;
     s.diagnostics.max_dy_min_all = 0.01;
-    EXPECT_EQ(convergence_text(s, "in"), runtime10_text(100, 0.0123, std::fabs(0.0123 - 0.0124), 0.01, 0.00001, "in"));
+    EXPECT_EQ(convergence_text(s, "in"), runtime10_text(100, 0.0123, std::fabs(0.0123 - 0.0122), 0.01, 0.00001, "in"));
+}
+
+// A solve at its limit whose change still falls to reach the tolerance
+// within the 1,000 iterations the program allows is told to raise the
+// limit, whatever its tolerance, and not that the settings are unlikely to
+// help (an earlier build also told such a case it could not be solved).
+TEST(ConvergenceDiagnosis, ASolveStillConvergingAtItsLimitIsToldToRaiseIt) {
+    struct Case {
+        const char* label;
+        double previous;  // the change of the pass before the last (0.0123)
+        std::vector<std::string> advice;
+    } cases[] = {
+        {"falling, about 222 needed", 0.0124,
+         {"About 222 iterations would be needed to converge with the current tolerance.",
+          "Raising the iteration limit above this estimate may give a solution."}},
+        {"falling too slowly for 1,000", 0.012301,
+         {"About 12390 iterations would be needed to converge with the current tolerance.",
+          "That is more than 1000 iterations; only a larger convergence tolerance can give a solution.",
+          "Changing the solution settings will not give a solution; the pile is probably loaded beyond its structural "
+          "or geotechnical capacity."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        solver::SolveResult s;
+        s.iterations = 100;
+        s.max_dy = 0.0123;
+        s.diagnostics.max_iter = 100;
+        s.diagnostics.convergence_tol = 0.00001;
+        s.diagnostics.max_dy_previous = c.previous;
+        s.diagnostics.max_dy_min = 0.0123;
+        s.diagnostics.max_dy_min_all = 0.0123;
+        EXPECT_EQ(convergence_text(s, "in").second, c.advice);
+    }
 }
 
 }  // namespace
