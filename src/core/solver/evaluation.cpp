@@ -111,6 +111,7 @@ public:
     bool kernel_path() const override { return kernel_path_; }
 
     void hold_progress() override { band_guard_.progress(); }
+    void hold_response(const evaluators::EdgeResponse* r) override { band_guard_.set_response(r); }
     bool hold_pin(const std::vector<double>& yrel, std::vector<double>& Es) override { return band_guard_.pin(yrel, Es); }
     bool hold_settled() const override { return band_guard_.settled(); }
 

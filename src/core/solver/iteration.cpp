@@ -9,6 +9,7 @@
 #include "core/base/errors.h"
 #include "core/solver/band.h"
 #include "core/solver/diagnostics.h"
+#include "core/solver/edge_response.h"
 #include "core/solver/side_resistance.h"
 #include "core/solver/tip_secant.h"
 
@@ -449,6 +450,14 @@ void iterate(SolveContext& s) {
     lim.has_limit = a.max_deflection && *a.max_deflection != 0.0;
     lim.bound = lim.has_limit ? *a.max_deflection : 0.0;
     lim.grace_rule = R9_RULE.get().is("grace20_maks3");
+    // Nodes settling at their bands' edges read how each pass's band
+    // answers their moduli.
+    BandEdgeResponse response(s);
+    s.ev->hold_response(&response);
+    struct Unhook {
+        Evaluation* ev;
+        ~Unhook() { ev->hold_response(nullptr); }
+    } unhook{s.ev};
 
     for (std::int64_t it = 1; it <= a.max_iter; ++it) {
         st.it = it;

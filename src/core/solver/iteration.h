@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/evaluators/hold_edge.h"
 #include "core/solver/assembly.h"
 #include "core/solver/conc_loads.h"
 #include "core/solver/solver.h"
@@ -51,6 +52,10 @@ public:
     // updates Es at the current deflections yrel (true when a node was newly
     // pinned).
     virtual void hold_progress() = 0;
+    // How the system of each pass answers the nodes' moduli, for the guard
+    // settling them (null: it is not known); an evaluation without the guard
+    // has no use for it.
+    virtual void hold_response(const evaluators::EdgeResponse*) {}
     virtual bool hold_pin(const std::vector<double>& yrel, std::vector<double>& Es) = 0;
     // At the deflections last evaluated, every pinned node lies on its curve
     // read as a graph (at its edge, or with its curve's own modulus).

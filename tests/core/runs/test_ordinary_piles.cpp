@@ -9,6 +9,7 @@
 // to the tolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -111,6 +112,63 @@ TEST(OrdinaryPiles, TheExamplesAreSolvedAtTheirOwnAndANewProjectsToleranceInBoth
         expect_every_case_solved(p, name, clay_only);
         p.options.convergence_tol = 2.54e-7;
         expect_every_case_solved(p, std::string(name) + " at 2.54e-7 m", clay_only);
+    }
+}
+
+// The pipe of the soft clay example at 500 increments under ordinary head
+// loads, free and fixed, from 1 to 200 kN, at 1e-8, 1e-9 and 1e-10 m: every
+// case solved at every tolerance, on its curves, its head the same to the
+// looser tolerance. An earlier build read 2 of the 18 as no solution at
+// 1e-9 m and 7 at 1e-10 m: nodes at the edge of the clay's small-deflection
+// band settled by about 0.2 % a pass, and stopped at the iteration limit.
+TEST(OrdinaryPiles, TheSoftClayPipeAt500IncrementsGivesOneVerdictAtEveryTolerance) {
+    Project base = example("soft_clay_pile.kelv");
+    base.options.n_increments = 500;
+    base.pile_head_loads.clear();
+    for (const std::int64_t head : {1, 2})
+        for (const double H : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 150.0, 200.0}) add_case(base, head, H);
+    const std::vector<double> tolerances = {1e-8, 1e-9, 1e-10};
+    std::vector<RunAllResult> runs;
+    for (const double tol : tolerances) {
+        Project p = base;
+        p.options.convergence_tol = tol;
+        runs.push_back(run_all(p));
+    }
+    for (std::size_t t = 0; t < tolerances.size(); ++t) {
+        ASSERT_EQ(runs[t].results.size(), base.pile_head_loads.size());
+        for (std::size_t i = 0; i < runs[t].results.size(); ++i) {
+            const LoadCaseResult& lc = runs[t].results[i];
+            const std::string what = "head " + std::to_string(lc.bc_type) + ", " + std::to_string(lc.v1) + " kN at " +
+                                     std::to_string(tolerances[t]) + " m";
+            ASSERT_TRUE(lc.solve.converged) << what << ": " << lc.solve.abort_reason << " after "
+                                            << lc.solve.iterations;
+            const std::vector<std::string> off = test::nodes_off_their_curves(runs[t].model, lc.solve);
+            EXPECT_TRUE(off.empty()) << what << ": " << off.front();
+            EXPECT_NEAR(lc.top_deflection, runs[0].results[i].top_deflection, 2.0 * tolerances[0]) << what;
+        }
+    }
+}
+
+// The examples at the same three tolerances: each case's verdict the same
+// at every one, in SI and in US units.
+TEST(OrdinaryPiles, TheExamplesGiveOneVerdictAtEveryTolerance) {
+    for (const char* name : {"soft_clay_pile.kelv", "layered_sand_clay.kelv", "special_analyses.kelv"}) {
+        for (const bool us : {false, true}) {
+            std::vector<std::vector<bool>> verdicts;
+            for (const double tol : {1e-8, 1e-9, 1e-10}) {
+                Project p = example(name);
+                p.options.convergence_tol = tol;
+                if (us) p = convert::convert_project_copy(p, "US").project;
+                std::vector<bool> solved;
+                for (const LoadCaseResult& lc : run_all(p).results) solved.push_back(lc.solve.converged);
+                verdicts.push_back(solved);
+            }
+            for (std::size_t t = 1; t < verdicts.size(); ++t)
+                EXPECT_EQ(verdicts[t], verdicts[0]) << name << (us ? " in US units" : "") << ", tolerance " << t;
+            EXPECT_EQ(std::count(verdicts[0].begin(), verdicts[0].end(), true),
+                      static_cast<std::ptrdiff_t>(verdicts[0].size()))
+                << name;
+        }
     }
 }
 
