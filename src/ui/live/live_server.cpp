@@ -389,8 +389,13 @@ void LiveServer::reply_made(const std::shared_ptr<const std::string>& line, cons
 void LiveServer::deliver(const QPointer<QLocalSocket>& socket, const std::shared_ptr<const std::string>& line) {
     if (!socket) return;
     socket->setProperty(CALLS_PROPERTY, socket->property(CALLS_PROPERTY).toInt() - 1);
-    // The client may have gone while the tool ran: its reply is dropped.
     if (socket->state() != QLocalSocket::ConnectedState) {
+        // A client that shut its sending side after its request reads on:
+        // the socket ended at its end of input, but the writer's own
+        // descriptor still reaches it. One that went for good fails that
+        // write, and the reply is dropped there.
+        if (const auto at = written_by_.find(socket.data()); at != written_by_.end())
+            writer_->write(at->second, line);
         if (socket->property(CALLS_PROPERTY).toInt() == 0) socket->deleteLater();
         return;
     }
