@@ -1,7 +1,7 @@
 // Values no design can have (a resistance factor of 9, plates that do not
 // fit in their H section, a negative rotational spring, a shear-demand
-// section below the pile's tip, load-test data on without a level), at
-// every door: an edit through the console, the MCP server and the window's
+// section below the pile's tip), at every door: an edit through the
+// console, the MCP server and the window's
 // pipe is refused naming the field and its range; a file that holds one
 // opens, and the check of each door names it, the run of each is refused
 // in the console's words with the errors as data, and the window's own run
@@ -106,9 +106,6 @@ const DesignCase CASES[] = {
          p.special.sd_move_ground = 10.0;
      },
      "SD-PAST-PILE"},
-    {"load-test data on without a level", "soft_clay_pile.kelv", {}, "load_test.enabled", "yes", Value(true),
-     "load_test.enabled must be off while the load-test data holds no level (it holds 0).",
-     [](core::Project& p) { p.load_test.enabled = true; }, "LOADTEST-EMPTY"},
 };
 
 bool names_code(const Value& findings, const std::string& code) {
@@ -223,6 +220,28 @@ TEST_F(DesignLimitDoors, AFileHoldingOneOpensAndEveryCheckAndRunNamesIt) {
                               box.informative.contains(QString::fromStdString(message)));
         EXPECT_TRUE(named) << message;
         EXPECT_TRUE(win.document().load_cases() == nullptr || win.document().load_cases()->empty());
+    }
+}
+
+// Load-test data shown beside the results with no level to show is told
+// by the check of every door, as a warning: the run goes on.
+TEST_F(DesignLimitDoors, LoadTestDataShownWithoutALevelIsToldByEveryCheck) {
+    const DesignCase c{"load-test data shown without a level", "soft_clay_pile.kelv", {}, "", "", Value(), "",
+                       [](core::Project& p) { p.load_test.enabled = true; }, "LOADTEST-EMPTY"};
+    const std::string path = file(c);
+    api::Session console;
+    ASSERT_TRUE(console.command("open \"" + path + "\"").ok);
+    const api::Reply checked = console.command("check");
+    ASSERT_TRUE(names_code(checked.data, c.code)) << checked.text;
+    for (const Value& f : checked.data.as_list())
+        if (f.get("code")->as_text() == c.code) EXPECT_EQ(f.get("level")->as_text(), "warning");
+    EXPECT_TRUE(console.command("run").ok);
+    for (const auto& call : {std::function<Value(const std::string&, const Map&)>(
+                                 [&](const std::string& t, const Map& a) { return mcp(t, a); }),
+                             std::function<Value(const std::string&, const Map&)>(
+                                 [&](const std::string& t, const Map& a) { return piped(t, a); })}) {
+        ASSERT_EQ(*call("kelvara_project", Map{{"action", "open"}, {"path", path}}).get("ok"), Value(true));
+        EXPECT_TRUE(names_code(*call("kelvara_check", Map{}).get("findings"), c.code));
     }
 }
 

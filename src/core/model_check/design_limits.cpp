@@ -3,27 +3,19 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/base/json.h"
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/model_check/check_model_internal.h"
 #include "core/model_check/section_rules.h"
-#include "core/project/reflect.h"
 #include "core/units/units.h"
 
 namespace kelvara::core::model_check {
 
 namespace {
 
-std::string number(double x) { return format_float(x, ".6g"); }
+std::string shown_number(double x) { return format_float(x, ".6g"); }
 
 std::string indexed(std::string_view list, std::size_t i) { return std::string(list) + "[" + std::to_string(i + 1) + "]"; }
-
-// What a record holds, as its file does: the signature of a fault of it.
-template <class Record>
-std::string content_of(const Record& r) {
-    return to_json(Value(project::record_to_map(project::ConstRecordRef(r))));
-}
 
 void phi_faults(const Project& proj, std::vector<DesignFault>& out) {
     for (std::size_t i = 0; i < proj.lrfd_cases.size(); ++i) {
@@ -39,10 +31,10 @@ void phi_faults(const Project& proj, std::vector<DesignFault>& out) {
             if (f.value > 0.0 && f.value <= LARGEST_RESISTANCE_FACTOR) continue;
             const std::string path = indexed("lrfd_cases", i) + "." + f.field;
             out.push_back({f.code, path,
-                           path + " must be greater than 0 and at most 1 (got " + number(f.value) + ").",
+                           path + " must be greater than 0 and at most 1 (got " + shown_number(f.value) + ").",
                            std::string("Enter a resistance factor above 0 and at most 1 (for example ") + f.example +
                                ").",
-                           std::string(f.field) + "|" + content_of(c)});
+                           std::string(f.field) + "|" + repr_float(f.value)});
         }
     }
 }
@@ -54,7 +46,7 @@ std::string plates_text(const Section& s, const std::string& units) {
     std::string text;
     for (const char* key :
          {"depth", s.type_key == "elastic" ? "width" : "flange_width", "flange_thickness", "web_thickness"})
-        text += std::string(text.empty() ? "" : ", ") + key + " " + number(num_nonzero_or(p, key, 0.0));
+        text += std::string(text.empty() ? "" : ", ") + key + " " + shown_number(num_nonzero_or(p, key, 0.0));
     return text + " " + units::u(units, "length_small");
 }
 
@@ -65,19 +57,19 @@ void plate_faults(const Project& proj, std::vector<DesignFault>& out) {
         if (!f) continue;
         const std::string path = indexed("sections", i) + ".params." + f->field;
         const std::string unit = " " + units::u(proj.options.units, "length_small");
-        const std::string bound = f->bound ? " (" + number(*f->bound) + unit + ")" : std::string();
+        const std::string bound = f->bound ? " (" + shown_number(*f->bound) + unit + ")" : std::string();
         out.push_back({"SECTION-GEOMETRY", path,
                        path + " must be " + f->limit + bound + ": " + f->reason + " (" +
                            plates_text(s, proj.options.units) + ").",
                        "Check the plate dimensions of the steel profile in the Pile Sections step.",
-                       content_of(s)});
+                       s.type_key + "|" + f->field + "|" + plates_text(s, proj.options.units)});
     }
 }
 
 DesignFault spring_fault(const std::string& path, double stiffness, const std::string& units, std::string what,
                          std::string signature) {
     return {"ROT-SPRING-NEGATIVE", path,
-            path + ", " + what + ", must be 0 or more (got " + number(stiffness) + " " + units::u(units, "moment") +
+            path + ", " + what + ", must be 0 or more (got " + shown_number(stiffness) + " " + units::u(units, "moment") +
                 "/rad).",
             "Enter a rotational stiffness of 0 (a head free to turn) or more.", std::move(signature)};
 }
@@ -89,7 +81,7 @@ void spring_faults(const Project& proj, DesignScope scope, std::vector<DesignFau
         const PileHeadLoad& lc = proj.pile_head_loads[i];
         if (lc.load_type != 3 || !(lc.v2 < 0.0) || (analysed && !lc.run_analysis)) continue;
         out.push_back(spring_fault(indexed("pile_head_loads", i) + ".v2", lc.v2, units,
-                                   "the rotational stiffness of a head of load type 3", content_of(lc)));
+                                   "the rotational stiffness of a head of load type 3", "v2|" + repr_float(lc.v2)));
     }
     const SpecialAnalyses& sp = proj.special;
     const struct {
@@ -122,11 +114,11 @@ void shear_demand_length_faults(const Project& proj, double L, std::vector<Desig
     const auto past = [&](const std::string& path, double length) {
         if (!(length > L * (1.0 + 1e-12))) return;
         out.push_back({"SD-PAST-PILE", path,
-                       path + " must be at most the pile's length, " + number(L) + unit + " (got " + number(length) +
+                       path + " must be at most the pile's length, " + shown_number(L) + unit + " (got " + shown_number(length) +
                            unit + ").",
                        "Enter section lengths (depths of the sliding surface below the pile head) within the pile in "
                        "the shear demand dialog.",
-                       path + "|" + repr_float(length) + "|" + repr_float(L)});
+                       path.substr(0, path.find('[')) + "|" + repr_float(length) + "|" + repr_float(L)});
     };
     const SpecialAnalyses& sp = proj.special;
     past("special.sd_min_len", sp.sd_min_len);
@@ -135,13 +127,17 @@ void shear_demand_length_faults(const Project& proj, double L, std::vector<Desig
         if (const std::optional<double> x = as_double(sp.sd_lengths[j])) past(indexed("special.sd_lengths", j), *x);
 }
 
+// Load-test data shown beside the results, with no level to show: the run
+// says so rather than show nothing without a word. It is no value a design
+// cannot have (the step's switch is set before its levels are typed), so
+// it is a warning and no edit is refused for it.
 void load_test_faults(const Project& proj, std::vector<DesignFault>& out) {
     if (!proj.load_test.enabled || !proj.load_test.points.empty()) return;
     out.push_back({"LOADTEST-EMPTY", "load_test.enabled",
-                   "load_test.enabled must be off while the load-test data holds no level (it holds 0).",
-                   "Load the load-test data in the Load Test step (add loadtest ...), or switch the load-test data "
-                   "off.",
-                   "load_test.enabled|empty"});
+                   "The load-test data is shown beside the results (load_test.enabled), but it holds no level.",
+                   "Read the load-test data from its file or enter its levels in the Load Test step, or switch its "
+                   "showing off.",
+                   "load_test.enabled|empty", true});
 }
 
 }  // namespace
@@ -155,24 +151,34 @@ std::vector<DesignFault> design_faults(const Project& proj, DesignScope scope, s
     spring_faults(proj, scope, out);
     if (scope == DesignScope::Stored)
         shear_demand_length_faults(proj, pile_length.value_or(proj.pile_total_length), out);
-    load_test_faults(proj, out);
+    else
+        load_test_faults(proj, out);
     return out;
 }
 
 const DesignFault* fault_made_by_edit(const std::vector<DesignFault>& before, const std::vector<DesignFault>& after) {
-    for (const DesignFault& f : after) {
-        const bool held = std::any_of(before.begin(), before.end(), [&](const DesignFault& b) {
-            return b.code == f.code && b.signature == f.signature;
-        });
-        if (!held) return &f;
-    }
+    // Counted, not only matched: a second combination given the factor of 9
+    // that another holds already is the edit's.
+    const auto count = [](const std::vector<DesignFault>& faults, const DesignFault& f, std::size_t upto) {
+        return static_cast<std::size_t>(std::count_if(faults.begin(), faults.begin() + static_cast<std::ptrdiff_t>(upto),
+                                                      [&](const DesignFault& g) {
+                                                          return g.code == f.code && g.signature == f.signature;
+                                                      }));
+    };
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (count(after, after[i], i + 1) > count(before, after[i], before.size())) return &after[i];
     return nullptr;
 }
 
 namespace prerun {
 
 void design_limit_rule(CheckContext& k) {
-    for (const DesignFault& f : design_faults(k.proj, DesignScope::Analysed)) k.flag_error(f.code, f.sentence, f.advice);
+    for (const DesignFault& f : design_faults(k.proj, DesignScope::Analysed)) {
+        if (f.warning)
+            k.flag_warning(f.code, f.sentence, f.advice);
+        else
+            k.flag_error(f.code, f.sentence, f.advice);
+    }
 }
 
 }  // namespace prerun
