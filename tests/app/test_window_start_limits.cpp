@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string WINDOW = std::string(KELVARA_BIN_DIR) + "/Kelvara";
+const std::string STARTED_PROGRAM = std::string(KELVARA_BIN_DIR) + "/Kelvara";
 
 const std::vector<std::string> SENTENCES = {
     "Kelvara ran out of memory and stopped; close other programs or open a smaller project.\n",
@@ -49,7 +49,7 @@ Started start_window(const fs::path& dir, const ChildLimits& limits, const Threa
     const std::string pipe = "kelvara-test-start";
     const ScopedEnv runtime("XDG_RUNTIME_DIR", run_dir.c_str());
     const ScopedEnv named("KELVARA_MCP_PIPE", pipe.c_str());
-    const pid_t window = start_limited(WINDOW, {"--no-log-file", "pile.kelv"}, dir, limits, threads,
+    const pid_t window = start_limited(STARTED_PROGRAM, {"--no-log-file", "pile.kelv"}, dir, limits, threads,
                                        {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", run_dir.string()},
                                         {"KELVARA_MCP_PIPE", pipe}});
     api::ClientLimits quick;
@@ -110,7 +110,7 @@ TEST(WindowStart, UnderEachCapOnItsAddressSpaceItComesUpOrStopsInASentence) {
 
 TEST(WindowStart, AtEachLimitOfThreadsItComesUpOrStopsInASentence) {
     std::string why_not;
-    const std::unique_ptr<ThreadLimiter> limiter = ThreadLimiter::make(why_not, WINDOW);
+    const std::unique_ptr<ThreadLimiter> limiter = ThreadLimiter::make(why_not, STARTED_PROGRAM);
     if (!limiter) GTEST_SKIP() << why_not;
     for (const long threads : {1L, 2L, 3L, 5L, 8L, 12L, 20L}) {
         const TempDir dir;

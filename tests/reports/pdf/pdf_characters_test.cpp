@@ -149,7 +149,7 @@ TEST_F(PdfCharacters, CharactersNoDocumentMayHoldAreNamedWhereLeftOut) {
                   "control characters, unpaired surrogates, U+FFFE and U+FFFF) from \"a<U+FFFE>b<U+FFFF>c\", \"x<U+0000>y\".");
     // A lone surrogate (an assistant's "\ud800" escape) is named by its
     // code point, never quoted as three bytes no reader can show.
-    session_.project_for_change().info.notes = "a\xED\xA0\x80b";
+    session_.project_for_change().info.notes = "a\xED\xA0\x80" "b";
     EXPECT_EQ(command("export " + docx + " sections=project").text,
               "Exported " + docx +
                   "\nWarning: the Word report leaves out characters no document may hold (NUL and the other "
