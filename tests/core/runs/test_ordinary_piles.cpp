@@ -150,9 +150,13 @@ TEST(OrdinaryPiles, TheSoftClayPipeAt500IncrementsGivesOneVerdictAtEveryToleranc
 }
 
 // The examples at the same three tolerances: each case's verdict the same
-// at every one, in SI and in US units.
+// at every one, in SI and in US units. The reinforced-concrete pile's fourth
+// case (200 kN) has nodes whose moment lies a fraction of a percent above
+// the section's cracking plateau: an earlier build crawled them across it by
+// 0.3 % a pass and read that case as no solution at 1e-9 and 1e-10 m.
 TEST(OrdinaryPiles, TheExamplesGiveOneVerdictAtEveryTolerance) {
-    for (const char* name : {"soft_clay_pile.kelv", "layered_sand_clay.kelv", "special_analyses.kelv"}) {
+    for (const char* name :
+         {"soft_clay_pile.kelv", "layered_sand_clay.kelv", "special_analyses.kelv", "rc_pile_nonlinear.kelv"}) {
         for (const bool us : {false, true}) {
             std::vector<std::vector<bool>> verdicts;
             for (const double tol : {1e-8, 1e-9, 1e-10}) {
