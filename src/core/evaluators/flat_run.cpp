@@ -17,15 +17,7 @@ double on_segment(double T, double x0, double x1, double M0, double M1) {
 // a lies within the table; else 0.
 std::size_t flat_segment(double a, const double* xs, const double* Ms, std::size_t n) {
     if (n < 2 || !(a > xs[0]) || !(a < xs[n - 1])) return 0;
-    std::size_t lo = 0, hi = n;
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (xs[mid] < a)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    const std::size_t i = lo < 1 ? 1 : lo > n - 1 ? n - 1 : lo;
+    const std::size_t i = table_segment(a, xs, n);
     return Ms[i] == Ms[i - 1] ? i : 0;
 }
 

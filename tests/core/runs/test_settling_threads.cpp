@@ -19,7 +19,7 @@
 namespace kelvara::core::runs {
 namespace {
 
-Project example(const std::string& name, double tol) {
+Project example_at(const std::string& name, double tol) {
     std::ifstream in(std::string(KELVARA_EXAMPLES) + "/" + name);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -43,7 +43,7 @@ TEST(SettlingThreads, SolvesSettlingNodesOnSeveralThreadsGiveTheBitsOfSolvesAlon
     // The soft clay pile at 500 increments under small head loads pins nodes
     // at its band's edges at 1e-10 m; the concrete pile's fourth case
     // crosses its cracking plateau.
-    Project clay = example("soft_clay_pile.kelv", 1e-10);
+    Project clay = example_at("soft_clay_pile.kelv", 1e-10);
     clay.options.n_increments = 500;
     clay.pile_head_loads.resize(1);
     for (const std::int64_t head : {1, 2})
@@ -55,7 +55,7 @@ TEST(SettlingThreads, SolvesSettlingNodesOnSeveralThreadsGiveTheBitsOfSolvesAlon
             lc.axial = 0.0;
             clay.pile_head_loads.push_back(lc);
         }
-    const std::vector<Project> projects = {clay, example("rc_pile_nonlinear.kelv", 1e-10)};
+    const std::vector<Project> projects = {clay, example_at("rc_pile_nonlinear.kelv", 1e-10)};
     std::vector<std::vector<std::uint64_t>> alone;
     for (const Project& p : projects) {
         Project own = p;
