@@ -234,7 +234,9 @@ TEST_F(DesignLimitDoors, LoadTestDataShownWithoutALevelIsToldByEveryCheck) {
     const api::Reply checked = console.command("check");
     ASSERT_TRUE(names_code(checked.data, c.code)) << checked.text;
     for (const Value& f : checked.data.as_list())
-        if (f.get("code")->as_text() == c.code) EXPECT_EQ(f.get("level")->as_text(), "warning");
+        if (f.get("code")->as_text() == c.code) {
+            EXPECT_EQ(f.get("level")->as_text(), "warning");
+        }
     EXPECT_TRUE(console.command("run").ok);
     for (const auto& call : {std::function<Value(const std::string&, const Map&)>(
                                  [&](const std::string& t, const Map& a) { return mcp(t, a); }),
