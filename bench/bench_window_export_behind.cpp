@@ -11,10 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QTemporaryDir>
 
+#include "reports/export/pdf_export_detail.h"
 #include "support/history_window.h"
 #include "support/load_test_levels.h"
 #include "support/window_hold.h"
@@ -51,7 +56,48 @@ void BM_window_export_behind(benchmark::State& st) {
     st.counters["held_ms"] = held;
 }
 
+// The PDF report of a project of many thin layers (its figures drawn for
+// every layer), exported the same way.
+void BM_window_export_pdf_behind(benchmark::State& st) {
+    const int layers = static_cast<int>(st.range(0));
+    bench::HistoryWindow w([layers](ui::document::ProjectDocument& doc) {
+        core::Project p = bench::layered_sand_clay();
+        const std::vector<core::Layer> kinds = p.layers;
+        p.layers.clear();
+        for (int i = 0; i < layers; ++i) {
+            core::Layer l = kinds[static_cast<std::size_t>(i) % kinds.size()];
+            l.name = "Layer " + std::to_string(i + 1);
+            l.thickness = 0.02;
+            p.layers.push_back(std::move(l));
+        }
+        doc.replace(std::move(p));
+    });
+    // The report's child is the console program beside this one, which
+    // has the program's own --export-worker entry.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    reports::detail::set_worker_executable((self.parent_path().parent_path() / "bin" / "kelvara-cli").string());
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const core::Map args{{"path", core::Value(folder + "/r.pdf")}};
+    bench::WindowHold hold;
+    double held = 0.0;
+    for (auto _ : st) {
+        core::Value reply;
+        hold.measure([&] { reply = ui::live::run_window_tool(w.win.services(), "kelvara_export", args, ::getpid(),
+                                                              {folder}); });
+        if (!reply.is_map() || !core::truthy(*reply.get("ok"))) {
+            st.SkipWithError(("the export failed: " + core::to_json(reply)).c_str());
+            return;
+        }
+        held = std::max(held, hold.longest_ms());
+    }
+    st.counters["held_ms"] = held;
+}
+
 }  // namespace
+
+BENCHMARK(BM_window_export_pdf_behind)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_window_export_behind)
     ->ArgsProduct({{1000, 8500}, {0, 1, 2}})
