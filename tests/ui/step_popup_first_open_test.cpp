@@ -19,6 +19,7 @@
 
 #include "loading_panel_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/canvas/canvas_view.h"
 #include "ui/common/steps.h"
 #include "ui/document/project_document.h"
 #include "ui/main_window/column_measure.h"
@@ -190,6 +191,45 @@ TEST_F(StepPopupFirstOpen, DrawsThe3dViewAtEverySwitchAndThePlotChoiceAnew) {
     win.document().update_results([](document::Results& r) { r.kinds = std::vector<std::string>{"moment"}; });
     win.set_active(Step::geometry, false);
     EXPECT_EQ(win.view().draws(), before + 1);
+}
+
+// Counts the paints of one widget.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget& widget) { widget.installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
+// A key on a step's button draws the step and has the button repaint the
+// window at once, the new drawing with it; the scene's notice of that
+// drawing, posted for the next turn, painted the canvas a second time,
+// half a second more on 5,000 layers. One drawing, one paint.
+TEST_F(StepPopupFirstOpen, ADrawingPaintedAtOnceIsNotPaintedAgain) {
+    load(grown_example("layered_sand_clay.kelv", 300));
+    win.set_active(Step::loading, false);
+    settle_first_open();
+    QWidget& canvas = *win.view().canvas()->viewport();
+    for (const Step step : {Step::geometry, Step::loading}) {
+        SCOPED_TRACE(common::step_index(step));
+        win.document().update_results([](document::Results&) {});
+        const Paints paints(canvas);
+        win.set_active(step, false);
+        // As the step's button repaints itself on its key: the window's
+        // other changes are painted with it.
+        win.frame().step_buttons.at(common::step_slot(step))->repaint();
+        ASSERT_EQ(paints.count(), 1);
+        settle_first_open();
+        EXPECT_EQ(paints.count(), 1);
+    }
 }
 
 // Every table of every step pop-up, on each example and on one grown past

@@ -8,6 +8,8 @@
 #include <string>
 
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -145,6 +147,16 @@ void ViewState::rotate_3d(double dx, double dy) {
 }
 
 void ViewState::draw() {
+    draw_picture();
+    // The scene tells its views of the new drawing in a call posted for
+    // the next turn: a paint made meanwhile (the one a button makes of
+    // the window as a key presses it) shows the new drawing already, and
+    // the notice would paint the canvas a second time, on thousands of
+    // layers many frames' worth each. The views take it now.
+    QCoreApplication::sendPostedEvents(scene_.get(), QEvent::MetaCall);
+}
+
+void ViewState::draw_picture() {
     ++draws_;
     shown_.reset();
     canvas_->model_3d = showing_3d_;

@@ -93,6 +93,8 @@ public:
 
 private:
     void build_switch(FrameWidgets& frame);
+    // The drawing itself, the 3D view's or the active step's picture.
+    void draw_picture();
     // What every drawing of the canvas reads: the document's project and
     // results, the active step, the camera and the view's facts.
     drawing::canvas::DrawInput drawing_input() const;
