@@ -10,6 +10,7 @@
 #include "core/solver/band.h"
 #include "core/solver/diagnostics.h"
 #include "core/solver/edge_response.h"
+#include "core/solver/finite.h"
 #include "core/solver/side_resistance.h"
 #include "core/solver/tip_secant.h"
 
@@ -266,18 +267,6 @@ struct DeflectionLimit {
     double bound = 0.0;
     bool grace_rule = false;
 };
-
-// Whether no entry is NaN or infinite, in one sweep without an early exit,
-// which the compiler vectorises: a double is not finite exactly when its
-// exponent bits are all set, and only then does one more in the exponent's
-// last place carry into the sign bit. The node that is not finite is
-// looked for only when there is one.
-bool finite_throughout(const double* v, std::size_t n) {
-    constexpr std::uint64_t EXPONENT = 0x7ff0000000000000ULL, EXPONENT_ONE = 1ULL << 52, SIGN = 1ULL << 63;
-    std::uint64_t carries = 0;
-    for (std::size_t i = 0; i < n; ++i) carries |= (std::bit_cast<std::uint64_t>(v[i]) & EXPONENT) + EXPONENT_ONE;
-    return (carries & SIGN) == 0;
-}
 
 // Takes the pass's deflections into y_new; false, with the solve stopped as
 // singular at the first node that is not finite, when one is not.
