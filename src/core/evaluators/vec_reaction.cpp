@@ -138,7 +138,10 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         if (es_hold[m] > 0.0) hold_nodes.push_back(static_cast<std::int64_t>(m));
     has_hold = !hold_nodes.empty();
     nb_kernels = snb_enabled();
-    if (!nb_kernels) return;
+    if (!nb_kernels) {
+        hold_nodes_unpacked = hold_nodes;
+        return;
+    }
     auto add_entry = [&](std::int64_t m, bool two_branch, VecModel md, const detail::VecRow& row, VecModel md_up,
                       const detail::VecRow& row_up) {
         packed_idx.push_back(m);
@@ -154,6 +157,10 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
     for (const AsymGroup& g : asym_groups)
         for (std::size_t i = 0; i < g.idx.size(); ++i)
             add_entry(g.idx[i], true, g.model, column_row(g.prm, i), g.model_up, column_row(g.prm_up, i));
+    std::vector<bool> packed(n, false);
+    for (const std::int64_t m : packed_idx) packed[static_cast<std::size_t>(m)] = true;
+    for (const std::int64_t m : hold_nodes)
+        if (!packed[static_cast<std::size_t>(m)]) hold_nodes_unpacked.push_back(m);
 }
 
 void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
@@ -296,8 +303,11 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
         const detail::NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
         Es[m] = detail::secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
     }
+    // The grouped path leaves the hold to this step; the compiled kernel
+    // has applied it to its own nodes.
     if (has_hold)
-        kernels::apply_es_hold(hold_nodes, yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+        kernels::apply_es_hold(nb_kernels ? hold_nodes_unpacked : hold_nodes, yrel, Es, es_hold, es_hold_val,
+                               es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
 }
 
 void SoilModulusEvaluator::tagged_es(std::span<const double> yrel, std::span<double> Es) const {
