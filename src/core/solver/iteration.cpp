@@ -58,23 +58,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// The largest magnitude, as std::max over them from 0.0 (a NaN never
-// wins). The magnitudes are never -0.0 and equal ones have equal bits, so
-// two running maxima over alternate entries give the same result; kept out
-// of line so that they stay in registers (inlined, the running maximum was
-// kept on the stack, a store and a load per node).
-[[gnu::noinline]] double largest_magnitude(const std::vector<double>& v) {
-    double top0 = 0.0, top1 = 0.0;
-    std::size_t i = 0;
-    for (; i + 1 < v.size(); i += 2) {
-        const double a0 = std::fabs(v[i]), a1 = std::fabs(v[i + 1]);
-        if (top0 < a0) top0 = a0;
-        if (top1 < a1) top1 = a1;
-    }
-    if (i < v.size() && top0 < std::fabs(v[i])) top0 = std::fabs(v[i]);
-    return top0 < top1 ? top1 : top0;
-}
-
 double dot(const std::vector<double>& a, const std::vector<double>& b) {
     double s = 0.0;
     for (std::size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
@@ -268,12 +251,30 @@ struct DeflectionLimit {
     bool grace_rule = false;
 };
 
-// Takes the pass's deflections into y_new; false, with the solve stopped as
-// singular at the first node that is not finite, when one is not.
-bool take_solution(SolveContext& s) {
+// Takes the pass's deflections into y_new, with their largest magnitude
+// (the largest |y| from 0.0) and each node's change from y_real into
+// dy_abs, in one sweep over the nodes; false, with the solve stopped as
+// singular at the first node that is not finite, when one is not. Equal
+// magnitudes have equal bits, so the running maximum of the sweep is the
+// largest magnitude whatever order it meets them in.
+bool take_solution(SolveContext& s, double& ymax_abs) {
     const std::size_t n = s.y_real.size();
-    std::copy(s.u.begin() + 2, s.u.begin() + 2 + static_cast<std::ptrdiff_t>(n), s.y_new.begin());
-    if (finite_throughout(s.y_new.data(), n)) return true;
+    const double* const u = s.u.data() + 2;
+    const double* const y_real = s.y_real.data();
+    double* const y_new = s.y_new.data();
+    double* const dy_abs = s.dy_abs.data();
+    std::uint64_t carries = 0;
+    double top = 0.0;
+    for (std::size_t m = 0; m < n; ++m) {
+        const double y = u[m];
+        y_new[m] = y;
+        carries |= finite_carry(y);
+        const double a = std::fabs(y);
+        top = top < a ? a : top;
+        dy_abs[m] = std::fabs(y - y_real[m]);
+    }
+    ymax_abs = top;
+    if ((carries & FINITE_SIGN) == 0) return true;
     for (std::size_t m = 0; m < n; ++m)
         if (!std::isfinite(s.y_new[m])) {
             stop_singular(s.st, static_cast<std::int64_t>(m) + 2, NaN);
@@ -304,9 +305,8 @@ struct PassChange {
     std::int64_t row;
 };
 
-PassChange measure_change(SolveContext& s) {
+PassChange measure_change(const SolveContext& s) {
     const std::size_t n = s.y_real.size();
-    for (std::size_t m = 0; m < n; ++m) s.dy_abs[m] = std::fabs(s.y_new[m] - s.y_real[m]);
     const auto [dmax, kmax] = largest_entry(s.dy_abs.data(), n);
     return {dmax, static_cast<std::int64_t>(kmax) + 2};
 }
@@ -451,8 +451,8 @@ void iterate(SolveContext& s) {
     for (std::int64_t it = 1; it <= a.max_iter; ++it) {
         st.it = it;
         if (!assemble_and_solve(s)) return;
-        if (!take_solution(s)) return;
-        const double ymax_abs = largest_magnitude(s.y_new);
+        double ymax_abs = 0.0;
+        if (!take_solution(s, ymax_abs)) return;
         const bool r9 = limit_broken(st, lim, it, s.y_new[0], ymax_abs);
         const PassChange change = measure_change(s);
         // A runaway deflection is excessive whatever the limit: after the
