@@ -151,6 +151,14 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         packed_P.insert(packed_P.end(), row.begin(), row.end());
         packed_P_up.insert(packed_P_up.end(), row_up.begin(), row_up.end());
     };
+    // Sized once: the rows were grown entry by entry, copied at each growth.
+    std::size_t n_packed = 0;
+    for (const Group& g : plain_groups) n_packed += g.idx.size();
+    for (const AsymGroup& g : asym_groups) n_packed += g.idx.size();
+    for (auto* t : {&packed_idx, &packed_code, &packed_code_up}) t->reserve(n_packed);
+    packed_asym.reserve(n_packed);
+    packed_P.reserve(n_packed * VEC_ROW_LEN);
+    packed_P_up.reserve(n_packed * VEC_ROW_LEN);
     for (const Group& g : plain_groups)
         for (std::size_t i = 0; i < g.idx.size(); ++i)
             add_entry(g.idx[i], false, g.model, column_row(g.prm, i), VecModel::zero, detail::VecRow{});
