@@ -251,6 +251,45 @@ struct DeflectionLimit {
     bool grace_rule = false;
 };
 
+// The sweep of take_solution over raw arrays: the deflections copied out
+// of the solution, their exponent carries (see finite.h), their largest
+// magnitude from 0.0 and each node's change. Out of line and on pointers
+// that alias nothing, so that the running values stay in registers
+// (inlined, the running maximum was kept on the stack, a store and a load
+// per node) and the loop vectorises.
+struct SolutionSweep {
+    std::uint64_t carries;
+    double top;
+};
+
+[[gnu::noinline]] SolutionSweep sweep_solution(const double* __restrict u, const double* __restrict y_real,
+                                               double* __restrict y_new, double* __restrict dy_abs, std::size_t n) {
+    std::uint64_t carries = 0;
+    // Four running maxima over every fourth node keep the chain of
+    // comparisons short.
+    double top[4] = {0.0, 0.0, 0.0, 0.0};
+    std::size_t m = 0;
+    for (; m + 4 <= n; m += 4)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double y = u[m + k];
+            y_new[m + k] = y;
+            carries |= finite_carry(y);
+            const double a = std::fabs(y);
+            top[k] = top[k] < a ? a : top[k];
+            dy_abs[m + k] = std::fabs(y - y_real[m + k]);
+        }
+    for (; m < n; ++m) {
+        const double y = u[m];
+        y_new[m] = y;
+        carries |= finite_carry(y);
+        const double a = std::fabs(y);
+        top[0] = top[0] < a ? a : top[0];
+        dy_abs[m] = std::fabs(y - y_real[m]);
+    }
+    const double top01 = top[0] < top[1] ? top[1] : top[0], top23 = top[2] < top[3] ? top[3] : top[2];
+    return {carries, top01 < top23 ? top23 : top01};
+}
+
 // Takes the pass's deflections into y_new, with their largest magnitude
 // (the largest |y| from 0.0) and each node's change from y_real into
 // dy_abs, in one sweep over the nodes; false, with the solve stopped as
@@ -259,22 +298,9 @@ struct DeflectionLimit {
 // largest magnitude whatever order it meets them in.
 bool take_solution(SolveContext& s, double& ymax_abs) {
     const std::size_t n = s.y_real.size();
-    const double* const u = s.u.data() + 2;
-    const double* const y_real = s.y_real.data();
-    double* const y_new = s.y_new.data();
-    double* const dy_abs = s.dy_abs.data();
-    std::uint64_t carries = 0;
-    double top = 0.0;
-    for (std::size_t m = 0; m < n; ++m) {
-        const double y = u[m];
-        y_new[m] = y;
-        carries |= finite_carry(y);
-        const double a = std::fabs(y);
-        top = top < a ? a : top;
-        dy_abs[m] = std::fabs(y - y_real[m]);
-    }
-    ymax_abs = top;
-    if ((carries & FINITE_SIGN) == 0) return true;
+    const SolutionSweep w = sweep_solution(s.u.data() + 2, s.y_real.data(), s.y_new.data(), s.dy_abs.data(), n);
+    ymax_abs = w.top;
+    if ((w.carries & FINITE_SIGN) == 0) return true;
     for (std::size_t m = 0; m < n; ++m)
         if (!std::isfinite(s.y_new[m])) {
             stop_singular(s.st, static_cast<std::int64_t>(m) + 2, NaN);
