@@ -114,15 +114,25 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
     es_max_up.assign(n, VEC_REACTION_INF);
     for (auto* t : {&es_hold, &es_hold_val, &es_hold_val_up, &es_line, &es_line_scaled, &es_tiny, &es_tiny_up})
         t->assign(n, 0.0);
+    // Nodes of one depth range share one solver view of their info: the
+    // entries found in a view, and the keys made of them, serve the nodes
+    // after it that have the same view.
+    const Map* last_view = nullptr;
+    detail::SeedEntries entries;
+    detail::NodeKeys k{};
     for (std::size_t m = 0; m < n; ++m) {
         const pycurves::PyCurve& c = curves[m];
-        const detail::SeedEntries entries = detail::seed_entries(c);
+        const Map* view = &pycurves::solver_view(c.info);
+        if (view != last_view) {
+            entries = detail::seed_entries(c);
+            k = detail::node_keys(entries);
+            last_view = view;
+        }
         es_small[m] = detail::init_es(c, entries, 0.0001);
         es_tiny[m] = c.es(TINY_Y * 0.1);
         // A curve of one branch reads it at the magnitude of y whatever its
         // sign: the secant below the pile's axis is the one above.
         es_tiny_up[m] = c.p_up_of_y ? c.es((-TINY_Y) * 0.1) : es_tiny[m];
-        const detail::NodeKeys k = detail::node_keys(entries);
         es_max[m] = k.es_max;
         es_max_up[m] = k.es_max_up;
         es_hold[m] = k.es_hold;
