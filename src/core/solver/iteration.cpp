@@ -251,22 +251,14 @@ struct DeflectionLimit {
     bool grace_rule = false;
 };
 
-// The sweep of take_solution over raw arrays: the deflections copied out
-// of the solution, their exponent carries (see finite.h), their largest
-// magnitude from 0.0 and each node's change. Out of line and on pointers
+// The sweep of take_solution (iteration.h). Out of line and on pointers
 // that alias nothing, so that the running values stay in registers
 // (inlined, the running maximum was kept on the stack, a store and a load
-// per node) and the loop vectorises.
-struct SolutionSweep {
-    std::uint64_t carries;
-    double top;
-};
-
-[[gnu::noinline]] SolutionSweep sweep_solution(const double* __restrict u, const double* __restrict y_real,
-                                               double* __restrict y_new, double* __restrict dy_abs, std::size_t n) {
+// per node); four running maxima over every fourth node keep the chain of
+// comparisons short.
+[[gnu::noinline]] SolutionSweep sweep_impl(const double* __restrict u, const double* __restrict y_real,
+                                           double* __restrict y_new, double* __restrict dy_abs, std::size_t n) {
     std::uint64_t carries = 0;
-    // Four running maxima over every fourth node keep the chain of
-    // comparisons short.
     double top[4] = {0.0, 0.0, 0.0, 0.0};
     std::size_t m = 0;
     for (; m + 4 <= n; m += 4)
@@ -287,7 +279,7 @@ struct SolutionSweep {
         dy_abs[m] = std::fabs(y - y_real[m]);
     }
     const double top01 = top[0] < top[1] ? top[1] : top[0], top23 = top[2] < top[3] ? top[3] : top[2];
-    return {carries, top01 < top23 ? top23 : top01};
+    return {(carries & FINITE_SIGN) == 0, top01 < top23 ? top23 : top01};
 }
 
 // Takes the pass's deflections into y_new, with their largest magnitude
@@ -300,7 +292,7 @@ bool take_solution(SolveContext& s, double& ymax_abs) {
     const std::size_t n = s.y_real.size();
     const SolutionSweep w = sweep_solution(s.u.data() + 2, s.y_real.data(), s.y_new.data(), s.dy_abs.data(), n);
     ymax_abs = w.top;
-    if ((w.carries & FINITE_SIGN) == 0) return true;
+    if (w.finite) return true;
     for (std::size_t m = 0; m < n; ++m)
         if (!std::isfinite(s.y_new[m])) {
             stop_singular(s.st, static_cast<std::int64_t>(m) + 2, NaN);
@@ -457,6 +449,10 @@ bool stagnated(SolveContext& s) {
 }
 
 }  // namespace
+
+SolutionSweep sweep_solution(const double* u, const double* y_real, double* y_new, double* dy_abs, std::size_t n) {
+    return sweep_impl(u, y_real, y_new, dy_abs, n);
+}
 
 void iterate(SolveContext& s) {
     const SolveArgs& a = *s.args;
