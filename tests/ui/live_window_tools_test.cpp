@@ -234,7 +234,9 @@ TEST_F(WindowToolsTest, BoxesRaisedDuringACallComeBackWithTheReplyNotOnScreen) {
     std::ofstream(path_of("broken.kelv")) << "{\"pile_total_length\": \"long\"}";
     const core::Value reply = call("kelvara_project", {{"action", "open"}, {"path", path_of("broken.kelv")}});
     EXPECT_EQ(*reply.get("ok"), core::Value(false));
-    EXPECT_EQ(reply.get("error")->as_text(), "The project was not opened (see the message box).");
+    // The refusal is the console's for the same file, not a pointer to a box
+    // nobody at the pipe sees.
+    EXPECT_EQ(reply.get("error")->as_text(), "Invalid project data:\npile_total_length: a finite number is required");
     const core::Value* messages = reply.get("window_messages");
     ASSERT_NE(messages, nullptr) << core::to_json(reply);
     ASSERT_EQ(messages->as_list().size(), 1u);

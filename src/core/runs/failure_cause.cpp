@@ -111,7 +111,6 @@ private:
     // The same lateral loads without the axial load.
     std::optional<FailureCause> without_axial(const PileHeadLoad& load, const LoadCaseResult* lower) {
         const LoadCaseResult& free = unloaded(load);
-        if (free.solve.abort_reason == "not_run") return std::nullopt;
         const std::optional<solver::MomentOverCapacity>& peak = free.solve.peak_moment;
         if (!solved(free)) {
             if (const std::optional<solver::MomentOverCapacity>& over = free.solve.over_capacity)
@@ -142,11 +141,13 @@ private:
     }
 
     // The case of the same lateral loads without the axial load: the run's
-    // own where it has one, else solved once.
+    // own where it ran one, else solved once. A case the user switched off
+    // is no state of the pile.
     const LoadCaseResult& unloaded(const PileHeadLoad& load) {
         for (const LoadCaseResult& other : results_)
-            if (const PileHeadLoad* o = load_of(proj_, other);
-                o != nullptr && other.axial == 0.0 && same_lateral_loads(*o, load))
+            if (const PileHeadLoad* o = load_of(proj_, other); o != nullptr && other.axial == 0.0 &&
+                                                                 other.solve.abort_reason != "not_run" &&
+                                                                 same_lateral_loads(*o, load))
                 return other;
         for (const auto& [l, r] : unloaded_)
             if (same_lateral_loads(l, load)) return r;

@@ -441,9 +441,11 @@ bool stagnated(SolveContext& s) {
     } else if (a.stagnation_brake && it - st.best_it >= window) {
         return true;
     } else if (it - st.best_it >= HOLD_PIN_WINDOW) {
-        // Nodes flipping across the edge of their hold band keep such a
-        // solve from settling.
+        // Nodes flipping across the edge of their hold band, or crawling
+        // along a flat run of their moment-curvature law, keep such a solve
+        // from settling.
         s.ev->hold_pin(s.yrel, s.Es);
+        s.ev->cross_flat_runs();
     }
     return false;
 }

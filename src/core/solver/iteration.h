@@ -44,6 +44,10 @@ public:
     // Updates R in place from the curvatures of u; the largest relative change.
     virtual double update_ei(const std::vector<double>& u, const std::vector<double>& y_real, std::vector<double>& R,
                              double h2, double ei_relax) = 0;
+    // The iteration has stalled: nodes crawling along a flat run of their
+    // moment-curvature law are carried across it from the next update on
+    // (core/evaluators/flat_run.h).
+    virtual void cross_flat_runs() {}
     // The whole loop runs on the packed kernel tables (the compiled path).
     virtual bool kernel_path() const = 0;
     // The hold-band edge rule (core/evaluators/hold_edge.h). The iteration

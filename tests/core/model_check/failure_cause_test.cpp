@@ -142,6 +142,35 @@ TEST(FailureCause, PastTheLastSolvedAxialLoadEverySectionKindBucklesAndALateralO
     }
 }
 
+// A case past the pipe's critical load with no solved lower axial load
+// beside it is judged by its lateral loads without the axial load, solved
+// for the judgement. The project's own case of those loads without axial
+// load, switched off, is no state of the pile: an earlier build took its
+// "not run" for the judgement's and told no cause.
+TEST(FailureCause, ACaseSwitchedOffIsNoStateOfThePileButItsLoadsAreSolvedForTheJudgement) {
+    for (const bool unloaded_listed : {false, true}) {
+        SCOPED_TRACE(unloaded_listed ? "the unloaded case listed, not run" : "no unloaded case");
+        Project p = critical_fixture("pipe16_soft_clay.json");
+        p.pile_head_above_ground = 240.0;
+        sweep_axial(p, 5000.0, {1200000.0});
+        if (unloaded_listed) {
+            PileHeadLoad off = p.pile_head_loads.front();
+            off.axial = 0.0;
+            off.run_analysis = false;
+            p.pile_head_loads.insert(p.pile_head_loads.begin(), off);
+        }
+        const runs::RunAllResult r = runs::run_all(p);
+        const LoadCaseResult& lc = r.results.back();
+        ASSERT_FALSE(lc.solve.converged && lc.solve.abort_reason.empty()) << "the case has no solution";
+        const std::optional<solver::FailureCause> cause = runs::cause_of(lc);
+        ASSERT_TRUE(cause.has_value()) << told(r.results, lc, p);
+        EXPECT_EQ(cause->kind, Kind::buckling);
+        const std::string text = told(r.results, lc, p);
+        EXPECT_TRUE(holds(text, "without it the same lateral loads solve with a largest moment of")) << text;
+        EXPECT_FALSE(holds(text, "overloaded in bending")) << text;
+    }
+}
+
 // The pipe of the soft clay example in stiff clay without free water under a
 // rotational-spring head, 500 kN of shear and 6,000 kN of axial load: at
 // its 500-iteration limit it is still converging, and with 1,000
