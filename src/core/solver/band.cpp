@@ -6,31 +6,21 @@
 #include <cstring>
 #include <string>
 
+#include "core/solver/band_lu.h"
 #include "core/solver/finite.h"
-#include "core/solver/lapack.h"
 
 namespace kelvara::core::solver {
-
-namespace {
-
-int call_dgbsv(int M, double* work_ab, int* ipiv, double* x) {
-    const int kl = KL, ku = KU, nrhs = 1, ldab = LDAB, ldb = M;
-    int info = 0;
-    dgbsv_(&M, &kl, &ku, &nrhs, work_ab, &ldab, ipiv, x, &ldb, &info);
-    return info;
-}
-
-}  // namespace
 
 int solve_band(int M, const double* ab, const double* rhs, double* work_ab, int* ipiv, double* x) {
     const std::size_t nab = static_cast<std::size_t>(M) * LDAB;
     // The factorisation overwrites its band; the caller's stays as it was
     // assembled, for the diagnostics. The test sweeps the whole band and
-    // the right-hand side, fill-in rows included, before LAPACK sees them.
+    // the right-hand side, fill-in rows included, before the factorisation
+    // sees them.
     const bool band_finite = detail::copy_finite(ab, work_ab, nab);
     if (!band_finite || !detail::finite_throughout(rhs, static_cast<std::size_t>(M))) return BAND_NONFINITE;
     std::memcpy(x, rhs, static_cast<std::size_t>(M) * sizeof(double));
-    const int info = call_dgbsv(M, work_ab, ipiv, x);
+    const int info = detail::band_lu_solve(M, work_ab, ipiv, x);
     if (info > 0) return BAND_SINGULAR;
     if (info < 0) return BAND_BAD_ARGUMENT;
     return BAND_OK;
@@ -64,7 +54,7 @@ std::vector<double> detail::band_solve_dense(const DenseMatrix& A, const std::ve
         throw ValueError("array must not contain infs or NaNs");
     std::vector<int> ipiv(static_cast<std::size_t>(M));
     std::vector<double> x(rhs);
-    const int info = call_dgbsv(M, ab.data(), ipiv.data(), x.data());
+    const int info = detail::band_lu_solve(M, ab.data(), ipiv.data(), x.data());
     if (info > 0) throw LinAlgError("singular matrix");
     if (info < 0)
         throw ValueError("illegal value in " + std::to_string(-info) + "-th argument of internal gbsv/gtsv");
