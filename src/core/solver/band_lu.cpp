@@ -44,11 +44,11 @@ void clear_first_fill_in(double* ab, int M) {
         for (int i = KV - j; i < KL; ++i) column(ab, j)[i] = 0.0;
 }
 
-// Swaps the pivot row into column j's diagonal across columns j to last.
-void swap_rows(double* ab, int j, int pivot, int last) {
-    double* a = column(ab, j) + KV + pivot;
-    double* b = column(ab, j) + KV;
-    for (int k = 0; k <= last - j; ++k) std::swap(a[k * ROW_STEP], b[k * ROW_STEP]);
+// Swaps row j + pivot with row j across columns `from` to last.
+void swap_rows(double* ab, int j, int pivot, int from, int last) {
+    double* a = column(ab, from) + KV - (from - j) + pivot;
+    double* b = column(ab, from) + KV - (from - j);
+    for (int k = 0; k <= last - from; ++k) std::swap(a[k * ROW_STEP], b[k * ROW_STEP]);
 }
 
 // The rank-one update of the columns `from` to last by column j's km
@@ -74,7 +74,7 @@ int factor_short_column(double* ab, int* ipiv, int M, int j, int& last) {
     ipiv[j] = pivot + j + 1;
     if (col[KV + pivot] == 0.0) return j + 1;
     last = std::max(last, std::min(j + KU + pivot, M - 1));
-    if (pivot != 0) swap_rows(ab, j, pivot, last);
+    if (pivot != 0) swap_rows(ab, j, pivot, j, last);
     if (km == 0) return 0;
     const double reciprocal = 1.0 / col[KV];
     for (int i = 1; i <= km; ++i) col[KV + i] = reciprocal * col[KV + i];
@@ -94,44 +94,49 @@ Candidates candidates_in(const double* ab, int j) {
     return c;
 }
 
-// One column of full height whose pivot is row j + P, P fixed so that the
-// candidates stay in registers; returns the next column's candidates.
-template <int P>
-Candidates factor_full_column(double* ab, int M, int j, int& last, Candidates c) {
-    last = std::max(last, std::min(j + KU + P, M - 1));
-    if constexpr (P != 0) {
-        swap_rows(ab, j, P, last);
-        std::swap(c[0], c[P]);
-    }
+// The entry of v at `pivot` and v with its first entry and that one
+// interchanged, by selection rather than by a branch on the pivot, whose
+// row changes from column to column in ways no predictor follows.
+template <std::size_t N>
+double interchange(std::array<double, N>& v, int pivot) {
+    double chosen = v[0];
+    for (int i = 1; i <= KL; ++i) chosen = i == pivot ? v[static_cast<std::size_t>(i)] : chosen;
+    for (int i = 1; i <= KL; ++i) v[static_cast<std::size_t>(i)] = i == pivot ? v[0] : v[static_cast<std::size_t>(i)];
+    v[0] = chosen;
+    return chosen;
+}
+
+// One column of full height with its pivot in row j + pivot: the
+// interchange, the multipliers and the update of the next column are done
+// on registers, the next column's candidates returned; the columns after
+// it are interchanged and updated in memory.
+Candidates factor_full_column(double* ab, int M, int j, int pivot, int& last, Candidates c) {
+    last = std::max(last, std::min(j + KU + pivot, M - 1));
     double* col = column(ab, j);
-    const double reciprocal = 1.0 / c[0];
+    double* next = column(ab, j + 1) + KV;
+    // Column j + 1's rows j to j + KL + 1.
+    std::array<double, KL + 2> q;
+    for (int i = 0; i <= KL + 1; ++i) q[static_cast<std::size_t>(i)] = next[i - 1];
+    const double reciprocal = 1.0 / interchange(c, pivot);
+    const double pivot_row = interchange(q, pivot);
+    if (pivot != 0) swap_rows(ab, j, pivot, j + 2, last);
+    col[KV] = c[0];
     std::array<double, KL> m;
     for (int i = 0; i < KL; ++i) {
         m[i] = reciprocal * c[i + 1];
         col[KV + 1 + i] = m[i];
     }
-    double* next = column(ab, j + 1) + KV;
-    Candidates n = candidates_in(ab, j + 1);
-    const double pivot_row = next[-1];
-    if (pivot_row != 0.0) {
-        const double scale = -1.0 * pivot_row;
-        for (int i = 0; i < KL; ++i) {
-            n[i] = n[i] + m[i] * scale;
-            next[i] = n[i];
-        }
+    const double scale = -1.0 * pivot_row;
+    Candidates n;
+    for (int i = 0; i < KL; ++i) {
+        const double updated = q[i + 1] + m[i] * scale;
+        n[i] = pivot_row == 0.0 ? q[i + 1] : updated;
     }
+    n[KL] = q[KL + 1];
+    next[-1] = pivot_row;
+    for (int i = 0; i < KL; ++i) next[i] = n[i];
     update_columns(ab, j, KL, j + 2, last);
     return n;
-}
-
-Candidates factor_full_column(double* ab, int M, int j, int pivot, int& last, const Candidates& c) {
-    switch (pivot) {
-        case 0: return factor_full_column<0>(ab, M, j, last, c);
-        case 1: return factor_full_column<1>(ab, M, j, last, c);
-        case 2: return factor_full_column<2>(ab, M, j, last, c);
-        case 3: return factor_full_column<3>(ab, M, j, last, c);
-        default: return factor_full_column<4>(ab, M, j, last, c);
-    }
 }
 
 // The elimination with partial pivoting: INFO of the factorisation.
