@@ -47,7 +47,7 @@ Outcome by_band_lu(const BandSystem& s) {
 // a system takes (pivoting, skipped zero entries, signed zeros, overflow).
 enum class Draw { dominant, pivoting, sparse_signed_zeros, huge, tiny_pivots, signed_zero_rhs };
 
-double entry(std::mt19937_64& g, Draw d, bool diagonal) {
+double drawn_entry(std::mt19937_64& g, Draw d, bool diagonal) {
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     const double v = u(g);
     switch (d) {
@@ -72,19 +72,19 @@ BandSystem drawn(int M, Draw d, std::uint64_t seed, bool junk_in_fill_in) {
                  std::vector<double>(static_cast<std::size_t>(M), 0.0)};
     for (int j = 0; j < M; ++j)
         for (int i = std::max(0, j - KU); i < std::min(M, j + KL + 1); ++i)
-            s.ab[static_cast<std::size_t>(j) * LDAB + KD + i - j] = entry(g, d, i == j);
+            s.ab[static_cast<std::size_t>(j) * LDAB + KD + i - j] = drawn_entry(g, d, i == j);
     if (junk_in_fill_in)
         for (int j = 0; j < M; ++j)
             for (int r = 0; r < KL; ++r) s.ab[static_cast<std::size_t>(j) * LDAB + r] = 7.0 + r + j;
     for (double& b : s.rhs) {
         if (d == Draw::huge) {
-            b = 1e300 * entry(g, Draw::dominant, false);
+            b = 1e300 * drawn_entry(g, Draw::dominant, false);
         } else if (d == Draw::signed_zero_rhs) {
             // Mostly zeros of either sign: the substitutions skip a zero
             // entry rather than add its products, which would turn -0 to +0.
-            b = g() % 8 == 0 ? entry(g, Draw::dominant, false) : (g() % 2 == 0 ? 0.0 : -0.0);
+            b = g() % 8 == 0 ? drawn_entry(g, Draw::dominant, false) : (g() % 2 == 0 ? 0.0 : -0.0);
         } else {
-            b = entry(g, d, false);
+            b = drawn_entry(g, d, false);
         }
     }
     return s;
@@ -99,7 +99,7 @@ BandSystem with_zero_column(int M, int k) {
     return s;
 }
 
-std::vector<BandSystem> table() {
+std::vector<BandSystem> band_lu_table() {
     std::vector<BandSystem> t;
     for (const Draw d : {Draw::dominant, Draw::pivoting, Draw::sparse_signed_zeros, Draw::huge, Draw::tiny_pivots,
                          Draw::signed_zero_rhs})
@@ -122,7 +122,7 @@ void expect_same_bits(const std::vector<double>& a, const std::vector<double>& b
 // small for their reciprocal, or meet an exact zero pivot.
 TEST(BandLu, MatchesTheLibrarySolveBitForBit) {
     int singular = 0, overflowed = 0;
-    for (const BandSystem& s : table()) {
+    for (const BandSystem& s : band_lu_table()) {
         const Outcome lib = by_library(s), own = by_band_lu(s);
         EXPECT_EQ(own.info, lib.info) << s.label;
         EXPECT_EQ(own.ipiv, lib.ipiv) << s.label;
