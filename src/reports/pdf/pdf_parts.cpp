@@ -12,6 +12,7 @@
 #include <mutex>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -393,7 +394,19 @@ PartsDrawn PartCrew::draw(const layout::Paginated& paged) {
         return PartsDrawn{.joined = false};
     }
     out.bytes = std::move(joined.bytes);
+    retire(std::move(files));
     return out;
+}
+
+void PartCrew::retire(std::vector<file::MendedPdf> files) {
+    // The objects qpdf read from the parts take longer to free than the
+    // joined file takes to be written out, which the user waits for: they
+    // are freed meanwhile, on a thread of their own, or here where none is
+    // to be had.
+    try {
+        retiring_ = std::jthread([retired = std::move(files)]() mutable { retired.clear(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 std::vector<layout::Item> PartCrew::items_on(QPaintDevice& device) const {

@@ -143,6 +143,7 @@ private:
     struct Part;
     void work(Part& part);
     void release(const layout::Paginated* paged);
+    void retire(std::vector<file::MendedPdf> files);
 
     const ReportPlan& plan_;
     PartSetting setting_;
@@ -156,6 +157,7 @@ private:
     struct Phase;
     std::unique_ptr<Phase> phase_;
     std::vector<std::jthread> threads_;
+    std::jthread retiring_;  // frees the joined parts' files
 };
 
 }  // namespace kelvara::reports::pdf::detail
