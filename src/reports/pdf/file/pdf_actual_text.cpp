@@ -161,6 +161,9 @@ struct TextObject {
     bool marked = false;
 };
 
+// The text objects of a page's `tokens`, whose glyphs' codes are views of
+// the tokens: they are read while the tokens stand.
+std::vector<TextObject> text_objects(std::vector<ContentToken>&&) = delete;
 std::vector<TextObject> text_objects(const std::vector<ContentToken>& tokens) {
     std::vector<TextObject> out;
     for (std::size_t bt = 0; bt < tokens.size(); ++bt) {
@@ -329,7 +332,9 @@ std::size_t mark_header_cells(std::string& content, const std::vector<const Head
         std::size_t at;
         std::string text;
     };
-    const std::vector<TextObject> objects = text_objects(content_tokens(content));
+    // The glyphs' codes are views of the tokens' texts.
+    const std::vector<ContentToken> tokens = content_tokens(content);
+    const std::vector<TextObject> objects = text_objects(tokens);
     std::vector<std::optional<WordGlyphs>> found;
     for (const HeaderCell* cell : cells) found.push_back(last_word_of(objects, *cell));
     std::vector<Insert> inserts;
