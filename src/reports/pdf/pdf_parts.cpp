@@ -8,9 +8,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "config/version.h"
@@ -125,13 +128,80 @@ void set_page(QPdfWriter& writer) {
     writer.setResolution(RESOLUTION_DPI);
 }
 
+namespace {
+
+// Draws the pages of a report each in the engine's pages of its pieces
+// (see pdf_page_layers.h): a table's header row once on a page of its own,
+// taken in by every page it stands on, and what each page draws before and
+// after it on pages of its own.
+class LayeredPages {
+public:
+    LayeredPages(QPainter& painter, layout::ReadingOrderPdfWriter& writer)
+        : painter_(painter), writer_(writer), down_per_unit_(72.0 / writer.resolution()) {}
+
+    void draw(const layout::Page& page, const std::function<const layout::Item&(std::size_t)>& item_at) {
+        std::vector<file::PagePiece> pieces;
+        bool own_open = false;  // the engine's page drawn on is this page's own piece
+        for (const layout::Placement& placed : page) {
+            const layout::Item& item = item_at(placed.item);
+            if (!item.draw) continue;
+            if (item.table_header) {
+                pieces.push_back({layer_of(placed, item), true, placed.y * down_per_unit_});
+                own_open = false;
+                continue;
+            }
+            if (!own_open) pieces.push_back({fresh_page(), false, 0.0});
+            own_open = true;
+            item.draw(painter_, placed.y, placed.from, placed.to);
+        }
+        if (std::none_of(pieces.begin(), pieces.end(), [](const file::PagePiece& p) { return !p.layer; }))
+            pieces.push_back({fresh_page(), false, 0.0});
+        writer_.add_report_page(std::move(pieces));
+    }
+
+private:
+    // A page of the engine's to draw on, begun unless the one drawn on now
+    // holds nothing yet.
+    std::size_t fresh_page() {
+        if (!fresh_) writer_.newPage();
+        fresh_ = false;
+        return writer_.engine_page();
+    }
+    // The header row's layer, drawn at the top of a page of its own the
+    // first time it stands on a page.
+    std::size_t layer_of(const layout::Placement& placed, const layout::Item& item) {
+        const auto key = std::make_tuple(placed.item, placed.from, placed.to);
+        if (const auto found = layers_.find(key); found != layers_.end()) return found->second;
+        const std::size_t page = fresh_page();
+        item.draw(painter_, 0.0, placed.from, placed.to);
+        layers_.emplace(key, page);
+        return page;
+    }
+
+    QPainter& painter_;
+    layout::ReadingOrderPdfWriter& writer_;
+    double down_per_unit_;
+    bool fresh_ = true;  // the engine's page drawn on now holds nothing
+    std::map<std::tuple<std::size_t, double, double>, std::size_t> layers_;
+};
+
+}  // namespace
+
 void draw_pages(QPdfWriter& writer, const layout::Paginated& paged, std::size_t first, std::size_t last,
-                const std::function<const layout::Item&(std::size_t)>& item_at, const std::string& path) {
+                const std::function<const layout::Item&(std::size_t)>& item_at, const std::string& path,
+                bool layered) {
     QPainter painter;
     if (!painter.begin(&writer)) raise_not_written(path);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    layout::ReadingOrderPdfWriter* const into_file = layered ? layout::ReadingOrderPdfWriter::of(painter) : nullptr;
+    std::optional<LayeredPages> layers;
+    if (into_file) layers.emplace(painter, *into_file);
     for (std::size_t p = first; p < last; ++p) {
         check_cancel();
+        if (layers) {
+            layers->draw(paged.pages[p], item_at);
+            continue;
+        }
         if (p > first) writer.newPage();
         for (const layout::Placement& placed : paged.pages[p])
             if (const layout::Item& item = item_at(placed.item); item.draw)
@@ -324,7 +394,19 @@ PartsDrawn PartCrew::draw(const layout::Paginated& paged) {
         return PartsDrawn{.joined = false};
     }
     out.bytes = std::move(joined.bytes);
+    retire(std::move(files));
     return out;
+}
+
+void PartCrew::retire(std::vector<file::MendedPdf> files) {
+    // The objects qpdf read from the parts take longer to free than the
+    // joined file takes to be written out, which the user waits for: they
+    // are freed meanwhile, on a thread of their own, or here where none is
+    // to be had.
+    try {
+        retiring_ = std::jthread([retired = std::move(files)]() mutable { retired.clear(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 std::vector<layout::Item> PartCrew::items_on(QPaintDevice& device) const {

@@ -72,9 +72,13 @@ void set_page(QPdfWriter& writer);
 
 // Draws pages [first, last) of `paged` on `writer`, each placement's item
 // found by `item_at`, testing the cancel request at each page; "PDF was
-// not written" for `path` when the writer cannot be painted on.
+// not written" for `path` when the writer cannot be painted on. Into the
+// report's file, each page is drawn in the pieces its mending makes one
+// page of (see pdf_page_layers.h), unless `layered` is false: then each of
+// the engine's pages is one of the report's.
 void draw_pages(QPdfWriter& writer, const layout::Paginated& paged, std::size_t first, std::size_t last,
-                const std::function<const layout::Item&(std::size_t)>& item_at, const std::string& path);
+                const std::function<const layout::Item&(std::size_t)>& item_at, const std::string& path,
+                bool layered = true);
 
 // What a part's file is made with besides the report.
 struct PartSetting {
@@ -139,6 +143,7 @@ private:
     struct Part;
     void work(Part& part);
     void release(const layout::Paginated* paged);
+    void retire(std::vector<file::MendedPdf> files);
 
     const ReportPlan& plan_;
     PartSetting setting_;
@@ -152,6 +157,7 @@ private:
     struct Phase;
     std::unique_ptr<Phase> phase_;
     std::vector<std::jthread> threads_;
+    std::jthread retiring_;  // frees the joined parts' files
 };
 
 }  // namespace kelvara::reports::pdf::detail

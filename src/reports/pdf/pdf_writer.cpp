@@ -239,6 +239,14 @@ std::unique_ptr<QPdfWriter> make_pdf_writer(file::PdfFileSink* sink) {
     return writer;
 }
 
+// The writer of a report's file into `sink`, with the report's title.
+std::unique_ptr<QPdfWriter> make_report_writer(file::PdfFileSink* sink, const std::string& title) {
+    auto writer = make_pdf_writer(sink);
+    writer->setTitle(QString::fromStdString(title));
+    writer->setCreator(QString::fromUtf8(kelvara::app_name));
+    return writer;
+}
+
 std::unique_ptr<QPdfWriter> make_pdf_writer(const std::string& path) {
     auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(path));
     detail::set_page(*writer);
@@ -323,10 +331,10 @@ void open_output(file::PdfOutputFile& output, const std::string& path) {
 }
 
 // The engine's file that `writer` printed into `sink`, mended and written
-// by qpdf; where qpdf cannot read it, the file as the engine wrote it,
-// counted as left unmended, and logged.
-std::string mended_file(std::unique_ptr<QPdfWriter>& writer, file::PdfFileSink& sink, detail::PartsDrawn& drawn,
-                        const std::string& path) {
+// by qpdf; nothing where qpdf cannot read it, which is counted as left
+// unmended and logged.
+std::optional<std::string> mended_file(std::unique_ptr<QPdfWriter>& writer, file::PdfFileSink& sink,
+                                       detail::PartsDrawn& drawn, const std::string& path) {
     // The file is whole only once the writer is gone.
     writer.reset();
     file::EngineFile engine = sink.take();
@@ -338,14 +346,28 @@ std::string mended_file(std::unique_ptr<QPdfWriter>& writer, file::PdfFileSink& 
     core::log::get("kelvara.reports.pdf")
         ->warn("the PDF could not be mended ({}, at its byte {}): its text layer is left as drawn in {}",
                written.damage->what, written.damage->at, detail::logged_name(path));
-    return one.front().bytes();
+    return std::nullopt;
+}
+
+// The pages as the engine draws them, each on one of its own pages: the
+// file for a reader when the engine's file in pieces cannot be mended.
+std::string unmended_file(const detail::PartCrew& crew, const layout::Paginated& paged, const std::string& title,
+                          const std::string& path) {
+    file::PdfFileSink sink;
+    std::unique_ptr<QPdfWriter> writer = make_report_writer(&sink, title);
+    const std::vector<layout::Item> items = crew.items_on(*writer);
+    detail::draw_pages(*writer, paged, 0, paged.pages.size(),
+                       [&](std::size_t i) -> const layout::Item& { return items[i]; }, path, false);
+    writer.reset();
+    return sink.take().bytes;
 }
 
 // Draws the pages: on this thread when the report is one part or its parts
 // cannot be joined, else on the crew's threads into parts mended there and
 // joined. The file, and what its text layer lacks.
 detail::PartsDrawn draw_report(detail::PartCrew& crew, std::unique_ptr<QPdfWriter>& writer,
-                               const layout::Paginated& paged, file::PdfFileSink& sink, const std::string& path) {
+                               const layout::Paginated& paged, file::PdfFileSink& sink, const std::string& title,
+                               const std::string& path) {
     if (!crew.one_part()) {
         detail::PartsDrawn drawn = crew.draw(paged);
         if (drawn.joined) return drawn;
@@ -359,7 +381,8 @@ detail::PartsDrawn draw_report(detail::PartCrew& crew, std::unique_ptr<QPdfWrite
     detail::PartsDrawn drawn;
     if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get()))
         drawn = detail::words_drawn(*reading);
-    drawn.bytes = mended_file(writer, sink, drawn, path);
+    std::optional<std::string> mended = mended_file(writer, sink, drawn, path);
+    drawn.bytes = mended ? std::move(*mended) : unmended_file(crew, paged, title, path);
     return drawn;
 }
 
@@ -438,9 +461,7 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     sink.set_stand_ins(fonts::box_stand_ins());
     // And one that a font draws above U+FFFF is named by its glyph's outline.
     sink.set_drawn_outlines(layout::drawn_outlines(covered.shown_beyond_bmp));
-    auto writer = make_pdf_writer(&sink);
-    writer->setTitle(QString::fromStdString(title));
-    writer->setCreator(QString::fromUtf8(kelvara::app_name));
+    std::unique_ptr<QPdfWriter> writer = make_report_writer(&sink, title);
     check_cancel();
     if (steps) steps("layout 1");
     // Measured and broken into pages once; the contents rows draw the pages
@@ -457,7 +478,7 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     // that a full disk fails the export instead of leaving a cut-off file.
     file::PdfOutputFile output(path);
     open_output(output, path);
-    detail::PartsDrawn drawn = draw_report(crew, writer, paged, sink, path);
+    detail::PartsDrawn drawn = draw_report(crew, writer, paged, sink, title, path);
     output.write(drawn.bytes);
     drawn.bytes = std::string();
     output.finish();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "api/session/session.h"
+#include "layered_example_fixture.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
@@ -37,8 +38,7 @@ namespace {
 // The layered example with eleven more load cases of growing shear and
 // axial load, every section an export takes unless told, at a fixed hour.
 Report many_cases_report() {
-    auto opened = api::Session::open_file(std::string(KELVARA_TEST_DATA) + "/../../examples/layered_sand_clay.kelv");
-    core::Project project = opened->project();
+    core::Project project = testing::layered_example();
     const core::PileHeadLoad first = project.pile_head_loads.front();
     for (int k = 1; k <= 11; ++k) {
         core::PileHeadLoad load = first;

@@ -54,12 +54,12 @@ std::vector<double> inks(const std::string& command, const std::string& prefix, 
     return out;
 }
 
-struct Script {
+struct InkedScript {
     const char* name;
     const char* words;
 };
 
-const Script SCRIPTS[] = {
+const InkedScript INKED_SCRIPTS[] = {
     {"Latin", "Soft clay above the water table"},
     {"Arabic", "\u0637\u064A\u0646 \u0646\u0627\u0639\u0645 \u0641\u0648\u0642 \u0627\u0644\u0645\u0627\u0621"},
     {"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA \u05E8\u05DB\u05D4 \u05DE\u05E2\u05DC \u05D4\u05DE\u05D9\u05DD"},
@@ -73,7 +73,7 @@ TEST(PdfPrintedInk, GhostscriptPutsPopplersInkOnEveryPage) {
     if (!have("gs")) GTEST_SKIP() << "ghostscript is not installed";
     if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
     TempDir dir;
-    for (const Script& script : SCRIPTS) {
+    for (const InkedScript& script : INKED_SCRIPTS) {
         SCOPED_TRACE(script.name);
         const std::string pdf = (dir.path() / (std::string(script.name) + ".pdf")).string();
         write_pdf(page_of(script.words), pdf, "T");

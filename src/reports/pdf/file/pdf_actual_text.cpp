@@ -1,8 +1,10 @@
 #include "reports/pdf/file/pdf_actual_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "reports/pdf/file/pdf_content_tokens.h"
 
@@ -27,11 +29,22 @@ struct Shown {
     std::string_view code;
 };
 
+// The state a text object shows its glyphs in: its font's resource name
+// and size, and how many of the painter's units one unit of text space is
+// across.
+struct TextState {
+    std::string font;
+    double size = 0.0;
+    double scale = 1.0;
+};
+
 // The glyphs that the text object of tokens [begin, end) (after its "BT",
 // before its "ET") shows under its first text matrix, as the engine writes
 // them: "dx dy Td <code> Tj", each from the place of the one before. What
-// follows anything else is not taken.
-std::vector<Shown> shown_glyphs(const std::vector<ContentToken>& tokens, std::size_t begin, std::size_t end) {
+// follows anything else is not taken. `state`, where given, gets the state
+// set before the matrix.
+std::vector<Shown> shown_glyphs(const std::vector<ContentToken>& tokens, std::size_t begin, std::size_t end,
+                                TextState* state = nullptr) {
     using Kind = ContentToken::Kind;
     std::vector<Shown> out;
     std::vector<const ContentToken*> operands;
@@ -52,13 +65,19 @@ std::vector<Shown> shown_glyphs(const std::vector<ContentToken>& tokens, std::si
             // Only the font and the state before the matrix: no glyph shown
             // or placed yet.
             static constexpr std::string_view STATE[] = {"Tf", "Tc", "Tw", "Tz", "TL", "Tr", "Ts"};
-            const bool state = std::find(std::begin(STATE), std::end(STATE), t.text) != std::end(STATE);
-            if ((t.text.front() == 'T' && !state) || t.text == "'" || t.text == "\"") return {};
+            const bool sets_state = std::find(std::begin(STATE), std::end(STATE), t.text) != std::end(STATE);
+            if ((t.text.front() == 'T' && !sets_state) || t.text == "'" || t.text == "\"") return {};
+            if (state && t.is("Tf") && operands.size() == 2 && operands[0]->kind == Kind::name &&
+                operands[1]->kind == Kind::number) {
+                state->font = operands[0]->text;
+                state->size = operands[1]->number;
+            }
             operands.clear();
             continue;
         }
         operands.push_back(&t);
     }
+    if (state) state->scale = m[0];
     double tx = 0.0, ty = 0.0;
     for (; k + 5 <= end; k += 5) {
         const ContentToken& dx = tokens[k];
@@ -116,6 +135,87 @@ std::u16string backwards(std::u16string_view word) {
             out += word[i];
         }
     }
+    return out;
+}
+
+// Where the text after a glyph's showing begins: past the line feed that
+// ends it, if one does.
+std::size_t after_showing(const std::string& content, const Shown& glyph) {
+    return glyph.to < content.size() && content[glyph.to] == '\n' ? glyph.to + 1 : glyph.to;
+}
+
+// A glyph's code as a number: the engine writes two bytes in hexadecimal.
+std::optional<unsigned> code_of(std::string_view code) {
+    if (code.size() < 3 || code.front() != '<' || code.back() != '>') return std::nullopt;
+    unsigned value = 0;
+    const auto read = std::from_chars(code.data() + 1, code.data() + code.size() - 1, value, 16);
+    if (read.ec != std::errc() || read.ptr != code.data() + code.size() - 1) return std::nullopt;
+    return value;
+}
+
+// A text object of a page, its glyphs and their state, and whether it
+// holds marked content already.
+struct TextObject {
+    std::vector<Shown> glyphs;
+    TextState state;
+    bool marked = false;
+};
+
+// The text objects of a page's `tokens`, whose glyphs' codes are views of
+// the tokens: they are read while the tokens stand.
+std::vector<TextObject> text_objects(std::vector<ContentToken>&&) = delete;
+std::vector<TextObject> text_objects(const std::vector<ContentToken>& tokens) {
+    std::vector<TextObject> out;
+    for (std::size_t bt = 0; bt < tokens.size(); ++bt) {
+        if (!tokens[bt].is("BT")) continue;
+        std::size_t et = bt + 1;
+        bool marked = false;
+        for (; et < tokens.size() && !tokens[et].is("ET"); ++et) marked = marked || tokens[et].is("BDC");
+        if (et == tokens.size()) break;
+        TextObject object;
+        object.glyphs = shown_glyphs(tokens, bt + 1, et, &object.state);
+        object.marked = marked;
+        out.push_back(std::move(object));
+        bt = et;
+    }
+    return out;
+}
+
+// Whether a glyph stands on a cell's line.
+// Within a pixel of a baseline: the engine keeps places in 1/64.
+constexpr double SAME_LINE = 1.0;
+
+bool on_line(const Shown& glyph, const HeaderCell& cell) {
+    return glyph.x >= cell.left && glyph.x < cell.right && std::abs(glyph.y - cell.baseline) < SAME_LINE;
+}
+
+// Where the last word of a cell's line stands: in which text object,
+// from which glyph to which (past the last); none where it stands in more
+// than one, or apart.
+struct WordGlyphs {
+    std::size_t object = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+std::optional<WordGlyphs> last_word_of(const std::vector<TextObject>& objects, const HeaderCell& cell) {
+    std::optional<WordGlyphs> found;
+    for (std::size_t o = 0; o < objects.size(); ++o)
+        for (std::size_t g = 0; g < objects[o].glyphs.size(); ++g) {
+            const Shown& glyph = objects[o].glyphs[g];
+            if (!on_line(glyph, cell) || glyph.x < cell.last_word_left) continue;
+            if (!found) found = WordGlyphs{o, g, g + 1};
+            else if (found->object != o || found->last != g) return std::nullopt;
+            else found->last = g + 1;
+        }
+    return found;
+}
+
+// Where the leftmost glyph of a cell's line stands, if it has one.
+std::optional<double> leftmost_of(const std::vector<TextObject>& objects, const HeaderCell& cell) {
+    std::optional<double> out;
+    for (const TextObject& object : objects)
+        for (const Shown& glyph : object.glyphs)
+            if (on_line(glyph, cell) && (!out || glyph.x < *out)) out = glyph.x;
     return out;
 }
 
@@ -220,6 +320,58 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
     }
     // Applied from the end, so that of two at one place the first listed
     // comes first.
+    for (auto it = inserts.rbegin(); it != inserts.rend(); ++it) content.insert(it->at, it->text);
+    return marked;
+}
+
+std::size_t mark_header_cells(std::string& content, const std::vector<const HeaderCell*>& cells,
+                              const GlyphWidth& width) {
+    // What poppler puts between the words of a line and not between columns.
+    constexpr double GAP_EM = 0.2;
+    struct Insert {
+        std::size_t at;
+        std::string text;
+    };
+    // The glyphs' codes are views of the tokens' texts.
+    const std::vector<ContentToken> tokens = content_tokens(content);
+    const std::vector<TextObject> objects = text_objects(tokens);
+    std::vector<std::optional<WordGlyphs>> found;
+    for (const HeaderCell* cell : cells) found.push_back(last_word_of(objects, *cell));
+    std::vector<Insert> inserts;
+    std::size_t marked = 0;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (!found[c] || cells[c]->last_word.empty() || objects[found[c]->object].marked) continue;
+        const TextObject& object = objects[found[c]->object];
+        const Shown& first = object.glyphs[found[c]->first];
+        const Shown& last = object.glyphs[found[c]->last - 1];
+        inserts.push_back({first.from, actual_text_begin(cells[c]->last_word)});
+        // The spacing lengthens what the last glyph advances, which readers
+        // take for its extent, to the next cell's text; the next glyph is
+        // placed anew, and the spacing is set back before the span ends,
+        // where poppler measures it.
+        double spacing = 0.0;
+        std::size_t next = c + 1;
+        while (next < cells.size() && std::abs(cells[next]->baseline - cells[c]->baseline) >= SAME_LINE) ++next;
+        const std::optional<unsigned> code = code_of(last.code);
+        const std::optional<double> advance = code ? width(object.state.font, *code) : std::nullopt;
+        const std::optional<double> start = next < cells.size() ? leftmost_of(objects, *cells[next]) : std::nullopt;
+        if (start && advance && object.state.scale > 0.0) {
+            const double em = object.state.size * object.state.scale;
+            spacing = (*start - GAP_EM * em - last.x) / object.state.scale - *advance * object.state.size / 1000.0;
+        }
+        if (spacing > 0.0) {
+            char number[32];
+            // PDF writes no exponent.
+            const auto written = std::to_chars(number, number + sizeof number, spacing, std::chars_format::fixed, 4);
+            inserts.push_back({last.from, std::string(number, written.ptr) + " Tc\n"});
+        }
+        const std::size_t end = after_showing(content, last);
+        const std::string close = spacing > 0.0 ? "0 Tc\nEMC\n" : "EMC\n";
+        inserts.push_back({end, end > last.to ? close : "\n" + close});
+        ++marked;
+    }
+    // Applied from the end; of two at one place the first listed comes first.
+    std::stable_sort(inserts.begin(), inserts.end(), [](const Insert& a, const Insert& b) { return a.at < b.at; });
     for (auto it = inserts.rbegin(); it != inserts.rend(); ++it) content.insert(it->at, it->text);
     return marked;
 }

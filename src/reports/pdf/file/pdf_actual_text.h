@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,9 +59,47 @@ struct TypedRun {
     bool left_to_right_after = false;
 };
 
+// A line of a cell of a table's header row as drawn on a page (1 for the
+// first), in the painter's coordinates: where its cell's column begins and
+// ends across the page, its baseline, where its last word begins (less
+// half a blank) and the word as its glyphs read.
+//
+// Poppler's default reading groups the text of a page into blocks, which
+// it orders by where they stand, and it takes each header cell for a block
+// of its own, apart from the others by the gaps between the columns, and
+// the second line of one for another, apart from the first by the row's
+// line spacing; a block it does not count with the rows below as one table
+// of theirs stands unordered against them, and "y top (m)" would read
+// after the first row's first values. With the last word of each cell's
+// line reaching to within a fifth of an em of the next cell's text on that
+// line, each line of the row is one line of poppler's, which it reads
+// before whatever stands below it.
+struct HeaderCell {
+    std::size_t page = 0;
+    double left = 0.0;
+    double right = 0.0;
+    double baseline = 0.0;
+    double last_word_left = 0.0;
+    std::u16string last_word;
+};
+
+// The width of a glyph of a font (its resource name, "/F12", and its
+// code), in thousandths of the font's size; none where it is not known.
+using GlyphWidth = std::function<std::optional<double>(const std::string& font, unsigned code)>;
+
 // The operator that begins a span read as `text`: UTF-16BE with its byte
 // order mark, in hexadecimal.
 std::string actual_text_begin(std::u16string_view text);
+
+// Wraps the last word of each of `cells` (the lines of a header row drawn
+// on one page, cell by cell) in the page's decompressed content stream
+// `content` in a span of its text, its last glyph reaching to a fifth of an
+// em short of the next cell's text on its line, by a character spacing
+// that moves no glyph (the engine places each glyph anew); how many were.
+// A word whose glyphs stand in more than one text object (drawn by several
+// fonts), or in one already marked, is left as drawn.
+std::size_t mark_header_cells(std::string& content, const std::vector<const HeaderCell*>& cells,
+                              const GlyphWidth& width);
 
 // Wraps each of `runs` (drawn on one page, in the order drawn) that is
 // found in the page's decompressed content stream `content` in a span of

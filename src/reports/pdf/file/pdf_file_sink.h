@@ -39,6 +39,10 @@ public:
 
     // A run with its text as typed, drawn on a page of the file.
     void add_typed_run(TypedRun run) { file_.layer.runs.push_back(std::move(run)); }
+    // A cell of a table's header row, drawn on a page of the file.
+    void add_header_cell(HeaderCell cell) { file_.layer.header_cells.push_back(std::move(cell)); }
+    // The pieces the next page of the report is drawn in.
+    void add_report_page(std::vector<PagePiece> pieces) { file_.layer.pages.push_back(std::move(pieces)); }
 
     // What was written, once the engine is done with it (its writer gone).
     EngineFile take();

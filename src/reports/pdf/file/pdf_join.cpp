@@ -3,7 +3,7 @@
 #include "reports/pdf/file/pdf_metadata.h"
 #include "reports/pdf/file/pdf_subset_tags.h"
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -185,8 +185,15 @@ std::string joined(std::vector<MendedPdf>& parts) {
         for (const QPDFObjectHandle& page : copied) tree.addPage(QPDFPageObjectHelper(page), false);
     }
     add_metadata(out);
+    // Room for the whole file at once: grown as it was written, and then
+    // copied out of qpdf's buffer, it was copied over several times.
+    std::string bytes;
+    std::size_t room = 0;
+    for (const MendedPdf& part : parts) room += part.bytes().size();
+    bytes.reserve(room + room / 8);
+    Pl_String into("joined file", nullptr, bytes);
     QPDFWriter writer(out);
-    writer.setOutputMemory();
+    writer.setOutputPipeline(&into);
     writer.setObjectStreamMode(qpdf_o_disable);
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setCompressStreams(true);
@@ -194,8 +201,7 @@ std::string joined(std::vector<MendedPdf>& parts) {
     writer.setDeterministicID(true);
     writer.write();
     for (MendedPdf& part : parts) stop_at_warnings(part.pdf(), part.index());
-    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return {reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize()};
+    return bytes;
 }
 
 }  // namespace

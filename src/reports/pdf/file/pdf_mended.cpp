@@ -1,6 +1,8 @@
 #include "reports/pdf/file/pdf_mended.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -39,6 +41,17 @@ void stop_at_read_warnings(QPDF& pdf, std::size_t index) {
     const QPDFExc& first = warnings.front();
     throw Stopped{{static_cast<std::size_t>(std::max<qpdf_offset_t>(first.getFilePosition(), 0)),
                    "part " + std::to_string(index) + ": " + first.getMessageDetail()}};
+}
+
+// Gives `stream` `data`, compressed here, on the part's thread: the
+// writer of the joined file then copies it as it is.
+void replace_compressed(QPDFObjectHandle stream, const std::string& data) {
+    Pl_Buffer buffer("compressed");
+    Pl_Flate flate("compressing", &buffer, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    flate.finish();
+    stream.replaceStreamData(buffer.getBufferSharedPointer(), QPDFObjectHandle::newName("/FlateDecode"),
+                             QPDFObjectHandle::newNull());
 }
 
 std::string data_of(QPDFObjectHandle stream) {
@@ -94,19 +107,89 @@ std::size_t mend_fonts(QPDF& pdf, const TextLayer& layer) {
         const fonts::MendedMap mended = fonts::mended_unicode_map(
             text, layer.drawn.empty() ? std::string() : font_file_of(object), layer.stand_ins, layer.drawn);
         if (!mended.mended) ++unmended;
-        if (mended.text != text)
-            map.replaceStreamData(mended.text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        if (mended.text != text) replace_compressed(map, mended.text);
     }
     return unmended;
 }
 
-// Wraps the runs drawn on each page in spans of their texts; those that
-// are not found go to `unmarked`.
-void mark_pages(std::vector<QPDFPageObjectHelper>& pages, const std::vector<TypedRun>& runs,
+// The widths of a font's glyphs by their codes, in thousandths of its size,
+// and the width of those it does not list.
+struct Widths {
+    std::map<unsigned, double> by_code;
+    std::optional<double> otherwise;
+};
+
+double numeric_or_zero(QPDFObjectHandle number) { return number.isNumber() ? number.getNumericValue() : 0.0; }
+
+// A composite font's widths from its descendant's /W and /DW; a simple
+// font's from its /Widths.
+Widths widths_of(QPDFObjectHandle font) {
+    Widths out;
+    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+    if (descendants.isArray() && descendants.getArrayNItems() > 0) {
+        QPDFObjectHandle cid = descendants.getArrayItem(0);
+        out.otherwise = cid.getKey("/DW").isNumber() ? numeric_or_zero(cid.getKey("/DW")) : 1000.0;
+        QPDFObjectHandle w = cid.getKey("/W");
+        for (int i = 0; w.isArray() && i + 1 < w.getArrayNItems();) {
+            const auto first = static_cast<unsigned>(numeric_or_zero(w.getArrayItem(i)));
+            QPDFObjectHandle next = w.getArrayItem(i + 1);
+            if (next.isArray()) {
+                for (int k = 0; k < next.getArrayNItems(); ++k) out.by_code[first + k] = numeric_or_zero(next.getArrayItem(k));
+                i += 2;
+            } else if (i + 2 < w.getArrayNItems()) {
+                const auto last = static_cast<unsigned>(numeric_or_zero(next));
+                const double width = numeric_or_zero(w.getArrayItem(i + 2));
+                for (unsigned code = first; code <= last && code - first < 65536; ++code) out.by_code[code] = width;
+                i += 3;
+            } else {
+                break;
+            }
+        }
+        return out;
+    }
+    QPDFObjectHandle widths = font.getKey("/Widths");
+    const auto first = static_cast<unsigned>(numeric_or_zero(font.getKey("/FirstChar")));
+    for (int k = 0; widths.isArray() && k < widths.getArrayNItems(); ++k)
+        out.by_code[first + k] = numeric_or_zero(widths.getArrayItem(k));
+    return out;
+}
+
+// The widths of the glyphs of the fonts a page names, each font's read
+// once for the whole file.
+class FontWidths {
+public:
+    GlyphWidth on(QPDFObjectHandle page) {
+        QPDFObjectHandle resources = page.getKey("/Resources");
+        QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+        return [this, fonts](const std::string& name, unsigned code) mutable -> std::optional<double> {
+            if (!fonts.isDictionary() || !fonts.hasKey(name)) return std::nullopt;
+            QPDFObjectHandle font = fonts.getKey(name);
+            auto known = known_.find(font.getObjGen());
+            if (known == known_.end()) known = known_.emplace(font.getObjGen(), widths_of(font)).first;
+            const auto width = known->second.by_code.find(code);
+            return width != known->second.by_code.end() ? std::optional<double>(width->second) : known->second.otherwise;
+        };
+    }
+
+private:
+    std::map<QPDFObjGen, Widths> known_;
+};
+
+// Each page's runs and header cells, by page.
+struct OnPage {
+    std::vector<const TypedRun*> runs;
+    std::vector<const HeaderCell*> cells;
+};
+
+// Wraps the runs and header cells drawn on each page in spans of their
+// texts; the runs that are not found go to `unmarked`.
+void mark_pages(std::vector<QPDFPageObjectHelper>& pages, const TextLayer& layer,
                 std::vector<std::u16string>& unmarked) {
-    std::map<std::size_t, std::vector<const TypedRun*>> by_page;
-    for (const TypedRun& run : runs) by_page[run.page].push_back(&run);
+    std::map<std::size_t, OnPage> by_page;
+    for (const TypedRun& run : layer.runs) by_page[run.page].runs.push_back(&run);
+    for (const HeaderCell& cell : layer.header_cells) by_page[cell.page].cells.push_back(&cell);
     std::vector<const TypedRun*> wrapped;
+    FontWidths widths;
     for (const auto& [page, on_page] : by_page) {
         if (page < 1 || page > pages.size()) continue;
         QPDFPageObjectHelper& helper = pages[page - 1];
@@ -117,11 +200,15 @@ void mark_pages(std::vector<QPDFPageObjectHelper>& pages, const std::vector<Type
         const std::size_t before = content.size();
         // A run found but left without its text may still have had its
         // unseen glyphs made invisible.
-        if (mark_runs(content, on_page, &wrapped) == 0 && content.size() == before) continue;
-        contents.replaceStreamData(content, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        const std::size_t marked = (on_page.runs.empty() ? 0 : mark_runs(content, on_page.runs, &wrapped)) +
+                                   (on_page.cells.empty() ? 0
+                                                          : mark_header_cells(content, on_page.cells,
+                                                                              widths.on(helper.getObjectHandle())));
+        if (marked == 0 && content.size() == before) continue;
+        replace_compressed(contents, content);
     }
     std::sort(wrapped.begin(), wrapped.end());
-    for (const TypedRun& run : runs)
+    for (const TypedRun& run : layer.runs)
         if (!std::binary_search(wrapped.begin(), wrapped.end(), &run)) unmarked.push_back(run.text);
 }
 
@@ -142,8 +229,9 @@ MendedPdf::MendedPdf(std::string bytes, const TextLayer& layer, std::size_t inde
         std::vector<QPDFPageObjectHelper> pages = tree.getAllPages();
         stop_at_read_warnings(pdf, index);
         h.unmended = mend_fonts(pdf, layer);
-        mark_pages(pages, layer.runs, h.unmarked_texts);
+        mark_pages(pages, layer, h.unmarked_texts);
         h.unmarked = h.unmarked_texts.size();
+        merge_layers(pdf, layer.pages);
         stop_at_read_warnings(pdf, index);
     } catch (const Stopped& stopped) {
         h.damage = stopped.damage;

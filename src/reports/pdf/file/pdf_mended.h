@@ -10,7 +10,13 @@
 // - each font's /BaseFont given its subset's tag, which the engine writes
 //   only in the font's descriptor: a reader that names fonts by their
 //   /BaseFont (pdffonts, preflight) would take the subset for the whole
-//   font, and two subsets of a face for one.
+//   font, and two subsets of a face for one;
+// - each cell of a table's header row given its text as one word that
+//   reaches to the next cell (see HeaderCell in pdf_actual_text.h);
+// - the pages of the report made of the pieces they were drawn in (see
+//   pdf_page_layers.h).
+// What is mended is compressed again here, on the thread of the part,
+// and written as it is.
 // qpdf reads whatever layout the engine gives its file (object and
 // cross-reference streams, compressed maps, any numbering); the mended
 // objects are written once, alone or with the other parts (pdf_join.h).
@@ -25,6 +31,7 @@
 #include <vector>
 
 #include "reports/pdf/file/pdf_actual_text.h"
+#include "reports/pdf/file/pdf_page_layers.h"
 #include "reports/pdf/fonts/pdf_font_files.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
 
@@ -41,12 +48,16 @@ struct PdfDamage {
 
 // What the drawing of a file's pages tells its mending: the box font's
 // stand-in codes, the glyphs of the characters above U+FFFF that the
-// machine's fonts draw, and the runs drawn whose glyphs do not spell their
-// text, each with its page (1 for the file's first).
+// machine's fonts draw, the runs drawn whose glyphs do not spell their
+// text and the cells of the tables' header rows, each with its page of the
+// engine's (1 for the file's first), and the pieces each page of the report
+// is drawn in (see pdf_page_layers.h).
 struct TextLayer {
     fonts::StandIns stand_ins;
     fonts::DrawnOutlines drawn;
     std::vector<TypedRun> runs;
+    std::vector<HeaderCell> header_cells;
+    PageLayers pages;
 };
 
 class MendedPdf {

@@ -37,6 +37,15 @@ bool ReadingOrderPdfWriter::newPage() {
     return QPdfWriter::newPage();
 }
 
+void ReadingOrderPdfWriter::add_header_cell(file::HeaderCell cell) {
+    cell.page = page_;
+    sink_->add_header_cell(std::move(cell));
+}
+
+void ReadingOrderPdfWriter::add_report_page(std::vector<file::PagePiece> pieces) {
+    sink_->add_report_page(std::move(pieces));
+}
+
 ReadingOrderPdfWriter* ReadingOrderPdfWriter::of(const QPainter& painter) {
     return dynamic_cast<ReadingOrderPdfWriter*>(painter.device());
 }

@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "reports/pdf/file/pdf_actual_text.h"
+#include "reports/pdf/file/pdf_page_layers.h"
+
 class QPainter;
 class QTextLine;
 
@@ -26,6 +29,14 @@ class ReadingOrderPdfWriter : public QPdfWriter {
 public:
     explicit ReadingOrderPdfWriter(file::PdfFileSink* sink);
     bool newPage() override;
+    // The engine's page drawn on now, 1 for the first.
+    std::size_t engine_page() const { return page_; }
+    // A cell of a table's header row drawn on the engine's page drawn on
+    // now (see file::HeaderCell).
+    void add_header_cell(file::HeaderCell cell);
+    // The pieces the next page of the report is drawn in (see
+    // pdf_page_layers.h).
+    void add_report_page(std::vector<file::PagePiece> pieces);
 
     // The writer `painter` draws on, if it is one.
     static ReadingOrderPdfWriter* of(const QPainter& painter);

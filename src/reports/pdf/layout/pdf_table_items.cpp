@@ -15,6 +15,7 @@
 
 #include "reports/common/export_common.h"
 #include "reports/pdf/layout/pdf_items_detail.h"
+#include "reports/pdf/layout/pdf_reading_order.h"
 #include "reports/pdf/layout/pdf_shaped_text.h"
 
 namespace kelvara::reports::pdf::layout::detail {
@@ -194,6 +195,46 @@ struct RowLook {
     const QFont* font;
 };
 
+// A text as a reader finds it in the glyphs: without the format
+// characters that draw no glyph.
+std::u16string as_read(const QString& text) {
+    std::u16string out;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const bool variation = unit >= 0xFE00 && unit <= 0xFE0F;
+        if (c.category() != QChar::Other_Format && !variation) out += unit;
+    }
+    return out;
+}
+
+// A line of a header cell, drawn into the report's file: its cell's
+// column, its baseline's left end, its text.
+struct HeaderLine {
+    QRectF cell;
+    QPointF origin;
+    QString text;
+};
+
+// Hands the lines of the cells of a header row drawn on a page of the
+// report's file to its text layer (see file::HeaderCell), each by its last
+// word; a line from right to left is left as its runs are marked.
+void hand_header_cells(QPainter& painter, const std::vector<HeaderLine>& lines, const QFontMetricsF& metrics) {
+    ReadingOrderPdfWriter* const writer = ReadingOrderPdfWriter::of(painter);
+    if (!writer) return;
+    const double half_blank = metrics.horizontalAdvance(QLatin1Char(' ')) / 2;
+    for (const HeaderLine& line : lines) {
+        if (line.text.isEmpty() || line.text.isRightToLeft()) continue;
+        const qsizetype blank = line.text.lastIndexOf(QLatin1Char(' '));
+        const QString word = blank < 0 ? line.text : line.text.mid(blank + 1);
+        std::u16string read = as_read(word);
+        if (read.empty()) continue;
+        const double word_left =
+            line.origin.x() + (blank < 0 ? 0.0 : metrics.horizontalAdvance(line.text.left(blank + 1))) - half_blank;
+        writer->add_header_cell(
+            {0, line.cell.left(), line.cell.right(), line.origin.y(), word_left, std::move(read)});
+    }
+}
+
 // Draws the part [from, to) of a row whose cells hold `lines`: its fill,
 // its cells' edges and its text, each in one go, as the PDF's drawing state
 // changes cost more than the drawing.
@@ -224,6 +265,7 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
     // which the export's other threads wait on.
     const double ascent = metrics.ascent();
     ShapedTexts& shapes = head ? g.head_shapes : g.body_shapes;
+    std::vector<HeaderLine> header_lines;
     // The plain lines of the row's cells are drawn together; a line that
     // needs a layout of its own is drawn in its turn, after those before it.
     GlyphBatch batch;
@@ -247,6 +289,7 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
                 left += align[c] & Qt::AlignRight ? room : room / 2;
             }
             const QPointF origin(left, y + line_top - from + ascent);
+            if (head) header_lines.push_back({cells[c], origin, cell[k]});
             const bool boxed = kept ? g.body_cells.boxed(first_cell + c) : shaped && shaped->boxed;
             if (kept && !laid.layout && !boxed) {
                 batch.add(g.body_cells, first_cell + c, origin);
@@ -261,6 +304,7 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
         }
     }
     batch.draw(painter);
+    if (head) hand_header_cells(painter, header_lines, metrics);
 }
 
 bool has_line_feed(const Cell& cell) {
