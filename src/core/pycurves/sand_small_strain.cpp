@@ -118,10 +118,9 @@ namespace {
 struct SandUltimate {
     double pu, A;
 };
-SandUltimate sand_ultimate(const PyGeom& g, double phi) {
+SandUltimate sand_ultimate(const PyGeom& g, const ApiC& cc) {
     const double D = g.b;
     const double gam = g.gamma_eff_avg;
-    const ApiC cc = api_C_of_last(phi);
     const double pus = ((cc.C1 * g.x_eq + cc.C2 * D) * gam) * g.x_eq;
     const double pud = ((cc.C3 * D) * gam) * g.x_act;
     const double pu = std::min(pus, pud);
@@ -139,18 +138,21 @@ double fallback_k(const PyGeom& g, double phi, double k) {
 
 }  // namespace
 
-double small_strain_sand_level_pu(const PyGeom& g, double phi, double k, double G0) {
-    const auto [pu, A] = sand_ultimate(g, phi);
-    if (!(G0 > 0)) {
-        fallback_k(g, phi, k);
-        return api_sand_level_pu(g, phi);
-    }
+double small_strain_sand_level_pu(const PyGeom& g, double phi) {
+    return small_strain_sand_level_pu(g, api_C_of_last(phi));
+}
+
+double small_strain_sand_level_pu(const PyGeom& g, const ApiC& c) {
+    // With a Gmax of its own or falling back to the API sand curve, the
+    // curve's pu is the API sand method's, reckoned the same way either
+    // way; the fallback's subgrade modulus plays no part in it.
+    const auto [pu, A] = sand_ultimate(g, c);
     if (pu <= 0) return 0.0;
     return (g.p_mult * A) * pu;
 }
 
 PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, double a, double bcoef) {
-    const auto [pu, A] = sand_ultimate(g, phi);
+    const auto [pu, A] = sand_ultimate(g, api_C_of_last(phi));
     const double Gmax = G0 > 0 ? G0 : 0.0;
 
     if (Gmax <= 0) return api_sand(g, phi, fallback_k(g, phi, k));

@@ -5,6 +5,7 @@
 #include "core/pycurves/sand_numerik.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/read_once.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/defaults.h"
@@ -46,12 +47,24 @@ pycurves::PyCurve StiffClayFreeWaterLaw::curve(const Map& p, const pycurves::PyG
     return pycurves::stiff_clay_free_water(g, cu, eps50, k);
 }
 
-double StiffClayFreeWaterLaw::pu(const Map& p, const PuInput& in) const {
+namespace {
+
+// The cohesion of the flow around, floored, and of the wedge.
+struct FreeWaterRead {
+    double cu, cu_w;
+};
+
+FreeWaterRead read_free_water(const Map& p, bool inverse) {
+    using pycurves::sand_num::max2;
+    const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
+    const double cu_w = inverse ? float_or(p, "_cu_wedge_atas", cu) : cu;
+    return {cu, cu_w};
+}
+
+double free_water_pu_of(const FreeWaterRead& r, const PuInput& in) {
     using pycurves::sand_num::max2;
     using pycurves::sand_num::min2;
-    const double b = in.b, z = in.z;
-    const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
-    const double cu_w = in.inverse ? float_or(p, "_cu_wedge_atas", cu) : cu;
+    const double b = in.b, z = in.z, cu = r.cu, cu_w = r.cu_w;
     const double pc = min2(((2.0 * cu_w) * b + in.sigma_v * b) + (2.83 * cu_w) * z, (11.0 * cu) * b);
     const double As = pycurves::stiff_fw_As(z / b);
     double f;
@@ -63,6 +76,16 @@ double StiffClayFreeWaterLaw::pu(const Map& p, const PuInput& in) const {
     }
     if (soil_physics::py_2026()) return pc * f;
     return pc * max2(f, 0.0);
+}
+
+}  // namespace
+
+double StiffClayFreeWaterLaw::pu(const Map& p, const PuInput& in) const {
+    return free_water_pu_of(read_free_water(p, in.inverse), in);
+}
+
+std::unique_ptr<const MaterialPu> StiffClayFreeWaterLaw::material_pu(const Map& p, const PuInput& fixed) const {
+    return read_once(*this, p, [&] { return read_free_water(p, fixed.inverse); }, free_water_pu_of);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes
