@@ -1,7 +1,8 @@
 // The layering's plain path, kept beside the ordinary one to prove it: each
 // law's pu() asked at every depth instead of the law reading the material
-// once, and σ'v found by a binary search at every depth instead of from
-// where the last depth was found. Both give the same bits.
+// once, σ'v found by a binary search at every depth instead of from where
+// the last depth was found, and every chunk of the sand search reckoned
+// whole instead of up to its crossing. Both give the same bits.
 #pragma once
 
 namespace kelvara::core::layering::detail {

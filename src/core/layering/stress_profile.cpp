@@ -79,6 +79,8 @@ SvBreakpoints detail::compute_sv_breakpoints(const SoilLayers& layers, std::opti
         return std::adjacent_find(v.begin(), v.end(), not_after) != v.end();
     };
     out.rising = !falls(out.z_bs, [](double a, double b) { return !(a < b); });
+    out.stress_rising = !falls(out.sv_bs, [](double a, double b) { return !(a <= b); }) &&
+                        out.sv_bs.front() >= 0.0 && out.sv_bs.back() <= 1e18;
     return out;
 }
 

@@ -159,6 +159,9 @@ struct SvBreakpoints {
     std::vector<double> sv_bs;
     // z_bs rises strictly (no depth is not a number).
     bool rising = false;
+    // sv_bs never falls and holds numbers from 0 to 1e18: so does every
+    // stress interpolated between them.
+    bool stress_rising = false;
 };
 using SvProfile = std::shared_ptr<const SvBreakpoints>;
 

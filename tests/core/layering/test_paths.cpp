@@ -1,7 +1,7 @@
 // The layering's ordinary path (each law reads a material once, σ'v is
-// found from where the last depth was found) gives the plain path's
-// equivalent tops bit for bit, or fails as it fails, over a grid of
-// profiles of each soil model.
+// found from where the last depth was found, the sand search stops at its
+// crossing) gives the plain path's equivalent tops bit for bit, or fails as
+// it fails, over a grid of profiles of each soil model.
 #include <gtest/gtest.h>
 
 #include <string>
