@@ -131,7 +131,9 @@ IsoNpSteps iso_np_steps(double z, double su, double sv, const IsoLayer& c, doubl
     }
     s.d = d;
     const double ratio = max2(z, 0.0) / (d * c.D);
-    s.Np0 = (11.0 + a) - 8.78 * std::pow(max2(0.0, 1.0 - std::pow(ratio, 0.6)), 1.35);
+    const double decay = max2(0.0, 1.0 - std::pow(ratio, 0.6));
+    // Past the decay depth the base is +0, whose power is +0.
+    s.Np0 = (11.0 + a) - 8.78 * (decay == 0.0 ? 0.0 : std::pow(decay, 1.35));
     s.Np0 = min2(s.Np0, s.Npd);
     if (!c.gap) {
         s.Np = min2(2.0 * s.Np0, s.Npd);

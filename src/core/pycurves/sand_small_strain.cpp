@@ -114,19 +114,7 @@ std::optional<std::tuple<double, double, double>> small_strain_option2(const PyG
 
 namespace {
 
-// The ultimate resistance pu and its factor A by the API sand method.
-struct SandUltimate {
-    double pu, A;
-};
-SandUltimate sand_ultimate(const PyGeom& g, const ApiC& cc) {
-    const double D = g.b;
-    const double gam = g.gamma_eff_avg;
-    const double pus = ((cc.C1 * g.x_eq + cc.C2 * D) * gam) * g.x_eq;
-    const double pud = ((cc.C3 * D) * gam) * g.x_act;
-    const double pu = std::min(pus, pud);
-    const double A = g.loading == Loading::Static ? std::max(3.0 - 0.8 * (g.x_eq / D), 0.9) : 0.9;
-    return {pu, A};
-}
+using detail::sand_ultimate;
 
 // The subgrade modulus of the API sand curve a curve without Gmax falls
 // back to: k, or its default when k is not above zero.
@@ -140,15 +128,6 @@ double fallback_k(const PyGeom& g, double phi, double k) {
 
 double small_strain_sand_level_pu(const PyGeom& g, double phi) {
     return small_strain_sand_level_pu(g, api_C_of_last(phi));
-}
-
-double small_strain_sand_level_pu(const PyGeom& g, const ApiC& c) {
-    // With a Gmax of its own or falling back to the API sand curve, the
-    // curve's pu is the API sand method's, reckoned the same way either
-    // way; the fallback's subgrade modulus plays no part in it.
-    const auto [pu, A] = sand_ultimate(g, c);
-    if (pu <= 0) return 0.0;
-    return (g.p_mult * A) * pu;
 }
 
 PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, double a, double bcoef) {

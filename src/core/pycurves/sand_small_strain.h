@@ -6,6 +6,7 @@
 // and slope at c = 1.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -40,7 +41,30 @@ PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, doub
 // The pu of that curve on level ground, without building it: whatever its
 // k and G0, that of the API sand method.
 double small_strain_sand_level_pu(const PyGeom& g, double phi);
+namespace detail {
+// The ultimate resistance pu and its factor A by the API sand method.
+struct SandUltimate {
+    double pu, A;
+};
+inline SandUltimate sand_ultimate(const PyGeom& g, const ApiC& cc) {
+    const double D = g.b;
+    const double gam = g.gamma_eff_avg;
+    const double pus = ((cc.C1 * g.x_eq + cc.C2 * D) * gam) * g.x_eq;
+    const double pud = ((cc.C3 * D) * gam) * g.x_act;
+    const double pu = std::min(pus, pud);
+    const double A = g.loading == Loading::Static ? std::max(3.0 - 0.8 * (g.x_eq / D), 0.9) : 0.9;
+    return {pu, A};
+}
+}  // namespace detail
+
 // The same with the API coefficients of φ.
-double small_strain_sand_level_pu(const PyGeom& g, const ApiC& c);
+inline double small_strain_sand_level_pu(const PyGeom& g, const ApiC& c) {
+    // With a Gmax of its own or falling back to the API sand curve, the
+    // curve's pu is the API sand method's, reckoned the same way either
+    // way; the fallback's subgrade modulus plays no part in it.
+    const auto [pu, A] = detail::sand_ultimate(g, c);
+    if (pu <= 0) return 0.0;
+    return (g.p_mult * A) * pu;
+}
 
 }  // namespace kelvara::core::pycurves

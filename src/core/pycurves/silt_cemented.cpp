@@ -124,11 +124,11 @@ SiltShape silt_shape(const PyGeom& g, double puphi, double puc, double k) {
 // Whatever is not a finite number is judged as possibly failing.
 bool parabola_may_fail(const SiltShape& s) {
     if (!(s.es0 > 0)) return false;
+    const double bound = (s.pm / (std::min(s.ym, 1.0) * s.es0)) * (1.0 + 1e-12);
+    if (bound <= 1.0) return false;
     double n = s.pm / (std::fabs(s.m_slope) * s.ym);
     if (n <= 1.0) n = 1.000001;
     const double e = n / (n - 1.0);
-    const double bound = ((s.pm / std::min(s.ym, 1.0)) / s.es0) * (1.0 + 1e-12);
-    if (bound <= 1.0) return false;
     return !(std::isfinite(bound) && (std::ilogb(bound) + 1.0) * e < 1000.0);
 }
 
@@ -198,7 +198,7 @@ PyGeom built_on(const PyGeom& g_in) {
         // sensitive: the width in millimetres is rounded to nine decimals,
         // for the last width asked on the thread once (the layering asks
         // one width at thousands of depths).
-        thread_local LastOfReal<double> last;
+        thread_local LastOfReal<double> last __attribute__((tls_model("initial-exec")));
         g.b = last.of(g_in.b, [](double b) { return round_half_even(b * 1000.0, 9) * 0.001; });
     }
     return g;
