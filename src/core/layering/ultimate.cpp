@@ -41,14 +41,7 @@ double detail::pu_shallow_for_layer(const SoilMaterial* mat, double b, double z,
                              std::string_view units, bool inverse, std::optional<double> z_act) {
     detail::check_loading(loading, "_pu_shallow_for_layer");
     if (!mat || z <= 0) return 0.0;
-    const soil_models::PuInput in{.b = b,
-                                  .z = z,
-                                  .sigma_v = sigma_v,
-                                  .gamma = sigma_v / z,
-                                  .loading = loading,
-                                  .units = units,
-                                  .inverse = inverse,
-                                  .z_act = z_act};
+    const soil_models::PuInput in = detail::pu_input(b, z, sigma_v, loading, units, inverse, z_act);
     if (const soil_models::SoilLaw* law = law_of(mat->model_key)) return law->pu(mat->params, in);
     // A key that names no law: the curve factory refuses it.
     return soil_models::curve_pu(mat->model_key, mat->params, in);

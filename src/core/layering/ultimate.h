@@ -34,6 +34,21 @@ double pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double 
                             std::optional<double> z_act = std::nullopt);
 }  // namespace detail
 
+namespace detail {
+// What a law is asked at depth z with σ'v there.
+inline soil_models::PuInput pu_input(double b, double z, double sigma_v, std::string_view loading,
+                                     std::string_view units, bool inverse, std::optional<double> z_act) {
+    return {.b = b,
+            .z = z,
+            .sigma_v = sigma_v,
+            .gamma = sigma_v / z,
+            .loading = loading,
+            .units = units,
+            .inverse = inverse,
+            .z_act = z_act};
+}
+}  // namespace detail
+
 // pu with σ'v from sv_fn when given, else the real profile when layers are
 // given, else the homogeneous column of mat.
 double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::optional<double> wt,
@@ -70,14 +85,7 @@ public:
     double with_stress(double b, double z, double sv, std::optional<double> z_act = std::nullopt) const {
         if (!mat_ || z <= 0) return 0.0;
         if (!ready_) prepare();
-        const soil_models::PuInput in{.b = b,
-                                      .z = z,
-                                      .sigma_v = sv,
-                                      .gamma = sv / z,
-                                      .loading = loading_,
-                                      .units = units_,
-                                      .inverse = inverse_,
-                                      .z_act = z_act};
+        const soil_models::PuInput in = detail::pu_input(b, z, sv, loading_, units_, inverse_, z_act);
         return law_pu_ ? (*law_pu_)(in) : unknown_law(in);
     }
 
