@@ -219,7 +219,9 @@ TEST(PathConfinement, AFolderIdReadsBackAsWritten) {
     for (const auto& c : cases) {
         const std::optional<FolderId> id = FolderId::from_text(c.text);
         EXPECT_EQ(id.has_value(), c.valid) << c.text;
-        if (id) EXPECT_EQ(id->text(), c.text);
+        if (id) {
+            EXPECT_EQ(id->text(), c.text);
+        }
     }
 }
 

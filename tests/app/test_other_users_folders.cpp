@@ -184,7 +184,9 @@ TEST(SharedMcpRoot, AFolderPutInPlaceOfTheServersIsNeverWrittenIn) {
     const fs::path his = dir / "his";
     fs::create_directory(his);
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::chown(his.c_str(), 4242, 4242), 0);
+    if (root) {
+        ASSERT_EQ(::chown(his.c_str(), 4242, 4242), 0);
+    }
     ASSERT_EQ(::chmod(his.c_str(), root ? 0755 : 0777), 0);
     const fs::path mine = his / "mine";
     fs::create_directory(mine);
@@ -224,7 +226,9 @@ TEST(SharedMcpRoot, AFolderPutInPlaceOfTheServersIsNeverWrittenIn) {
     fs::rename(mine, his / "mine.aside");
     ASSERT_EQ(::mkdir(mine.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(mine.c_str(), 0777), 0);
-    if (root) ASSERT_EQ(::chown(mine.c_str(), 4242, 4242), 0);
+    if (root) {
+        ASSERT_EQ(::chown(mine.c_str(), 4242, 4242), 0);
+    }
     const auto call = [](int id, const std::string& tool, const std::string& arguments) {
         return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" +
                tool + R"(","arguments":)" + arguments + "}}\n";

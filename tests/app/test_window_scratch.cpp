@@ -243,7 +243,9 @@ TEST(WindowScratch, TheStartRemovesNoFolderItCannotProveAWindowMade) {
         ::chmod((tmp / "kelvara-settings-X00002").c_str(), 0700);
         write_file(tmp / "kelvara-settings-X00002/store.ini", "[a]\n");
         write_file(tmp / "kelvara-settings-X00002/letter.txt", "mine\n");
-        if (c.tmp_owner != 0) ASSERT_EQ(::chown(tmp.c_str(), c.tmp_owner, c.tmp_owner), 0);
+        if (c.tmp_owner != 0) {
+            ASSERT_EQ(::chown(tmp.c_str(), c.tmp_owner, c.tmp_owner), 0);
+        }
         ASSERT_EQ(::chmod(tmp.c_str(), c.tmp_mode), 0);
 
         window.start();

@@ -87,7 +87,9 @@ TEST(CanvasClearPlace, EachLabelTakesThePlaceTheLookAtEveryPlaceFinds) {
                 ++placed;
             }
             EXPECT_GT(placed, 0);
-            if (stacked) EXPECT_GT(hidden, 0) << "the room never filled";
+            if (stacked) {
+                EXPECT_GT(hidden, 0) << "the room never filled";
+            }
         }
     }
 }

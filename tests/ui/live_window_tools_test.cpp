@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "api/files/path_confinement.h"
 #include "api/history/command_history.h"
 #include "api/mcp/mcp_tools.h"
@@ -232,7 +234,9 @@ TEST_F(WindowToolsTest, BoxesRaisedDuringACallComeBackWithTheReplyNotOnScreen) {
     std::ofstream(path_of("broken.kelv")) << "{\"pile_total_length\": \"long\"}";
     const core::Value reply = call("kelvara_project", {{"action", "open"}, {"path", path_of("broken.kelv")}});
     EXPECT_EQ(*reply.get("ok"), core::Value(false));
-    EXPECT_EQ(reply.get("error")->as_text(), "The project was not opened (see the message box).");
+    // The refusal is the console's for the same file, not a pointer to a box
+    // nobody at the pipe sees.
+    EXPECT_EQ(reply.get("error")->as_text(), "Invalid project data:\npile_total_length: a finite number is required");
     const core::Value* messages = reply.get("window_messages");
     ASSERT_NE(messages, nullptr) << core::to_json(reply);
     ASSERT_EQ(messages->as_list().size(), 1u);
@@ -274,15 +278,26 @@ TEST_F(WindowToolsTest, QuestionsDuringACallReachTheUser) {
 
 // A layer without soil is an error at every door: the console's session
 // refuses the run, and so does the window's pipe, whichever tool asks for
-// it, without a question to the user that would hold the call.
+// it, without a question to the user that would hold the call. So is a
+// layer whose soil resists nothing with its inputs: a weak rock whose
+// initial mass modulus is left at zero (an earlier build analysed it as if
+// the layer were not there, and named only its strength's usual range).
 TEST_F(WindowToolsTest, ARunOverALayerWithoutSoilIsRefusedAtEveryDoorWithoutAQuestion) {
     struct Case {
         const char* name;
         void (*change)(core::Project&);
+        std::vector<std::string> told;  // what a refusal names, one of them
     };
     const Case cases[] = {
-        {"no soils", [](core::Project& p) { p.soils.clear(); }},
-        {"an index past the soils", [](core::Project& p) { p.layers[0].soil_idx = 5; }},
+        {"no soils", [](core::Project& p) { p.soils.clear(); }, {"LAYER-NO-MATERIAL", "NO soil material"}},
+        {"an index past the soils", [](core::Project& p) { p.layers[0].soil_idx = 5; },
+         {"LAYER-NO-MATERIAL", "NO soil material"}},
+        {"a weak rock without its initial mass modulus",
+         [](core::Project& p) {
+             p.soils[0].model_key = "weak_rock";
+             p.soils[0].params = core::Map{{"qu", 5000.0}, {"rqd", 50.0}, {"krm", 0.0005}, {"Eir", 0.0}};
+         },
+         {"SOIL-RESISTANCE-ZERO", "give no lateral soil resistance"}},
     };
     struct Door {
         const char* name;
@@ -320,8 +335,8 @@ TEST_F(WindowToolsTest, ARunOverALayerWithoutSoilIsRefusedAtEveryDoorWithoutAQue
             user.asked.clear();
             const std::string refusal = door.refusal(*this, p);
             EXPECT_TRUE(user.asked.empty());
-            EXPECT_TRUE(refusal.find("LAYER-NO-MATERIAL") != std::string::npos ||
-                        refusal.find("NO soil material") != std::string::npos)
+            EXPECT_TRUE(std::any_of(c.told.begin(), c.told.end(),
+                                    [&](const std::string& t) { return refusal.find(t) != std::string::npos; }))
                 << refusal;
             EXPECT_EQ(win.document().load_cases(), nullptr);
             // The window answers the next call, not "busy".

@@ -254,22 +254,18 @@ Reply combos_save(Session& s, const std::string& path) {
 }
 
 Reply combos_load(Session& s, const std::string& path) {
-    std::string bytes;
     std::vector<core::LRFDCase> combinations;
+    std::size_t read = 0;
+    // Refused with the file's places rather than by the edit, which would
+    // name the project's lrfd_cases instead.
     try {
-        bytes = core::file_safety::read_user_file(path, core::file_safety::COMBINATIONS_FILE);
-        combinations = read_combinations(bytes);
+        combinations = load_combinations_file(path, read, Refusing::what_an_edit_refuses);
     } catch (const core::OSError& e) {
         throw CommandError(combinations_read_error(e, path));
     } catch (const core::ValueError& e) {
         throw CommandError(combinations_read_error(e, path));
     }
     if (combinations.empty()) throw CommandError("No LRFD combinations were found in that file.");
-    const std::size_t read = keep_allowed_combinations(combinations);
-    // Refused here with the file's places rather than by the edit, which
-    // would name the project's lrfd_cases instead.
-    if (const std::string refused = refused_combinations(bytes, combinations); !refused.empty())
-        throw CommandError(combinations_read_error(InvalidCombination(refused), path));
     List items;
     items.reserve(combinations.size());
     for (const core::LRFDCase& c : combinations)

@@ -67,7 +67,10 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
                  std::optional<double> alpha) {
     const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gam = g.gamma_eff_avg;
     const ApiC c = api_C(phi, K0, alpha);
-    const auto [pus, pud, A] = api_ultimate(g, c);
+    // Named values, not a structured binding: the lambdas below capture
+    // them, which clang before 16 refuses for a binding.
+    const auto ultimate = api_ultimate(g, c);
+    const double pus = ultimate.pus, pud = ultimate.pud, A = ultimate.A;
     const double e0 = es0 ? *es0 : k * x_act;
     const double pmul = g.p_mult, ymul = g.y_mult;
 

@@ -151,6 +151,9 @@ struct DrawOutput {
     // described in problem, and the scene holds what was drawn before it.
     bool complete = true;
     QString problem;
+    // The drawing stopped for want of memory: a picture of it is refused as
+    // every command refused so is.
+    bool out_of_memory = false;
 };
 
 }  // namespace kelvara::drawing::canvas

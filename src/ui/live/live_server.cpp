@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstring>
 #include <cmath>
+#include <system_error>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -422,22 +423,45 @@ void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& 
     // still take long: the C library gives back there what it kept of the
     // freed reply (hundreds of milliseconds after a large list). The new
     // thread waits for it, never the window's.
-    making_ = std::thread([this, previous = std::move(making_), make = std::move(answer.make),
-                           finish = std::move(answer.finish)]() mutable {
-        if (previous.joinable()) previous.join();
-        std::shared_ptr<const std::string> line;
-        std::function<void()> done;
-        {
-            // The reply is made, encoded and let go here, never on the
-            // window's thread.
-            const core::Value reply = guarded_reply(make);
-            done = finished(finish, reply);
-            line = std::make_shared<const std::string>(reply_line(reply));
-        }
-        // Here, not on the window's thread (see thread_heap.h).
-        threads::settle_freed_memory();
-        threads::queue_call(this, [this, line, done] { reply_made(line, done); });
-    });
+    auto make = std::make_shared<std::function<core::Value()>>(std::move(answer.make));
+    auto finish = std::make_shared<std::function<std::function<void()>(const core::Value&)>>(std::move(answer.finish));
+    try {
+        start_making(make, finish);
+    } catch (const std::system_error&) {
+        // The system would start no thread (at its limit of them, or with no
+        // room for a stack under an address-space cap): the reply is made
+        // here, and the window waits for it rather than never answering.
+        const core::Value reply = guarded_reply(*make);
+        const std::function<void()> done = finished(*finish, reply);
+        reply_made(std::make_shared<const std::string>(reply_line(reply)), done);
+    }
+}
+
+void LiveServer::start_making(const std::shared_ptr<std::function<core::Value()>>& make_it,
+                              const std::shared_ptr<std::function<std::function<void()>(const core::Value&)>>& finish_it) {
+    // Shared, so that a thread the system refuses leaves the one before
+    // where it was: it is joined here then, and the new one is not made.
+    const auto previous = std::make_shared<std::thread>(std::move(making_));
+    try {
+        making_ = std::thread([this, previous, make = *make_it, finish = *finish_it]() mutable {
+            if (previous->joinable()) previous->join();
+            std::shared_ptr<const std::string> line;
+            std::function<void()> done;
+            {
+                // The reply is made, encoded and let go here, never on the
+                // window's thread.
+                const core::Value reply = guarded_reply(make);
+                done = finished(finish, reply);
+                line = std::make_shared<const std::string>(reply_line(reply));
+            }
+            // Here, not on the window's thread (see thread_heap.h).
+            threads::settle_freed_memory();
+            threads::queue_call(this, [this, line, done] { reply_made(line, done); });
+        });
+    } catch (const std::system_error&) {
+        if (previous->joinable()) previous->join();
+        throw;
+    }
 }
 
 void LiveServer::reply_made(const std::shared_ptr<const std::string>& line, const std::function<void()>& done) {
@@ -460,8 +484,13 @@ void LiveServer::reply_made(const std::shared_ptr<const std::string>& line, cons
 void LiveServer::deliver(const QPointer<QLocalSocket>& socket, const std::shared_ptr<const std::string>& line) {
     if (!socket) return;
     socket->setProperty(CALLS_PROPERTY, socket->property(CALLS_PROPERTY).toInt() - 1);
-    // The client may have gone while the tool ran: its reply is dropped.
     if (socket->state() != QLocalSocket::ConnectedState) {
+        // A client that shut its sending side after its request reads on:
+        // the socket ended at its end of input, but the writer's own
+        // descriptor still reaches it. One that went for good fails that
+        // write, and the reply is dropped there.
+        if (const auto at = written_by_.find(socket.data()); at != written_by_.end())
+            writer_->write(at->second, line);
         if (socket->property(CALLS_PROPERTY).toInt() == 0) socket->deleteLater();
         return;
     }

@@ -114,6 +114,10 @@ private:
     // serve on a later turn of the event loop.
     void take_request(QLocalSocket* socket);
     void serve(const QPointer<QLocalSocket>& socket, const std::string& request);
+    // Starts the thread that makes a call's reply; std::system_error when
+    // the system starts none (the thread before it stays to be joined).
+    void start_making(const std::shared_ptr<std::function<core::Value()>>& make,
+                      const std::shared_ptr<std::function<std::function<void()>(const core::Value&)>>& finish);
     // Writes a call's reply line to its socket, unless the client went.
     void deliver(const QPointer<QLocalSocket>& socket, const std::shared_ptr<const std::string>& line);
     // Hands bytes to the writer for the socket (writes them itself when

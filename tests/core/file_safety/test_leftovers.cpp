@@ -215,7 +215,9 @@ TEST(Leftovers, TheSweepRemovesOnlyScratchFoldersTheProgramProvablyMade) {
                 ASSERT_EQ(::chown((f / "store.ini.lock").c_str(), HIM, HIM), 0);
                 ASSERT_EQ(::chown(f.c_str(), HIM, HIM), 0);
             }
-            if (name == "scratch-hisfil") ASSERT_EQ(::chown((f / "store.ini.lock").c_str(), HIM, HIM), 0);
+            if (name == "scratch-hisfil") {
+                ASSERT_EQ(::chown((f / "store.ini.lock").c_str(), HIM, HIM), 0);
+            }
         }
     };
     // The folder the scratch folders lie in, and whether someone else may
@@ -243,7 +245,9 @@ TEST(Leftovers, TheSweepRemovesOnlyScratchFoldersTheProgramProvablyMade) {
         const fs::path live = parent / "scratch-live01";
         const LockHolder running(live);
         ASSERT_TRUE(running.locked());
-        if (p.owner != 0) ASSERT_EQ(::chown(parent.c_str(), p.owner, p.owner), 0);
+        if (p.owner != 0) {
+            ASSERT_EQ(::chown(parent.c_str(), p.owner, p.owner), 0);
+        }
         ASSERT_EQ(::chmod(parent.c_str(), p.mode), 0);
         const int parent_fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(parent_fd, 0);

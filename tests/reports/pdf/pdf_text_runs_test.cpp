@@ -147,7 +147,7 @@ TEST_F(PdfTextRuns, BoldCjkTextIsDrawnInTheFallbackFamilysBoldFaceWhereItHasOne)
     // Ideographs, and old Hangul jamo, which a desktop draws in Noto Sans
     // CJK where WenQuanYi Micro Hei draws its ideographs; and ideographs
     // alone, with no kana to take them to a Japanese font.
-    for (const std::string heading : {std::string("\u65E5\u672C\u8A9E \u898B\u51FA\u3057 \u1100\u119E\u1105\u119E\u11B7"),
+    for (const std::string& heading : {std::string("\u65E5\u672C\u8A9E \u898B\u51FA\u3057 \u1100\u119E\u1105\u119E\u11B7"),
                                       std::string("\u571F\u58E4 \u7C98\u571F \u676D\u57FA\u790E")}) {
         SCOPED_TRACE(heading);
         const Report report{Section{"soils", heading, {Paragraph{"Body"}}}};
@@ -181,9 +181,10 @@ TEST_F(PdfTextRuns, BoldCjkTextIsDrawnInTheFallbackFamilysBoldFaceWhereItHasOne)
                 ++bold_ideographs;
         }
         EXPECT_GT(cjk, 0u) << "no face on the page draws the heading's ideographs";
-        if (!ask(":charset=65e5:weight=200", "%{family[0]}").empty())
+        if (!ask(":charset=65e5:weight=200", "%{family[0]}").empty()) {
             EXPECT_GT(bold_ideographs, 0u) << "the ideographs are drawn regular, though "
                                            << ask(":charset=65e5:weight=200", "%{family[0]}") << " has a bold face";
+        }
     }
 }
 
