@@ -102,6 +102,21 @@ std::size_t SvFn::interval_of(double z) const {
     std::size_t i = last_;
     if (i + 1 < zl.size() && zl[i] <= z && z < zl[i + 1]) return i;
     if (i + 2 < zl.size() && zl[i + 1] <= z && z < zl[i + 2]) return last_ = i + 1;
+    if (i + 1 < zl.size() && zl[i + 1] <= z) {
+        // Further down: a search's step crosses many thin layers, so the
+        // span that holds z is found by doubling from the last interval, and
+        // searched; with the breakpoints rising strictly it is the same
+        // interval the search of the whole finds.
+        std::size_t lo = i + 1, span = 2, hi = lo + span;
+        while (hi < zl.size() && zl[hi] <= z) {
+            lo = hi;
+            span *= 2;
+            hi = lo + span;
+        }
+        const auto end = zl.begin() + static_cast<std::ptrdiff_t>(std::min(hi, zl.size()));
+        return last_ = static_cast<std::size_t>(std::upper_bound(zl.begin() + static_cast<std::ptrdiff_t>(lo), end, z) -
+                                                zl.begin()) - 1;
+    }
     return last_ = static_cast<std::size_t>(std::upper_bound(zl.begin(), zl.end(), z) - zl.begin()) - 1;
 }
 
