@@ -118,10 +118,18 @@ struct IsoNpSteps {
     bool corrected = false;  // the anisotropy correction applied
 };
 
+// The power of the decay at the depth ratio z / (d·D).
+double decay_power(double ratio) {
+    const double decay = max2(0.0, 1.0 - std::pow(ratio, 0.6));
+    // Past the decay depth the base is +0, whose power is +0.
+    return decay == 0.0 ? 0.0 : std::pow(decay, 1.35);
+}
+
 // d is decay_depth(c); te_ratio() the context's TE/DSS ratio, asked only
-// where the correction applies.
-template <class TeRatio>
-IsoNpSteps iso_np_steps(double z, double su, double sv, const IsoLayer& c, double d, const TeRatio& te_ratio) {
+// where the correction applies; power(ratio) is decay_power(ratio).
+template <class TeRatio, class Power = double (*)(double)>
+IsoNpSteps iso_np_steps(double z, double su, double sv, const IsoLayer& c, double d, const TeRatio& te_ratio,
+                        const Power& power = decay_power) {
     IsoNpSteps s;
     const double a = c.alpha_ave;
     s.Npd = 9.0 + 3.0 * a;
@@ -131,9 +139,7 @@ IsoNpSteps iso_np_steps(double z, double su, double sv, const IsoLayer& c, doubl
     }
     s.d = d;
     const double ratio = max2(z, 0.0) / (d * c.D);
-    const double decay = max2(0.0, 1.0 - std::pow(ratio, 0.6));
-    // Past the decay depth the base is +0, whose power is +0.
-    s.Np0 = (11.0 + a) - 8.78 * (decay == 0.0 ? 0.0 : std::pow(decay, 1.35));
+    s.Np0 = (11.0 + a) - 8.78 * power(ratio);
     s.Np0 = min2(s.Np0, s.Npd);
     if (!c.gap) {
         s.Np = min2(2.0 * s.Np0, s.Npd);
@@ -297,7 +303,7 @@ IsoClayPu::IsoClayPu(const Map& params, Loading loading) : cyclic_(loading == Lo
     z_rot_ = numeric_value(params, "z_rot", 0.0);
 }
 
-double IsoClayPu::pu(const PyGeom& g) const {
+double IsoClayPu::pu(const PyGeom& g, RealMemo* kept) const {
     if (su_ <= 0) return 0.0;
     IsoLayer c = layer_;
     c.D = max2(g.b, 1e-12);
@@ -309,7 +315,8 @@ double IsoClayPu::pu(const PyGeom& g) const {
         if (te_failure_) std::rethrow_exception(te_failure_);
         return te_;
     };
-    const double Np = iso_np_steps(g.x_act, su_, g.sigma_v_eff, c, c.sand_above ? 0.0 : d_, te_ratio).Np;
+    const auto power = [kept](double ratio) { return kept ? (*kept)(ratio, 0, decay_power) : decay_power(ratio); };
+    const double Np = iso_np_steps(g.x_act, su_, g.sigma_v_eff, c, c.sand_above ? 0.0 : d_, te_ratio, power).Np;
     const double pu = (Np * su_) * c.D;
     double p_last = ISO_PPU[ISO_N - 1] * pu;
     if (cyclic_) {

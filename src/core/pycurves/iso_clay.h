@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/base/real_memo.h"
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 #include "core/soil_physics/law_defaults.h"
@@ -80,11 +81,13 @@ struct IsoLayer {
 // layering asks it: the parameters and the layer context read once, as the
 // curve reads them, so that what the curve cannot read fails here (a TE/DSS
 // ratio that cannot be read fails at the nodes that use it). pu(g) is the
-// curve's pu at a node of positive width. One thread at a time.
+// curve's pu at a node of positive width; with `kept`, the power of the
+// depth's decay is kept there (a search asks it at the same depths for
+// every layer). One thread at a time.
 class IsoClayPu {
 public:
     IsoClayPu(const Map& params, Loading loading);
-    double pu(const PyGeom& g) const;
+    double pu(const PyGeom& g, RealMemo* kept = nullptr) const;
 
 private:
     bool cyclic_;

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/settings.h"
 #include "core/base/value.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/soil_law.h"
+#include "core/soil_physics/loading.h"
 #include "support/allocation_count.h"
 
 namespace kelvara::core::soil_models {
@@ -165,6 +167,36 @@ TEST(LawPu, MaterialPuIsThePuAtEachInput) {
     }
     EXPECT_GT(compared, 0);
     EXPECT_GT(failed, 0);
+}
+
+// A reader for the search keeps what some laws' pu reckon of the depth and
+// width alone, on the calling thread, across readers: asked at a search's
+// grid of depths by the readers of one material after another, under each
+// loading and with the curves' 2026 forms on and off, every value is the
+// law's pu at that input.
+TEST(LawPu, FactorsKeptForTheSearchAreThoseOfEachLayersPu) {
+    int compared = 0;
+    for (const bool forms_2026 : {true, false}) {
+        const settings::ScopedOverride forms(soil_physics::PY_2026, forms_2026);
+        for (const char* loading : {"static", "cyclic"})
+            for (const SoilLaw* law : laws())
+                for (const Map& params : materials(*law)) {
+                    const PuInput fixed{.loading = loading, .units = "SI", .inverse = true};
+                    const std::unique_ptr<const MaterialPu> read = law->material_pu(params, fixed);
+                    for (const double gamma : {17.0, 6.5}) {
+                        for (double z = 0.01; z < 6.0; z += 0.01) {
+                            const PuInput in{.b = 0.9, .z = z, .sigma_v = gamma * z, .gamma = gamma,
+                                             .loading = loading, .units = "SI", .inverse = true};
+                            const Outcome once = outcome([&] { return (*read)(in); });
+                            const Outcome each = outcome([&] { return law->pu(params, in); });
+                            ASSERT_EQ(once, each) << law->key() << " " << loading << " 2026 " << forms_2026 << " z "
+                                                  << z << " gamma " << gamma;
+                            ++compared;
+                        }
+                    }
+                }
+    }
+    EXPECT_GT(compared, 0);
 }
 
 // The cemented silt's pu does not rest on its parabola, which is judged

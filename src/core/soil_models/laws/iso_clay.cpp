@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/base/lenient.h"
+#include "core/base/real_memo.h"
 #include "core/pycurves/iso_clay.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
@@ -83,7 +84,9 @@ std::unique_ptr<const MaterialPu> IsoClayLaw::material_pu(const Map& p, const Pu
     return read_once(*this, p, read, [this, &p](const IsoRead& r, const PuInput& in) {
         // A width the curve factory refuses is refused by it.
         if (!(in.b > 0)) return SoilLaw::pu(p, in);
-        const double pu = r.iso.pu(r.nodes.at(in));
+        // The search asks each layer's material at the same grid depths.
+        thread_local RealMemo kept;
+        const double pu = r.iso.pu(r.nodes.at(in), in.inverse ? &kept : nullptr);
         // The factory's reading of an endless pu: the curve's info holds
         // neither "pu" nor "pc".
         return pu != std::numeric_limits<double>::infinity() ? pu : 0.0;
