@@ -68,9 +68,15 @@ struct PuInput {
 
     // z_act when it is a positive depth apart from z; none otherwise.
     std::optional<double> actual_depth() const {
-        if (z_act && *z_act > 0 && std::fabs(*z_act - z) > 1e-12) return z_act;
+        if (has_actual_depth()) return z_act;
         return std::nullopt;
     }
+    // Whether actual_depth() is a depth; the loops that ask a law at
+    // thousands of depths test this rather than copy an optional through
+    // memory at each.
+    bool has_actual_depth() const { return z_act && *z_act > 0 && std::fabs(*z_act - z) > 1e-12; }
+    // actual_depth() when it is a depth, else z.
+    double actual_depth_or_z() const { return has_actual_depth() ? *z_act : z; }
 };
 
 // pu read from the node's curve of the material (model_key, params) from the
@@ -101,9 +107,8 @@ class PuNodes {
 public:
     PuNodes(const LawTraits& law, const PuInput& fixed) : law_(law), g_(pu_geom(law, fixed)) {}
     const pycurves::PyGeom& at(const PuInput& in) {
-        const std::optional<double> za = in.actual_depth();
         g_.b = in.b;
-        g_.x_act = (za && law_.pu_curve_at_actual_depth) ? *za : in.z;
+        g_.x_act = law_.pu_curve_at_actual_depth ? in.actual_depth_or_z() : in.z;
         g_.x_eq = in.z;
         g_.sigma_v_eff = in.sigma_v;
         g_.gamma_eff_avg = in.gamma;

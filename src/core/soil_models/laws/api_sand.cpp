@@ -55,12 +55,11 @@ namespace {
 
 // The closed form with the coefficients of the friction angle.
 double closed_form_at(const pycurves::ApiC& C, double b, double z, double sigma_v, bool is_static,
-                      std::optional<double> za) {
+                      double x_act) {
     using pycurves::sand_num::max2;
     using pycurves::sand_num::min2;
     const double gam = z > 0 ? sigma_v / z : 0.0;
     const double x_eq = z;
-    const double x_act = za ? *za : z;
     const double pus = (((C.C1 * x_eq) + (C.C2 * b)) * gam) * x_eq;
     const double pud = ((C.C3 * b) * gam) * x_act;
     const double A = is_static ? max2(3.0 - 0.8 * (z / b), 0.9) : 0.9;
@@ -91,7 +90,7 @@ std::optional<double> ApiSandLaw::pu_closed_form(const Map& p, double b, double 
                                                 std::string_view loading, std::optional<double> za) {
     if (!(b > 0) || !pycurves::py_api_original) return std::nullopt;
     const double phi = float_or(p, "phi", 30.0);
-    return closed_form_at(pycurves::api_c_memo(phi), b, z, sigma_v, loading == soil_physics::STATIC, za);
+    return closed_form_at(pycurves::api_c_memo(phi), b, z, sigma_v, loading == soil_physics::STATIC, za ? *za : z);
 }
 
 double ApiSandLaw::pu(const Map& p, const PuInput& in) const {
@@ -104,7 +103,7 @@ std::unique_ptr<const MaterialPu> ApiSandLaw::material_pu(const Map& p, const Pu
     const std::string_view loading = fixed.loading;
     return read_once(*this, p, [&] { return read_api(p, loading); }, [this, &p](const ApiRead& r, const PuInput& in) {
         if (r.closed && in.b > 0 && pycurves::py_api_original)
-            return closed_form_at(r.C, in.b, in.z, in.sigma_v, r.is_static, in.actual_depth());
+            return closed_form_at(r.C, in.b, in.z, in.sigma_v, r.is_static, in.actual_depth_or_z());
         return SoilLaw::pu(p, in);
     });
 }

@@ -72,9 +72,8 @@ ReeseRead read_reese(const Map& p) {
 double reese_pu_of(const ReeseRead& r, const PuInput& in) {
     using pycurves::sand_num::min2;
     const double b = in.b, z = in.z, gam = in.gamma;
-    const std::optional<double> za = in.actual_depth();
     const double pst = pycurves::sand_wedge_pst(b, z, gam, r.phi, r.K0, r.alpha);
-    const double psd = pycurves::sand_wedge_psd(b, za ? *za : z, gam, r.phi, r.K0, r.alpha);
+    const double psd = pycurves::sand_wedge_psd(b, in.actual_depth_or_z(), gam, r.phi, r.K0, r.alpha);
     const double A = soil_physics::reese_A_georgiadis(z / b, in.loading);
     return A * min2(pst, psd);
 }
