@@ -108,126 +108,172 @@ std::vector<bool> detail::eq_depth_application_mask(const SoilLayers& layers, bo
     return out;
 }
 
-std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers& layers, std::optional<double> wt,
-                                          double gamma_w, FnRef b_of_z, std::string_view loading,
-                                          std::optional<double> z_tip) {
-    detail::check_loading(loading, "equivalent_top_depths");
-    if (!b_of_z) throw ValueError("equivalent_top_depths: a width function is required");
-    const std::string units = proj.options.units;
-    const std::size_t n = layers.size();
-    std::vector<double> eq_top(n, 0.0);
-    if (n == 0) return eq_top;
-    eq_top[0] = layers[0].z_top;
-    DeferredLayerSum F0;
-    bool rock_above = false;
-    const bool use_same_type = proj.options.use_layering_same_type;
-    const soil_profile::ScopedTableMark table_mark(layers);
-    detail::CohesionAbove cohesion_above(layers);
-    SoilLayers proxy_layers(layers);
-    for (LayerRow& r : proxy_layers.rows) r.material = detail::layering_proxy(r.material);
+namespace {
 
-    // A long table is a long wait: its layers are told as they are reached.
-    tell_count_step("layering correction, layer", 1, n);
-    for (std::size_t i = 1; i < n; ++i) {
-        tell_count_step("layering correction, layer", i + 1, n);
+// One run of the correction over a layer table, row by row from the top:
+// what every row's decision reads, and the sum F0 of the rows above.
+class TopsRun {
+public:
+    TopsRun(const Project& proj, const SoilLayers& layers, std::optional<double> wt, double gamma_w, FnRef b_of_z,
+            std::string_view loading, std::optional<double> z_tip)
+        : proj_(proj), layers_(layers), wt_(wt), gamma_w_(gamma_w), b_of_z_(b_of_z), loading_(loading),
+          z_tip_(z_tip), units_(proj.options.units), use_same_type_(proj.options.use_layering_same_type),
+          eq_top_(layers.size(), 0.0), cohesion_above_(layers), proxy_layers_(layers) {
+        for (LayerRow& r : proxy_layers_.rows) r.material = detail::layering_proxy(r.material);
+    }
+
+    std::vector<double> tops() && {
+        const std::size_t n = layers_.size();
+        if (n == 0) return std::move(eq_top_);
+        eq_top_[0] = layers_[0].z_top;
+        // A long table is a long wait: its layers are told as they are reached.
+        tell_count_step("layering correction, layer", 1, n);
+        for (std::size_t i = 1; i < n; ++i) {
+            tell_count_step("layering correction, layer", i + 1, n);
+            eq_top_[i] = top_of_row(i);
+        }
+        return std::move(eq_top_);
+    }
+
+private:
+    // The equivalent top of row i; the terms of row i − 1 join F0 on the way.
+    double top_of_row(std::size_t i) {
         const std::size_t p = i - 1;
-        const LayerRow& rp = layers[p];
-        const LayerRow& ri = layers[i];
-        const double zt_p = rp.z_top, zb_p = rp.z_bot;
-        const MatRef& mat_p = rp.material;
-        const double t_p = zb_p - zt_p;
-        const double b_p = b_of_z(zt_p);
-        const std::string_view mk_p = model_of(mat_p);
-        // One look-up per row: the loop asks the row's law several questions.
+        const LayerRow& rp = layers_[p];
+        const LayerRow& ri = layers_[i];
+        const double b_p = b_of_z_(rp.z_top);
+        const std::string_view mk_p = model_of(rp.material);
+        // One look-up per row: the run asks the row's law several questions.
         const soil_models::LawTraits& law_p = traits(mk_p);
-        if (law_p.ends_layering) rock_above = true;
+        if (law_p.ends_layering) rock_above_ = true;
         const double zt_i = ri.z_top;
+        if (below_tip_or_rock(ri)) return zt_i;
+        add_terms_of_row_above(p, b_p, law_p);
+
         MatRef mat_i = ri.material;
+        const std::string_view mk_i = model_of(mat_i);
+        const soil_models::LawTraits& law_i = traits(mk_i);
+        if (law_i.takes_profile_context && ISO_INVERSION_CONTEXT.get())
+            mat_i = iso_mat(mat_i, layers_, i, zt_i, b_of_z_(zt_i), wt_, gamma_w_, units_, z_tip_);
+        // Without the proxy, a law the layering would stand in for keeps its top too.
+        if (law_i.keeps_actual_top || (!CALC_LAYERING_2026.get() && law_i.layering_proxy != LayeringProxy::none))
+            return zt_i;
+        if (rp.material && std::fabs(zt_i - rp.z_bot) < 1e-09 &&
+            (continues_layer(mat_i) || (mk_i == mk_p && !use_same_type_)))
+            return eq_top_[p] + (rp.z_bot - rp.z_top);
+        const double F0 = F0_.value();
+        if (F0 <= 1e-09) return zt_i;
+        const std::optional<double> h2 = search(i, mat_i, law_i, F0);
+        return h2 ? *h2 : zt_i;
+    }
 
-        // Tip and rock: the row and every row below keep their actual tops.
-        if (z_tip && *z_tip > 0.0 && zt_i >= *z_tip - 1e-09) {
-            eq_top[i] = zt_i;
-            continue;
-        }
-        if (rock_above || (mat_i && traits(mat_i->model_key).ends_layering)) {
-            eq_top[i] = zt_i;
-            continue;
-        }
+    // The tip and rock rules: the row and every row below keep their actual
+    // tops, and F0 stays as it is.
+    bool below_tip_or_rock(const LayerRow& ri) const {
+        if (z_tip_ && *z_tip_ > 0.0 && ri.z_top >= *z_tip_ - 1e-09) return true;
+        return rock_above_ || (ri.material && traits(ri.material->model_key).ends_layering);
+    }
 
-        // F1 of the row above over its equivalent extent.
-        const double shift_amount = zt_p - eq_top[p];
-        const bool liq_bur = law_p.liquefied_by_depth_only && liq_peak(layers, p, mk_p) > 1e-09;
-        const double f1_a = eq_top[p];
+    // F1 of row p (of width b_p at its top) over its equivalent extent and
+    // its boundary term, made when a row's search first reads F0.
+    void add_terms_of_row_above(std::size_t p, double b_p, const soil_models::LawTraits& law_p) {
+        const LayerRow& rp = layers_[p];
+        const double zt_p = rp.z_top, zb_p = rp.z_bot;
+        const double t_p = zb_p - zt_p;
+        const double shift_amount = zt_p - eq_top_[p];
+        const bool liq_bur = law_p.liquefied_by_depth_only && liq_peak(layers_, p, model_of(rp.material)) > 1e-09;
+        const double f1_a = eq_top_[p];
         const double f1_b = f1_a + t_p;
-        const std::int64_t f1_n = F1_ACTUAL_GRID.get() ? detail::f1_quadrature_n(proj, b_of_z, zt_p, zb_p)
-                                                    : detail::f1_quadrature_n(proj, b_of_z, f1_a, f1_b);
+        const std::int64_t f1_n = F1_ACTUAL_GRID.get() ? detail::f1_quadrature_n(proj_, b_of_z_, zt_p, zb_p)
+                                                       : detail::f1_quadrature_n(proj_, b_of_z_, f1_a, f1_b);
         // An interval count of zero fails here, as its integral would.
         if (!law_p.omitted_from_layering_sum && !(f1_b <= f1_a) && f1_n == 0)
             throw ZeroDivisionError("float division by zero");
         if (!law_p.omitted_from_layering_sum) {
             const bool iso_f1 = law_p.takes_profile_context && ISO_LAYERING_CONTEXT.get();
-            F0.add([&, p, mat_p, zt_p, b_p, f1_a, f1_b, f1_n, shift_amount, liq_bur, iso_f1]() -> double {
-                MatRef mat_f1;
-                if (iso_f1)
-                    mat_f1 = iso_mat(mat_p, layers, p, zt_p, b_p, wt, gamma_w, units, z_tip);
-                else
-                    mat_f1 = detail::layering_proxy(mat_p);
-                auto to_actual_depth = [shift_amount](double ze) { return ze + shift_amount; };
-                auto compute_f1 = [&]() -> std::optional<double> {
-                    return detail::simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers,
-                                              units, b_of_z, FnRef(to_actual_depth), liq_bur);
-                };
-                if (eq_memo().mapping)
-                    return *eq_memo_compute(f1_key(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, layers,
-                                                   units, shift_amount, liq_bur),
-                                            compute_f1);
-                return *compute_f1();
+            F0_.add([this, p, zt_p, b_p, f1_a, f1_b, f1_n, shift_amount, liq_bur, iso_f1] {
+                return f1_of_row(F1Row{p, zt_p, b_p, f1_a, f1_b, f1_n, shift_amount, liq_bur, iso_f1});
             });
         }
-        F0.add([&, p, t_p]() -> double {
-            return detail::d8_boundary_term(proxy_layers, static_cast<std::ptrdiff_t>(p), eq_top[p], t_p, b_of_z, wt,
-                                            gamma_w, loading, units);
+        F0_.add([this, p, t_p]() -> double {
+            return detail::d8_boundary_term(proxy_layers_, static_cast<std::ptrdiff_t>(p), eq_top_[p], t_p, b_of_z_,
+                                            wt_, gamma_w_, loading_, units_);
         });
+    }
 
-        const std::string_view mk_i = model_of(mat_i);
-        const soil_models::LawTraits& law_i = traits(mk_i);
-        if (law_i.takes_profile_context && ISO_INVERSION_CONTEXT.get())
-            mat_i = iso_mat(mat_i, layers, i, zt_i, b_of_z(zt_i), wt, gamma_w, units, z_tip);
+    // What F1 of a row above is taken over.
+    struct F1Row {
+        std::size_t p;
+        double zt_p, b_p, f1_a, f1_b;
+        std::int64_t f1_n;
+        double shift_amount;
+        bool liq_bur, iso_f1;
+    };
 
-        // Without the proxy, a law the layering would stand in for keeps its top too.
-        if (law_i.keeps_actual_top || (!CALC_LAYERING_2026.get() && law_i.layering_proxy != LayeringProxy::none)) {
-            eq_top[i] = zt_i;
-            continue;
-        }
-        if (mat_p && std::fabs(zt_i - zb_p) < 1e-09 &&
-            (continues_layer(mat_i) || (mk_i == mk_p && !use_same_type))) {
-            eq_top[i] = eq_top[p] + t_p;
-            continue;
-        }
-        const double F0_sum = F0.value();
-        if (F0_sum <= 1e-09) {
-            eq_top[i] = zt_i;
-            continue;
-        }
+    // F1 of the row, through the memo map when one is installed.
+    double f1_of_row(const F1Row& r) const {
+        const MatRef& mat_p = layers_[r.p].material;
+        const MatRef mat_f1 = r.iso_f1 ? iso_mat(mat_p, layers_, r.p, r.zt_p, r.b_p, wt_, gamma_w_, units_, z_tip_)
+                                       : detail::layering_proxy(mat_p);
+        const double shift_amount = r.shift_amount;
+        auto to_actual_depth = [shift_amount](double ze) { return ze + shift_amount; };
+        auto compute_f1 = [&]() -> std::optional<double> {
+            return detail::simpson_pu(mat_f1.get(), r.b_p, r.f1_a, r.f1_b, gamma_w_, wt_, loading_, r.f1_n, &layers_,
+                                      units_, b_of_z_, FnRef(to_actual_depth), r.liq_bur);
+        };
+        if (eq_memo().mapping)
+            return *eq_memo_compute(f1_key(mat_f1.get(), r.b_p, r.f1_a, r.f1_b, gamma_w_, wt_, loading_, r.f1_n,
+                                           layers_, units_, r.shift_amount, r.liq_bur),
+                                    compute_f1);
+        return *compute_f1();
+    }
 
-        MatRef mat_h = detail::layering_proxy(mat_i);
-        std::optional<double> h2;
+    // The depth at which the column of row i's material gathers F0: a
+    // frozen column for the laws whose wedge reads the mean unit weight
+    // above, else the column under the real profile.
+    std::optional<double> search(std::size_t i, const MatRef& mat_i, const soil_models::LawTraits& law_i, double F0) {
+        const double zt_i = layers_[i].z_top;
+        const MatRef mat_h = detail::layering_proxy(mat_i);
         if (traits(model_of(mat_h)).wedge_reads_mean_unit_weight && zt_i > 0) {
-            // The frozen column: the real profile's mean unit weight above the
-            // row, without water table and without layer table.
-            const double gavg = sigma_v_eff_at(layers, zt_i, wt, gamma_w) / zt_i;
+            // The real profile's mean unit weight above the row, without water
+            // table and without layer table.
+            const double gavg = sigma_v_eff_at(layers_, zt_i, wt_, gamma_w_) / zt_i;
             auto frozen_copy = std::make_shared<SoilMaterial>(*mat_h);
             frozen_copy->gamma_unsat = gavg;
-            frozen_copy->gamma_sat = gavg + gamma_w;
+            frozen_copy->gamma_sat = gavg + gamma_w_;
             if (law_i.takes_wedge_cohesion)
-                frozen_copy->params.set("_cu_wedge_atas", Value(cohesion_above.sum(i, zt_i) / zt_i));
-            h2 = detail::find_equiv_depth(frozen_copy.get(), b_of_z(zt_i), F0_sum, gamma_w, std::nullopt, loading, nullptr, units);
-        } else {
-            h2 = detail::find_equiv_depth(mat_h.get(), b_of_z(zt_i), F0_sum, gamma_w, wt, loading, &layers, units);
+                frozen_copy->params.set("_cu_wedge_atas", Value(cohesion_above_.sum(i, zt_i) / zt_i));
+            return detail::find_equiv_depth(frozen_copy.get(), b_of_z_(zt_i), F0, gamma_w_, std::nullopt, loading_,
+                                            nullptr, units_);
         }
-        eq_top[i] = h2 ? *h2 : zt_i;
+        return detail::find_equiv_depth(mat_h.get(), b_of_z_(zt_i), F0, gamma_w_, wt_, loading_, &layers_, units_);
     }
-    return eq_top;
+
+    const Project& proj_;
+    const SoilLayers& layers_;
+    std::optional<double> wt_;
+    double gamma_w_;
+    FnRef b_of_z_;
+    std::string_view loading_;
+    std::optional<double> z_tip_;
+    const std::string units_;
+    const bool use_same_type_;
+    std::vector<double> eq_top_;
+    DeferredLayerSum F0_;
+    bool rock_above_ = false;
+    const soil_profile::ScopedTableMark table_mark_{layers_};
+    detail::CohesionAbove cohesion_above_;
+    SoilLayers proxy_layers_;
+};
+
+}  // namespace
+
+std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers& layers, std::optional<double> wt,
+                                          double gamma_w, FnRef b_of_z, std::string_view loading,
+                                          std::optional<double> z_tip) {
+    detail::check_loading(loading, "equivalent_top_depths");
+    if (!b_of_z) throw ValueError("equivalent_top_depths: a width function is required");
+    return TopsRun(proj, layers, wt, gamma_w, b_of_z, loading, z_tip).tops();
 }
 
 }  // namespace kelvara::core::layering

@@ -9,6 +9,7 @@
 #endif
 
 #include "core/base/lenient.h"
+#include "core/layering/plain_path.h"
 #include "core/layering/stress_profile.h"
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/sand_enhanced.h"
@@ -263,6 +264,51 @@ double detail::pu_sand_hom_point(const SoilMaterial& mat, double b, double z, do
     return pu_at_point(sand_coefs(mat, b, loading), mat, z, gamma_w, wt, sv_interp);
 }
 
+namespace {
+
+// A number from 0 to cap.
+bool within(double x, double cap) { return x >= 0.0 && x <= cap; }
+
+// Every value of the tables of A well above zero.
+bool tables_positive(const sp::GeoBranch& g) {
+    for (const sp::ChartTable t : {g.chart, g.f1})
+        for (const auto& row : t)
+            if (!(row.v >= 1e-3 && row.v <= 1e3)) return false;
+    return true;
+}
+
+// Whether every pu of a search with these coefficients is a finite number
+// of at least zero, so that no trapezoid is negative and the running
+// integral never falls: then the crossing is the first step that reaches
+// the target, and a chunk need not be reckoned past it. It holds when every
+// factor of the wedge and the flow around is a modest number of at least
+// zero, the wedge's tan β / tan(β − φ) is at least its KA (so that the
+// shallow wedge's bracket stays at least zero, each rounding being
+// monotonic), the tables of A are positive, the depths stay modest and the
+// effective stress never falls below zero.
+bool never_negative(const SandCoefs& k, const SoilMaterial& mat, std::optional<double> wt, double gamma_w,
+                    const SvBreakpoints* sv_interp, double step, double max_search) {
+    constexpr double CAP = 1e30;
+    for (double c : {k.b, k.K0, k.KA, k.tb, k.ta, k.tphi, k.sb, k.kab, k.k0b, k.coef_b, k.tphisb_ta, k.p8m1, k.p4})
+        if (!within(c, CAP)) return false;
+    if (!(k.b > 0.0 && k.den_a >= 1.0 / CAP && k.den_a <= CAP && k.coef_b >= k.KA)) return false;
+    if (!tables_positive(k.geo_branch)) return false;
+    if (!(step >= 1e-12 && max_search + static_cast<double>(NPTS) * step <= 1e6)) return false;
+    if (sv_interp) return sv_interp->rising && sv_interp->stress_rising;
+    const double g_below = static_cast<double>(mat.gamma_sat) - gamma_w;
+    return within(mat.gamma_unsat, CAP) && (!wt || (within(*wt, CAP) && within(g_below, CAP)));
+}
+
+// The root in a chunk: (z at the crossing step − step) + frac·step, the
+// crossing step idx found, F0 the integral before it.
+double root_at(const SearchScratch& r, std::size_t idx, double F0, double target, double step) {
+    const double s = r.seg[idx];
+    const double frac = s > 0 ? (target - F0) / s : 0.0;
+    return (r.z[idx] - step) + frac * step;
+}
+
+}  // namespace
+
 std::optional<double> detail::find_equiv_depth_sand_vec(const SoilMaterial& mat, double b, double target, double gamma_w,
                                                  std::optional<double> wt, std::string_view loading,
                                                  const SoilLayers* layers, double step, double max_search) {
@@ -271,29 +317,36 @@ std::optional<double> detail::find_equiv_depth_sand_vec(const SoilMaterial& mat,
     const SvBreakpoints* sv_interp = prof.get();
     const SandCoefs k = sand_coefs(mat, b, loading);
     const bool vectorized = EQ_SAND_VECTORIZED.get();
+    // Reckoned a block at a time where the integral cannot fall, else whole.
+    const std::size_t block =
+        !plain_path() && never_negative(k, mat, wt, gamma_w, sv_interp, step, max_search) ? 250 : NPTS;
     thread_local SearchScratch r;
     double F_run = 0.0, pu_prev = 0.0, z0 = 0.0;
     while (z0 < max_search) {
-        double* __restrict zr = r.z.data();
-        for (int i = 0; i < static_cast<int>(NPTS); ++i) zr[i] = z0 + (static_cast<double>(i + 1) * step);
-        if (vectorized) {
-            pu_array(k, mat, r.z, gamma_w, wt, sv_interp, r.pu);
-        } else {
-            for (std::size_t i = 0; i < NPTS; ++i) r.pu[i] = pu_at_point(k, mat, r.z[i], gamma_w, wt, sv_interp);
-        }
         double acc = 0.0;
-        for (std::size_t i = 0; i < NPTS; ++i) {
-            const double left_side = i == 0 ? pu_prev : r.pu[i - 1];
-            r.seg[i] = (0.5 * (left_side + r.pu[i])) * step;
-            acc = acc + r.seg[i];
-            r.Fc[i] = F_run + acc;
+        for (std::size_t from = 0; from < NPTS; from += block) {
+            const std::size_t to = from + block;
+            double* __restrict zr = r.z.data();
+            for (std::size_t i = from; i < to; ++i) zr[i] = z0 + (static_cast<double>(i + 1) * step);
+            const std::span<const double> zs(r.z.data() + from, block);
+            const std::span<double> pus(r.pu.data() + from, block);
+            if (vectorized) {
+                pu_array(k, mat, zs, gamma_w, wt, sv_interp, pus);
+            } else {
+                for (std::size_t i = from; i < to; ++i) r.pu[i] = pu_at_point(k, mat, r.z[i], gamma_w, wt, sv_interp);
+            }
+            for (std::size_t i = from; i < to; ++i) {
+                const double left_side = i == 0 ? pu_prev : r.pu[i - 1];
+                r.seg[i] = (0.5 * (left_side + r.pu[i])) * step;
+                acc = acc + r.seg[i];
+                r.Fc[i] = F_run + acc;
+                // Rising, the integral first reaches the target here.
+                if (block < NPTS && r.Fc[i] >= target) return root_at(r, i, i > 0 ? r.Fc[i - 1] : F_run, target, step);
+            }
         }
         if (r.Fc[NPTS - 1] >= target) {
             const std::size_t idx = bisect_left(r.Fc.data(), NPTS, target);
-            const double F0 = idx > 0 ? r.Fc[idx - 1] : F_run;
-            const double s = r.seg[idx];
-            const double frac = s > 0 ? (target - F0) / s : 0.0;
-            return (r.z[idx] - step) + frac * step;
+            return root_at(r, idx, idx > 0 ? r.Fc[idx - 1] : F_run, target, step);
         }
         F_run = r.Fc[NPTS - 1];
         pu_prev = r.pu[NPTS - 1];

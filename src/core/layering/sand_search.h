@@ -2,6 +2,8 @@
 // resistance of a homogeneous column for 5000 grid depths at a time,
 // integrated by the trapezoid rule with the step of the scalar pass, and
 // the crossing found by the same linear interpolation inside the step.
+// Where no trapezoid can be negative the running integral cannot fall, and
+// a chunk is reckoned a block at a time up to its crossing.
 //
 // The switch EQ_SAND_VECTORIZED picks how pu is evaluated: chunk-wide array
 // passes (on, shipped) or one depth at a time. Both follow the same

@@ -4,19 +4,13 @@
 #include <set>
 #include <vector>
 
+#include "core/layering/plain_path.h"
 #include "core/soil_profile/stress.h"
 
 namespace kelvara::core::layering {
 
 using soil_profile::LayerRow;
 using soil_profile::gamma_eff_at;
-
-double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optional<double> wt) {
-    if (!mat || z <= 0) return 0.0;
-    const double g_un = mat->gamma_unsat;
-    if (wt && z > *wt) return (g_un * *wt) + ((static_cast<double>(mat->gamma_sat) - gamma_w) * (z - *wt));
-    return g_un * z;
-}
 
 namespace {
 
@@ -81,6 +75,12 @@ SvBreakpoints detail::compute_sv_breakpoints(const SoilLayers& layers, std::opti
     const double last = out.sv_bs.back();
     out.z_bs.push_back(z_far);
     out.sv_bs.push_back(last + g_last * (z_far - z_end));
+    const auto falls = [](const std::vector<double>& v, auto not_after) {
+        return std::adjacent_find(v.begin(), v.end(), not_after) != v.end();
+    };
+    out.rising = !falls(out.z_bs, [](double a, double b) { return !(a < b); });
+    out.stress_rising = !falls(out.sv_bs, [](double a, double b) { return !(a <= b); }) &&
+                        out.sv_bs.front() >= 0.0 && out.sv_bs.back() <= 1e18;
     return out;
 }
 
@@ -92,13 +92,41 @@ SvProfile detail::sv_breakpoints(const SoilLayers& layers, std::optional<double>
     return made;
 }
 
+SvFn::SvFn(SvProfile p) : p_(std::move(p)), walks_(p_->rising && !detail::plain_path()) {}
+
+std::size_t SvFn::interval_of(double z) const {
+    // Where the breakpoints rise strictly, one interval holds z: the last
+    // one found, the next, or the one the binary search finds.
+    const std::vector<double>& zl = p_->z_bs;
+    if (!walks_) return static_cast<std::size_t>(std::upper_bound(zl.begin(), zl.end(), z) - zl.begin()) - 1;
+    std::size_t i = last_;
+    if (i + 1 < zl.size() && zl[i] <= z && z < zl[i + 1]) return i;
+    if (i + 2 < zl.size() && zl[i + 1] <= z && z < zl[i + 2]) return last_ = i + 1;
+    if (i + 1 < zl.size() && zl[i + 1] <= z) {
+        // Further down: a search's step crosses many thin layers, so the
+        // span that holds z is found by doubling from the last interval, and
+        // searched; with the breakpoints rising strictly it is the same
+        // interval the search of the whole finds.
+        std::size_t lo = i + 1, span = 2, hi = lo + span;
+        while (hi < zl.size() && zl[hi] <= z) {
+            lo = hi;
+            span *= 2;
+            hi = lo + span;
+        }
+        const auto end = zl.begin() + static_cast<std::ptrdiff_t>(std::min(hi, zl.size()));
+        return last_ = static_cast<std::size_t>(std::upper_bound(zl.begin() + static_cast<std::ptrdiff_t>(lo), end, z) -
+                                                zl.begin()) - 1;
+    }
+    return last_ = static_cast<std::size_t>(std::upper_bound(zl.begin(), zl.end(), z) - zl.begin()) - 1;
+}
+
 double SvFn::operator()(double z) const {
     const std::vector<double>& zl = p_->z_bs;
     const std::vector<double>& sl = p_->sv_bs;
     const std::size_t n = zl.size();
     if (z <= zl[0]) return sl[0];
     if (z >= zl[n - 1]) return sl[n - 1];
-    const std::size_t i = static_cast<std::size_t>(std::upper_bound(zl.begin(), zl.end(), z) - zl.begin()) - 1;
+    const std::size_t i = interval_of(z);
     const double t = (z - zl[i]) / (zl[i + 1] - zl[i]);
     return sl[i] + t * (sl[i + 1] - sl[i]);
 }

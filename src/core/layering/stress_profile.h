@@ -19,7 +19,12 @@ using soil_profile::SvProfile;
 
 // σ'v of a column made wholly of mat from the ground surface: 0.0 for no
 // material or z <= 0; split at the water table below it.
-double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optional<double> wt);
+inline double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optional<double> wt) {
+    if (!mat || z <= 0) return 0.0;
+    const double g_un = mat->gamma_unsat;
+    if (wt && z > *wt) return (g_un * *wt) + ((static_cast<double>(mat->gamma_sat) - gamma_w) * (z - *wt));
+    return g_un * z;
+}
 
 namespace detail {
 // Fresh breakpoints of the profile (no store involved).
@@ -33,15 +38,22 @@ SvProfile sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, dou
 }  // namespace detail
 
 // σ'v(z) by linear interpolation between the breakpoints; the end values
-// outside them. Holds the arrays, independent of later store changes.
+// outside them. Holds the arrays, independent of later store changes. The
+// integrals and searches ask it at rising depths, so it starts looking
+// where the last depth was found; one thread at a time.
 class SvFn {
 public:
-    explicit SvFn(SvProfile p) : p_(std::move(p)) {}
+    explicit SvFn(SvProfile p);
     double operator()(double z) const;
     const SvBreakpoints& breakpoints() const { return *p_; }
 
 private:
+    // The interval [z_bs[i], z_bs[i + 1]) that holds z, inside the ends.
+    std::size_t interval_of(double z) const;
+
     SvProfile p_;
+    bool walks_;
+    mutable std::size_t last_ = 0;
 };
 
 // The evaluator of the profile, on breakpoints built with max_search 2000.0.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/layering/plain_path.h"
 #include "core/layering/stress_profile.h"
 #include "core/pycurves/py_records.h"
 #include "core/soil_models/laws/api_sand.h"
@@ -40,14 +41,7 @@ double detail::pu_shallow_for_layer(const SoilMaterial* mat, double b, double z,
                              std::string_view units, bool inverse, std::optional<double> z_act) {
     detail::check_loading(loading, "_pu_shallow_for_layer");
     if (!mat || z <= 0) return 0.0;
-    const soil_models::PuInput in{.b = b,
-                                  .z = z,
-                                  .sigma_v = sigma_v,
-                                  .gamma = sigma_v / z,
-                                  .loading = loading,
-                                  .units = units,
-                                  .inverse = inverse,
-                                  .z_act = z_act};
+    const soil_models::PuInput in = detail::pu_input(b, z, sigma_v, loading, units, inverse, z_act);
     if (const soil_models::SoilLaw* law = law_of(mat->model_key)) return law->pu(mat->params, in);
     // A key that names no law: the curve factory refuses it.
     return soil_models::curve_pu(mat->model_key, mat->params, in);
@@ -67,36 +61,32 @@ double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::
     return detail::pu_shallow_for_layer(mat, b, z, sv, loading, units, inverse, z_act);
 }
 
-double PuHomAt::operator()(double b, double z, std::optional<double> z_act) const {
-    if (!mat_ || z <= 0) return 0.0;
-    double sv;
-    if (sv_fn_)
-        sv = sv_fn_(z);
-    else if (layers_)
-        sv = sigma_v_eff_at(*layers_, z, wt_, gamma_w_);
-    else
-        sv = mat_i_sigma(mat_, z, gamma_w_, wt_);
-    return with_stress(b, z, sv, z_act);
+double PuHomAt::profile_stress(double z) const { return sigma_v_eff_at(*layers_, z, wt_, gamma_w_); }
+
+namespace {
+thread_local bool plain = false;
+}  // namespace
+
+bool detail::plain_path() { return plain; }
+
+detail::PlainPathScope::PlainPathScope() : previous_(plain) { plain = true; }
+
+detail::PlainPathScope::~PlainPathScope() { plain = previous_; }
+
+void PuHomAt::prepare() const {
+    // As pu_shallow_for_layer checks at each call: a failed check is made
+    // again at the next.
+    detail::check_loading(loading_, "_pu_shallow_for_layer");
+    if (const soil_models::SoilLaw* law = law_of(mat_->model_key)) {
+        const soil_models::PuInput fixed{.loading = loading_, .units = units_, .inverse = inverse_};
+        // The plain path: the law's pu() at each depth.
+        law_pu_ = detail::plain_path() ? law->SoilLaw::material_pu(mat_->params, fixed)
+                                       : law->material_pu(mat_->params, fixed);
+    }
+    ready_ = true;
 }
 
-double PuHomAt::with_stress(double b, double z, double sv, std::optional<double> z_act) const {
-    if (!mat_ || z <= 0) return 0.0;
-    if (!ready_) {
-        // As pu_shallow_for_layer checks at each call: a failed check is
-        // made again at the next.
-        detail::check_loading(loading_, "_pu_shallow_for_layer");
-        law_ = law_of(mat_->model_key);
-        ready_ = true;
-    }
-    const soil_models::PuInput in{.b = b,
-                                  .z = z,
-                                  .sigma_v = sv,
-                                  .gamma = sv / z,
-                                  .loading = loading_,
-                                  .units = units_,
-                                  .inverse = inverse_,
-                                  .z_act = z_act};
-    if (law_) return law_->pu(mat_->params, in);
+double PuHomAt::unknown_law(const soil_models::PuInput& in) const {
     return soil_models::curve_pu(mat_->model_key, mat_->params, in);
 }
 

@@ -7,15 +7,14 @@
 // allocate nothing.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "core/layering/fn_ref.h"
+#include "core/layering/stress_profile.h"
+#include "core/soil_models/soil_law.h"
 #include "core/soil_profile/layer_table.h"
-
-namespace kelvara::core::soil_models {
-class SoilLaw;
-}  // namespace kelvara::core::soil_models
 
 namespace kelvara::core::layering {
 
@@ -35,6 +34,21 @@ double pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double 
                             std::optional<double> z_act = std::nullopt);
 }  // namespace detail
 
+namespace detail {
+// What a law is asked at depth z with σ'v there.
+inline soil_models::PuInput pu_input(double b, double z, double sigma_v, std::string_view loading,
+                                     std::string_view units, bool inverse, std::optional<double> z_act) {
+    return {.b = b,
+            .z = z,
+            .sigma_v = sigma_v,
+            .gamma = sigma_v / z,
+            .loading = loading,
+            .units = units,
+            .inverse = inverse,
+            .z_act = z_act};
+}
+}  // namespace detail
+
 // pu with σ'v from sv_fn when given, else the real profile when layers are
 // given, else the homogeneous column of mat.
 double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::optional<double> wt,
@@ -43,20 +57,45 @@ double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::
 
 // pu_hom of one material at many depths, as the F1 integrals and the
 // equivalent-depth search ask it in their innermost loops: the loading is
-// checked and the law found once, at the first depth that needs them, and
-// every value is pu_hom's. The material, the layers, sv_fn and the texts
-// must outlive it.
+// checked, the law found and what it reads of the material read once, at
+// the first depth that needs them, and every value is pu_hom's. The
+// material, the layers, sv_fn and the texts must outlive it; one thread at
+// a time.
 class PuHomAt {
 public:
     PuHomAt(const SoilMaterial* mat, double gamma_w, std::optional<double> wt, std::string_view loading,
             const SoilLayers* layers, FnRef sv_fn, std::string_view units, bool inverse)
         : mat_(mat), gamma_w_(gamma_w), wt_(wt), loading_(loading), layers_(layers), sv_fn_(sv_fn), units_(units),
           inverse_(inverse) {}
-    double operator()(double b, double z, std::optional<double> z_act = std::nullopt) const;
+    PuHomAt(const PuHomAt&) = delete;
+    PuHomAt& operator=(const PuHomAt&) = delete;
+    double operator()(double b, double z, std::optional<double> z_act = std::nullopt) const {
+        if (!mat_ || z <= 0) return 0.0;
+        double sv;
+        if (sv_fn_)
+            sv = sv_fn_(z);
+        else if (layers_)
+            sv = profile_stress(z);
+        else
+            sv = mat_i_sigma(mat_, z, gamma_w_, wt_);
+        return with_stress(b, z, sv, z_act);
+    }
+
     // The same with the effective stress at z given, as sv_fn gives it.
-    double with_stress(double b, double z, double sigma_v, std::optional<double> z_act = std::nullopt) const;
+    double with_stress(double b, double z, double sv, std::optional<double> z_act = std::nullopt) const {
+        if (!mat_ || z <= 0) return 0.0;
+        if (!ready_) prepare();
+        const soil_models::PuInput in = detail::pu_input(b, z, sv, loading_, units_, inverse_, z_act);
+        return law_pu_ ? (*law_pu_)(in) : unknown_law(in);
+    }
 
 private:
+    double profile_stress(double z) const;
+    // Checks the loading, finds the law and has it read the material.
+    void prepare() const;
+    // A key that names no law: the curve factory refuses it.
+    double unknown_law(const soil_models::PuInput& in) const;
+
     const SoilMaterial* mat_;
     double gamma_w_;
     std::optional<double> wt_;
@@ -66,7 +105,9 @@ private:
     std::string_view units_;
     bool inverse_;
     mutable bool ready_ = false;
-    mutable const soil_models::SoilLaw* law_ = nullptr;  // the material's, once ready_
+    // The material's law and its pu of the material, once ready_; none for a
+    // key that names no law.
+    mutable std::unique_ptr<const soil_models::MaterialPu> law_pu_;
 };
 
 namespace detail {

@@ -1,6 +1,9 @@
 #include "core/pycurves/iso_clay.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -78,52 +81,102 @@ std::array<double, ISO_N> detail::iso_column(bool high_pi, double ocr) {
     return out;
 }
 
-std::pair<double, Map> detail::iso_np(double z, double su, double sv, const Map& ctx) {
-    const double a = num(ctx, "alpha_ave");
-    const double D = num(ctx, "D");
-    const double Npd = 9.0 + 3.0 * a;
-    Map info{{"alpha_ave", a}, {"Npd", Npd}, {"gap", ctx.at("gap")}};
-    if (const Value* sand_layer = ctx.get("pasir_di_atas"); sand_layer && truthy(*sand_layer)) {
-        info.set("Np", Npd);
-        return {Npd, std::move(info)};
-    }
+namespace {
 
-    const double su0 = num(ctx, "su0");
-    const double su1 = num(ctx, "su1");
+using detail::IsoLayer;
+
+// The numbers of a complete layer context, read in the order iso_np reads
+// them: su0 and su1 only without a sand above.
+IsoLayer read_layer(const Map& ctx) {
+    IsoLayer c;
+    c.alpha_ave = num(ctx, "alpha_ave");
+    c.D = num(ctx, "D");
+    c.gap = truthy(ctx.at("gap"));
+    const Value* sand_layer = ctx.get("pasir_di_atas");
+    c.sand_above = sand_layer && truthy(*sand_layer);
+    if (c.sand_above) return c;
+    c.su0 = num(ctx, "su0");
+    c.su1 = num(ctx, "su1");
+    return c;
+}
+
+// The decay-depth factor d of the strength profile.
+double decay_depth(const IsoLayer& c) {
     double d = 14.5;
-    if (su1 > 0) {
-        if (su0 > 0)
-            d = max2(14.5, 16.8 - 2.3 * std::log10(su0 / (su1 * D)));
+    if (c.su1 > 0) {
+        if (c.su0 > 0)
+            d = max2(14.5, 16.8 - 2.3 * std::log10(c.su0 / (c.su1 * c.D)));
         else
             d = std::numeric_limits<double>::infinity();
     }
-    const double ratio = max2(z, 0.0) / (d * D);
-    double Np0 = (11.0 + a) - 8.78 * std::pow(max2(0.0, 1.0 - std::pow(ratio, 0.6)), 1.35);
-    Np0 = min2(Np0, Npd);
-    info.set("d", d);
-    info.set("Np0", Np0);
+    return d;
+}
 
-    if (!truthy(ctx.at("gap"))) {
-        const double Np = min2(2.0 * Np0, Npd);
-        info.set("Np", Np);
-        return {Np, std::move(info)};
+// The steps of the capacity factor at depth z, in the order made.
+struct IsoNpSteps {
+    double Npd = 0.0, d = 0.0, Np0 = 0.0, Cw = 0.0, Ncor = 0.0, Np = 0.0;
+    bool corrected = false;  // the anisotropy correction applied
+};
+
+// The power of the decay at the depth ratio z / (d·D).
+double decay_power(double ratio) {
+    const double decay = max2(0.0, 1.0 - std::pow(ratio, 0.6));
+    // Past the decay depth the base is +0, whose power is +0.
+    return decay == 0.0 ? 0.0 : std::pow(decay, 1.35);
+}
+
+// d is decay_depth(c); te_ratio() the context's TE/DSS ratio, asked only
+// where the correction applies; power(ratio) is decay_power(ratio).
+template <class TeRatio, class Power = double (*)(double)>
+IsoNpSteps iso_np_steps(double z, double su, double sv, const IsoLayer& c, double d, const TeRatio& te_ratio,
+                        const Power& power = decay_power) {
+    IsoNpSteps s;
+    const double a = c.alpha_ave;
+    s.Npd = 9.0 + 3.0 * a;
+    if (c.sand_above) {
+        s.Np = s.Npd;
+        return s;
     }
-
+    s.d = d;
+    const double ratio = max2(z, 0.0) / (d * c.D);
+    s.Np0 = (11.0 + a) - 8.78 * power(ratio);
+    s.Np0 = min2(s.Np0, s.Npd);
+    if (!c.gap) {
+        s.Np = min2(2.0 * s.Np0, s.Npd);
+        return s;
+    }
     const double t = su > 0 ? sv / su : 0.0;
-    double N = t + Np0;
-    if (N < Npd) {
-        const double te = num(ctx, "te_ratio");
+    double N = t + s.Np0;
+    if (N < s.Npd) {
+        const double te = te_ratio();
         const double Np_z0 = (11.0 + a) - 8.78;
-        const double Cw = Npd > Np_z0 ? 1.0 + ((te - 1.0) * (Npd - N)) / (Npd - Np_z0) : 1.0;
-        const double Ncor = t + Cw * Np0;
-        info.set("Cw", Cw);
-        info.set("Ncor", Ncor);
-        info.set("TE_ratio", ctx.at("te_ratio"));
-        N = Ncor;
+        s.Cw = s.Npd > Np_z0 ? 1.0 + ((te - 1.0) * (s.Npd - N)) / (s.Npd - Np_z0) : 1.0;
+        s.Ncor = t + s.Cw * s.Np0;
+        s.corrected = true;
+        N = s.Ncor;
     }
-    const double Np = min2(N, Npd);
-    info.set("Np", Np);
-    return {Np, std::move(info)};
+    s.Np = min2(N, s.Npd);
+    return s;
+}
+
+}  // namespace
+
+std::pair<double, Map> detail::iso_np(double z, double su, double sv, const Map& ctx) {
+    const IsoLayer c = read_layer(ctx);
+    const double d = c.sand_above ? 0.0 : decay_depth(c);
+    const IsoNpSteps s = iso_np_steps(z, su, sv, c, d, [&ctx] { return num(ctx, "te_ratio"); });
+    Map info{{"alpha_ave", c.alpha_ave}, {"Npd", s.Npd}, {"gap", ctx.at("gap")}};
+    if (!c.sand_above) {
+        info.set("d", s.d);
+        info.set("Np0", s.Np0);
+    }
+    if (s.corrected) {
+        info.set("Cw", s.Cw);
+        info.set("Ncor", s.Ncor);
+        info.set("TE_ratio", ctx.at("te_ratio"));
+    }
+    info.set("Np", s.Np);
+    return {s.Np, std::move(info)};
 }
 
 double detail::IsoClayFn::operator()(double y) const {
@@ -139,14 +192,13 @@ double detail::IsoClayFn::operator()(double y) const {
     return pmul_ * ps_[ISO_N - 1];
 }
 
-PyCurve iso_clay(const PyGeom& g, const Map& params) {
+namespace {
+
+// A copy of the layer context under "_iso" (empty without one) completed
+// for a node of width D.
+Map completed_context(const Map& params, double su, double D) {
     Map ctx;
     if (const Value* v = params.get("_iso"); !is_blank(v)) ctx = v->as_map();
-    const double D = max2(g.b, 1e-12);
-    const double su = numeric_value(params, "cu", 0.0) / iso_test_factor(params.get("test_type"));
-    const double pmul = g.p_mult, ymul = g.y_mult;
-    if (su <= 0) return make_zero_curve();
-
     // The context is shared by every node of the layer: complete a copy.
     ctx.set("D", D);
     if (!ctx.contains("alpha_ave")) ctx.set("alpha_ave", 0.0);
@@ -154,17 +206,44 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
     if (!ctx.contains("su1")) ctx.set("su1", 0.0);
     if (!ctx.contains("gap")) ctx.set("gap", true);
     if (!ctx.contains("te_ratio")) ctx.set("te_ratio", ISO_TE_DSS);
+    return ctx;
+}
 
+double su_dss(const Map& params) { return numeric_value(params, "cu", 0.0) / iso_test_factor(params.get("test_type")); }
+
+bool high_plasticity(const Map& params) {
+    if (params.contains("PI")) return numeric_value(params, "PI", 0.0) > 30.0;
+    const Value* class_code = params.get("pi_class");
+    return class_code && class_code->is_text() && class_code->as_text() == "gt30";
+}
+
+// z_rot of the material, 15·D when it gives none.
+double rotation_depth(double z_rot, double D) { return z_rot == 0.0 ? 15.0 * D : z_rot; }
+
+// The modifiers (of y, of p) of a point at level r at the depth ratio r_z.
+std::pair<double, double> cyclic_modifiers(const IsoCyclic& c, double r, double r_z) {
+    const double h_f = min2(1.0, max2(-1.0, r - r_z));
+    const double Neq = h_f >= 1.0 ? 25.0 : min2(25.0, max2(1.0, std::pow(2.0 / (1.0 - h_f), c.g)));
+    const double L = std::log(Neq);
+    return {1.2 - c.b_y * L, c.a_p - c.b_p * L};
+}
+
+double depth_ratio(double x_act, double z_rot) { return x_act <= z_rot ? std::pow(x_act / z_rot, 2.0) : 1.0; }
+
+}  // namespace
+
+PyCurve iso_clay(const PyGeom& g, const Map& params) {
+    if (const Value* v = params.get("_iso"); !is_blank(v)) (void)v->as_map();
+    const double D = max2(g.b, 1e-12);
+    const double su = su_dss(params);
+    const double pmul = g.p_mult, ymul = g.y_mult;
+    if (su <= 0) return make_zero_curve();
+
+    const Map ctx = completed_context(params, su, D);
     auto [Np, info] = detail::iso_np(g.x_act, su, g.sigma_v_eff, ctx);
     const double pu = (Np * su) * D;
 
-    bool high_pi;
-    if (params.contains("PI")) {
-        high_pi = numeric_value(params, "PI", 0.0) > 30.0;
-    } else {
-        const Value* class_code = params.get("pi_class");
-        high_pi = class_code && class_code->is_text() && class_code->as_text() == "gt30";
-    }
+    const bool high_pi = high_plasticity(params);
     const double ocr = numeric_value(params, "OCR", 1.0);
     const std::array<double, ISO_N> yd = detail::iso_column(high_pi, ocr);
 
@@ -177,16 +256,13 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
     if (g.loading == Loading::Cyclic) {
         const Value* design = params.get("design");
         const IsoCyclic& c = is_cyclic(design);
-        double z_rot = numeric_value(params, "z_rot", 0.0);
-        if (z_rot == 0.0) z_rot = 15.0 * D;
-        const double r_z = g.x_act <= z_rot ? std::pow(g.x_act / z_rot, 2.0) : 1.0;
+        const double z_rot = rotation_depth(numeric_value(params, "z_rot", 0.0), D);
+        const double r_z = depth_ratio(g.x_act, z_rot);
         // The first point stays at the origin.
         for (int i = 1; i < ISO_N; ++i) {
-            const double h_f = min2(1.0, max2(-1.0, ISO_PPU[i] - r_z));
-            const double Neq = h_f >= 1.0 ? 25.0 : min2(25.0, max2(1.0, std::pow(2.0 / (1.0 - h_f), c.g)));
-            const double L = std::log(Neq);
-            xs[i] = xs[i] * (1.2 - c.b_y * L);
-            ps[i] = ps[i] * (c.a_p - c.b_p * L);
+            const auto [y_mod, p_mod] = cyclic_modifiers(c, ISO_PPU[i], r_z);
+            xs[i] = xs[i] * y_mod;
+            ps[i] = ps[i] * p_mod;
         }
         info.set("z_rot", z_rot);
         info.set("design", is_blank(design) ? Value("gom") : *design);
@@ -206,6 +282,48 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
                    .es_initial = (pmul * es0) / (ymul != 0.0 ? ymul : 1.0),
                    .pu = pmul * ps[ISO_N - 1],
                    .info = std::move(info)};
+}
+
+IsoClayPu::IsoClayPu(const Map& params, Loading loading) : cyclic_(loading == Loading::Cyclic) {
+    if (const Value* v = params.get("_iso"); !is_blank(v)) (void)v->as_map();
+    su_ = su_dss(params);
+    if (su_ <= 0) return;
+    // D is the node's: read with a stand-in, set at each node.
+    const Map ctx = completed_context(params, su_, 1.0);
+    layer_ = read_layer(ctx);
+    try {
+        te_ = num(ctx, "te_ratio");
+    } catch (const std::exception&) {
+        te_failure_ = std::current_exception();
+    }
+    (void)high_plasticity(params);
+    (void)numeric_value(params, "OCR", 1.0);
+    if (!cyclic_) return;
+    cyclic_row_ = &is_cyclic(params.get("design"));
+    z_rot_ = numeric_value(params, "z_rot", 0.0);
+}
+
+double IsoClayPu::pu(const PyGeom& g, RealMemo* kept) const {
+    if (su_ <= 0) return 0.0;
+    IsoLayer c = layer_;
+    c.D = max2(g.b, 1e-12);
+    if (!c.sand_above && !(std::bit_cast<std::uint64_t>(c.D) == d_of_width_)) {
+        d_ = decay_depth(c);
+        d_of_width_ = std::bit_cast<std::uint64_t>(c.D);
+    }
+    const auto te_ratio = [this] {
+        if (te_failure_) std::rethrow_exception(te_failure_);
+        return te_;
+    };
+    const auto power = [kept](double ratio) { return kept ? (*kept)(ratio, 0, decay_power) : decay_power(ratio); };
+    const double Np = iso_np_steps(g.x_act, su_, g.sigma_v_eff, c, c.sand_above ? 0.0 : d_, te_ratio, power).Np;
+    const double pu = (Np * su_) * c.D;
+    double p_last = ISO_PPU[ISO_N - 1] * pu;
+    if (cyclic_) {
+        const double r_z = depth_ratio(g.x_act, rotation_depth(z_rot_, c.D));
+        p_last = p_last * cyclic_modifiers(*cyclic_row_, ISO_PPU[ISO_N - 1], r_z).second;
+    }
+    return g.p_mult * p_last;
 }
 
 }  // namespace kelvara::core::pycurves

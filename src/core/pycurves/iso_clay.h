@@ -8,9 +8,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <exception>
 #include <string_view>
 #include <utility>
 
+#include "core/base/real_memo.h"
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 #include "core/soil_physics/law_defaults.h"
@@ -62,6 +65,42 @@ std::pair<double, Map> iso_np(double z, double su, double sv, const Map& ctx);
 
 // The node's curve; params are never modified.
 PyCurve iso_clay(const PyGeom& g, const Map& params);
+
+namespace detail {
+// The numbers iso_np takes from a complete layer context.
+struct IsoLayer {
+    double alpha_ave = 0.0, D = 0.0;
+    bool gap = true;
+    bool sand_above = false;
+    // Unread when sand_above.
+    double su0 = 0.0, su1 = 0.0;
+};
+}  // namespace detail
+
+// The pu of iso_clay(g, params) at many nodes of one loading, as the
+// layering asks it: the parameters and the layer context read once, as the
+// curve reads them, so that what the curve cannot read fails here (a TE/DSS
+// ratio that cannot be read fails at the nodes that use it). pu(g) is the
+// curve's pu at a node of positive width; with `kept`, the power of the
+// depth's decay is kept there (a search asks it at the same depths for
+// every layer). One thread at a time.
+class IsoClayPu {
+public:
+    IsoClayPu(const Map& params, Loading loading);
+    double pu(const PyGeom& g, RealMemo* kept = nullptr) const;
+
+private:
+    bool cyclic_;
+    double su_ = 0.0;
+    detail::IsoLayer layer_{};
+    double te_ = 0.0;
+    std::exception_ptr te_failure_;
+    const IsoCyclic* cyclic_row_ = nullptr;
+    double z_rot_ = 0.0;
+    // The decay-depth factor of the last width, by its bits.
+    mutable std::uint64_t d_of_width_ = ~std::uint64_t{0};
+    mutable double d_ = 0.0;
+};
 
 namespace detail {
 // The evaluation function: linear between the points (before the

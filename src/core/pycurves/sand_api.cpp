@@ -36,7 +36,7 @@ ApiC api_C(double phi, double K0, std::optional<double> alpha) {
 ApiC api_C_of_last(double phi) {
     // The layering asks one material's pu at thousands of depths: its angle
     // is the last one asked on the thread.
-    thread_local LastOfReal<ApiC> last;
+    thread_local LastOfReal<ApiC> last __attribute__((tls_model("initial-exec")));
     return last.of(phi, [](double p) { return api_C(p); });
 }
 

@@ -6,11 +6,13 @@
 // and slope at c = 1.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
+#include "core/pycurves/sand_api.h"
 
 namespace kelvara::core::pycurves {
 
@@ -36,7 +38,33 @@ std::optional<std::tuple<double, double, double>> small_strain_option2(const PyG
 // The node's curve. G0 not above zero falls back to the API sand curve with
 // the subgrade modulus k (or its default when k is not above zero).
 PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, double a = 0.8, double bcoef = 1.0);
-// The pu of that curve on level ground, without building it.
-double small_strain_sand_level_pu(const PyGeom& g, double phi, double k, double G0);
+// The pu of that curve on level ground, without building it: whatever its
+// k and G0, that of the API sand method.
+double small_strain_sand_level_pu(const PyGeom& g, double phi);
+namespace detail {
+// The ultimate resistance pu and its factor A by the API sand method.
+struct SandUltimate {
+    double pu, A;
+};
+inline SandUltimate sand_ultimate(const PyGeom& g, const ApiC& cc) {
+    const double D = g.b;
+    const double gam = g.gamma_eff_avg;
+    const double pus = ((cc.C1 * g.x_eq + cc.C2 * D) * gam) * g.x_eq;
+    const double pud = ((cc.C3 * D) * gam) * g.x_act;
+    const double pu = std::min(pus, pud);
+    const double A = g.loading == Loading::Static ? std::max(3.0 - 0.8 * (g.x_eq / D), 0.9) : 0.9;
+    return {pu, A};
+}
+}  // namespace detail
+
+// The same with the API coefficients of φ.
+inline double small_strain_sand_level_pu(const PyGeom& g, const ApiC& c) {
+    // With a Gmax of its own or falling back to the API sand curve, the
+    // curve's pu is the API sand method's, reckoned the same way either
+    // way; the fallback's subgrade modulus plays no part in it.
+    const auto [pu, A] = detail::sand_ultimate(g, c);
+    if (pu <= 0) return 0.0;
+    return (g.p_mult * A) * pu;
+}
 
 }  // namespace kelvara::core::pycurves

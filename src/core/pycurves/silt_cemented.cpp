@@ -1,5 +1,7 @@
 #include "core/pycurves/silt_cemented.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -66,7 +68,8 @@ struct SiltShape {
     double m_slope = 0.0, n = 0.0, C = 0.0, yk = 0.0;
 };
 
-SiltShape silt_shape(const PyGeom& g, double puphi, double puc, double k) {
+// The shape up to the slope of the line m→u.
+SiltShape silt_knee(const PyGeom& g, double puphi, double puc, double k) {
     const double b = g.b, x_eq = g.x_eq;
     const auto [A, B] = soil_physics::reese_AB(g.x_act / b, loading_name(g.loading));
     const bool flat26 = py_2026() && (SILT_SLOPE_2026_CONSTANTS || std::fabs(g.theta) < 1e-09);
@@ -87,7 +90,12 @@ SiltShape silt_shape(const PyGeom& g, double puphi, double puc, double k) {
         return s;
     }
     s.m_slope = (s.pu_u - s.pm) / (flat26 ? b * D_26 : s.yu - s.ym);
-    if (std::fabs(s.m_slope) < 1e-12) return s;
+    return s;
+}
+
+// The parabola's exponent n, its factor C and where it leaves the initial
+// line, yk: (C/es0)^(n/(n−1)), a power that fails when it overflows.
+void add_parabola(SiltShape& s) {
     s.n = s.pm / (std::fabs(s.m_slope) * s.ym);
     if (s.n <= 1.0) s.n = 1.000001;
     s.C = s.pm / std::pow(s.ym, 1.0 / s.n);
@@ -98,7 +106,30 @@ SiltShape silt_shape(const PyGeom& g, double puphi, double puc, double k) {
         const double ymu0 = (s.pm - s.m_slope * s.ym) / (0.0 - s.m_slope);
         s.yk = ymu0 < s.yu ? s.ym : 0.0;
     }
+}
+
+SiltShape silt_shape(const PyGeom& g, double puphi, double puc, double k) {
+    SiltShape s = silt_knee(g, puphi, puc, k);
+    if (!s.none && !(std::fabs(s.m_slope) < 1e-12)) add_parabola(s);
     return s;
+}
+
+// Whether the power of add_parabola may overflow, judged without it. With
+// pm > 0 and es0 > 0, n > 1 makes the exponent e = n/(n−1) positive, and
+// ym^(1/n) is at least min(ym, 1), so the base C/es0 is at most
+// pm/(min(ym, 1)·es0), which the bound takes a little larger for the
+// rounding of the power and the quotients: below 1 the power stays below 1
+// (n near 1 gives an exponent near a million), and above it overflow needs
+// e·log2(base) past 1024, log2 being below the binary exponent plus one.
+// Whatever is not a finite number is judged as possibly failing.
+bool parabola_may_fail(const SiltShape& s) {
+    if (!(s.es0 > 0)) return false;
+    const double bound = (s.pm / (std::min(s.ym, 1.0) * s.es0)) * (1.0 + 1e-12);
+    if (bound <= 1.0) return false;
+    double n = s.pm / (std::fabs(s.m_slope) * s.ym);
+    if (n <= 1.0) n = 1.000001;
+    const double e = n / (n - 1.0);
+    return !(std::isfinite(bound) && (std::ilogb(bound) + 1.0) * e < 1000.0);
 }
 
 }  // namespace
@@ -167,7 +198,7 @@ PyGeom built_on(const PyGeom& g_in) {
         // sensitive: the width in millimetres is rounded to nine decimals,
         // for the last width asked on the thread once (the layering asks
         // one width at thousands of depths).
-        thread_local LastOfReal<double> last;
+        thread_local LastOfReal<double> last __attribute__((tls_model("initial-exec")));
         g.b = last.of(g_in.b, [](double b) { return round_half_even(b * 1000.0, 9) * 0.001; });
     }
     return g;
@@ -189,8 +220,12 @@ double silt_cemented_level_pu(const PyGeom& g_in, double cu, double phi, double 
     const auto [pcs, pcd] = cohesion_pcs_pcd(g, cu);
     const double puphi = detail::silt_puphi(g.b, g.x_eq, g.x_act, g.gamma_eff_avg, phi);
     const double puc = cu > 0 ? min2(pcs, pcd) : 0.0;
-    const SiltShape s = silt_shape(g, puphi, puc, k);
-    return s.none ? 0.0 : s.pmul * s.pu_u;
+    SiltShape s = silt_knee(g, puphi, puc, k);
+    if (s.none) return 0.0;
+    // The curve's pu does not rest on its parabola, but what fails in
+    // building that fails here.
+    if (!(std::fabs(s.m_slope) < 1e-12) && parabola_may_fail(s)) add_parabola(s);
+    return s.pmul * s.pu_u;
 }
 
 PyCurve silt_cemented(const PyGeom& g_in, double cu, double phi, double eps50, double k) {

@@ -37,7 +37,7 @@ SiltC123 computed_C123(double phi) {
 SiltC123 silt_C123(double phi) {
     // The layering asks one material's pu at thousands of depths: its angle
     // is the last one asked on the thread.
-    thread_local LastOfReal<SiltC123> last;
+    thread_local LastOfReal<SiltC123> last __attribute__((tls_model("initial-exec")));
     return last.of(phi, computed_C123);
 }
 

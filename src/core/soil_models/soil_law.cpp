@@ -8,6 +8,7 @@
 #include "core/base/lenient.h"
 #include "core/units/units.h"
 #include "core/soil_models/curve_factory.h"
+#include "core/soil_models/laws/read_once.h"
 
 namespace kelvara::core::soil_models {
 
@@ -22,23 +23,8 @@ std::optional<double> soil_law_stored_number(const Map& params, const std::strin
 
 }  // namespace
 
-std::optional<double> PuInput::actual_depth() const {
-    if (z_act && *z_act > 0 && std::fabs(*z_act - z) > 1e-12) return z_act;
-    return std::nullopt;
-}
-
 pycurves::PyGeom pu_geom(std::string_view model_key, const PuInput& in) {
-    const std::optional<double> za = in.actual_depth();
-    pycurves::PyGeom g;
-    g.b = in.b;
-    g.x_act = (za && soil_models::traits(model_key).pu_curve_at_actual_depth) ? *za : in.z;
-    g.x_eq = in.z;
-    g.sigma_v_eff = in.sigma_v;
-    g.gamma_eff_avg = in.gamma;
-    g.loading = pycurves::loading_from(in.loading);
-    g.units = units::system_from(in.units);
-    g.pd_print_form = true;
-    return g;
+    return pu_geom(soil_models::traits(model_key), in);
 }
 
 double curve_pu(std::string_view model_key, const Map& params, const PuInput& in) {
@@ -54,6 +40,10 @@ double curve_pu(std::string_view model_key, const Map& params, const PuInput& in
 }
 
 double SoilLaw::pu(const Map& params, const PuInput& in) const { return curve_pu(key(), params, in); }
+
+std::unique_ptr<const MaterialPu> SoilLaw::material_pu(const Map& params, const PuInput&) const {
+    return std::make_unique<law_classes::PuEachTime>(*this, params);
+}
 
 SoilLaw::SoilLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength,
                  std::vector<UsualRange> usual_ranges)

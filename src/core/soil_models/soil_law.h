@@ -6,6 +6,8 @@
 // a law that differs overrides them. Every law builds its own curve.
 #pragma once
 
+#include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 #include "core/soil_models/checks.h"
 #include "core/soil_models/traits.h"
 #include "core/soil_models/usual_range.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::soil_models {
 
@@ -64,7 +67,16 @@ struct PuInput {
     std::optional<double> z_act = std::nullopt;
 
     // z_act when it is a positive depth apart from z; none otherwise.
-    std::optional<double> actual_depth() const;
+    std::optional<double> actual_depth() const {
+        if (has_actual_depth()) return z_act;
+        return std::nullopt;
+    }
+    // Whether actual_depth() is a depth; the loops that ask a law at
+    // thousands of depths test this rather than copy an optional through
+    // memory at each.
+    bool has_actual_depth() const { return z_act && *z_act > 0 && std::fabs(*z_act - z) > 1e-12; }
+    // actual_depth() when it is a depth, else z.
+    double actual_depth_or_z() const { return has_actual_depth() ? *z_act : z; }
 };
 
 // pu read from the node's curve of the material (model_key, params) from the
@@ -74,6 +86,49 @@ struct PuInput {
 double curve_pu(std::string_view model_key, const Map& params, const PuInput& in);
 // The node curve_pu builds that curve at.
 pycurves::PyGeom pu_geom(std::string_view model_key, const PuInput& in);
+// The same for a law of those traits.
+inline pycurves::PyGeom pu_geom(const LawTraits& law, const PuInput& in) {
+    const std::optional<double> za = in.actual_depth();
+    pycurves::PyGeom g;
+    g.b = in.b;
+    g.x_act = (za && law.pu_curve_at_actual_depth) ? *za : in.z;
+    g.x_eq = in.z;
+    g.sigma_v_eff = in.sigma_v;
+    g.gamma_eff_avg = in.gamma;
+    g.loading = pycurves::loading_from(in.loading);
+    g.units = units::system_from(in.units);
+    g.pd_print_form = true;
+    return g;
+}
+
+// pu_geom at many inputs of the loading and unit system of `fixed`: the
+// node made once, its depth and width set at each input.
+class PuNodes {
+public:
+    PuNodes(const LawTraits& law, const PuInput& fixed) : law_(law), g_(pu_geom(law, fixed)) {}
+    const pycurves::PyGeom& at(const PuInput& in) {
+        g_.b = in.b;
+        g_.x_act = law_.pu_curve_at_actual_depth ? in.actual_depth_or_z() : in.z;
+        g_.x_eq = in.z;
+        g_.sigma_v_eff = in.sigma_v;
+        g_.gamma_eff_avg = in.gamma;
+        return g_;
+    }
+
+private:
+    const LawTraits& law_;
+    pycurves::PyGeom g_;
+};
+
+// The ultimate resistance of one material of a law at many inputs, all of
+// one loading, unit system and use (see SoilLaw::material_pu): what the law
+// reads of the material is read once. Each value, and each failure, is
+// SoilLaw::pu's for the same input.
+class MaterialPu {
+public:
+    virtual ~MaterialPu() = default;
+    virtual double operator()(const PuInput& in) const = 0;
+};
 
 class SoilLaw {
 public:
@@ -120,6 +175,14 @@ public:
     // column: by default curve_pu of the law's key. Laws with a closed form
     // override it; those allocate nothing.
     virtual double pu(const Map& params, const PuInput& in) const;
+
+    // pu of the material at many inputs whose loading, units and inverse
+    // are those of `fixed` (its depths and stresses unread), as the
+    // layering asks it at thousands of depths: by default pu() at each. A
+    // law that reads parameters by name reads them here once; what cannot
+    // be read is read again at each input, and fails there as pu() fails.
+    // The params must outlive the result; the result allocates nothing.
+    virtual std::unique_ptr<const MaterialPu> material_pu(const Map& params, const PuInput& fixed) const;
 
 protected:
     SoilLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength,

@@ -74,6 +74,15 @@ std::string iso_key(const IsoArgs& a, const SoilMaterial& mat) {
     return std::move(k).finished();
 }
 
+// The gap estimate walks the whole profile; every row's context asks it
+// of the same table, which keeps it.
+bool estimated_gap(const SoilLayers& layers, std::string_view units, std::optional<double> z_tip) {
+    KeyBuilder k;
+    k.text("iso gap").text(units).opt_real(z_tip);
+    return layers.kept_fact(std::move(k).finished(),
+                            [&] { return detail::iso_estimated_gap(layers, units, z_tip); });
+}
+
 }  // namespace
 
 MatRef iso_mat(const MatRef& mat, const SoilLayers& layers, const IsoArgs& a) {
@@ -133,7 +142,7 @@ Map iso_context(const SoilLayers& layers, const IsoArgs& a, const SoilMaterial& 
 
     std::string gapping = "auto";
     if (const Value* g = mat.params.get("gapping"); g && truthy(*g)) gapping = g->is_text() ? g->as_text() : "?";
-    if (gapping == "auto") gapping = detail::iso_estimated_gap(layers, a.units, a.z_tip) ? "gap" : "no_gap";
+    if (gapping == "auto") gapping = estimated_gap(layers, a.units, a.z_tip) ? "gap" : "no_gap";
     const bool gap = gapping != "no_gap";
 
     bool sand_layer = false;

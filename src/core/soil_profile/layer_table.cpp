@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <cmath>
+#include <limits>
 
 #include "core/soil_profile/iso_context.h"
 #include "core/soil_profile/switches.h"
@@ -27,6 +28,8 @@ SoilLayers& SoilLayers::operator=(const SoilLayers& o) {
         kept_sv_.reset();
         kept_columns_.clear();
         kept_depths_.clear();
+        row_reach_.reset();
+        kept_facts_.clear();
     }
     return *this;
 }
@@ -89,6 +92,51 @@ std::shared_ptr<const std::vector<double>> SoilLayers::distinct_depths(std::opti
     if (kept_depths_.size() == KEPT_COLUMNS) kept_depths_.erase(kept_depths_.begin());
     kept_depths_.push_back(KeptDepths{wt, made});
     return made;
+}
+
+const SoilLayers::RowReach& SoilLayers::row_reach() const {
+    std::lock_guard lock(memo_mu_);
+    if (row_reach_) return *row_reach_;
+    auto made = std::make_shared<RowReach>();
+    made->in_order = true;
+    for (std::size_t i = 0; i < rows.size() && made->in_order; ++i)
+        if (std::isnan(rows[i].z_top) || std::isnan(rows[i].z_bot) || (i > 0 && !(rows[i - 1].z_top <= rows[i].z_top)))
+            made->in_order = false;
+    if (made->in_order) {
+        double deepest = -std::numeric_limits<double>::infinity();
+        made->deepest_bottom.reserve(rows.size());
+        made->tops.reserve(rows.size());
+        for (const LayerRow& r : rows) {
+            deepest = std::max(deepest, r.z_bot);
+            made->deepest_bottom.push_back(deepest);
+            made->tops.push_back(r.z_top);
+        }
+    }
+    row_reach_ = std::move(made);
+    return *row_reach_;
+}
+
+std::pair<std::size_t, std::size_t> SoilLayers::rows_around(double z) const {
+    const RowReach& reach = row_reach();
+    if (!reach.in_order || std::isnan(z)) return {0, rows.size()};
+    const auto first = std::upper_bound(reach.deepest_bottom.begin(), reach.deepest_bottom.end(), z) -
+                       reach.deepest_bottom.begin();
+    const auto last = std::upper_bound(reach.tops.begin(), reach.tops.end(), z) - reach.tops.begin();
+    return {static_cast<std::size_t>(first), static_cast<std::size_t>(std::max(first, last))};
+}
+
+bool SoilLayers::kept_fact(const std::string& key, const std::function<bool()>& make) const {
+    {
+        std::lock_guard lock(memo_mu_);
+        for (const auto& [k, v] : kept_facts_)
+            if (k == key) return v;
+    }
+    // Made outside the lock: `make` may ask the table for what it keeps.
+    const bool v = make();
+    std::lock_guard lock(memo_mu_);
+    if (kept_facts_.size() == KEPT_COLUMNS) kept_facts_.erase(kept_facts_.begin());
+    kept_facts_.emplace_back(key, v);
+    return v;
 }
 
 std::shared_ptr<IsoMemo> SoilLayers::iso_memo() const {

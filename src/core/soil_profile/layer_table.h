@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/value.h"
@@ -88,7 +90,26 @@ public:
     // order: the caller then orders them itself.
     std::shared_ptr<const std::vector<double>> distinct_depths(std::optional<double> wt) const;
 
+    // The rows [first, last) among which every row that holds depth z
+    // (top at or above it, bottom below it) lies: the rows before first all
+    // end at or above z and, the tops rising in order, the rows from last on
+    // all start below it. Every row when the tops do not rise in order or a
+    // depth is not a number. Kept with the table: a search of the rows that
+    // hold a depth costs what the rows around it do.
+    std::pair<std::size_t, std::size_t> rows_around(double z) const;
+
+    // A fact of the whole table kept under a key (the ISO clay's gap
+    // estimate, which walks the rows): `make` on the first request.
+    bool kept_fact(const std::string& key, const std::function<bool()>& make) const;
+
 private:
+    struct RowReach {
+        bool in_order = false;
+        std::vector<double> deepest_bottom;  // after rows 0..k
+        std::vector<double> tops;
+    };
+    const RowReach& row_reach() const;
+
     struct KeptDepths {
         std::optional<double> wt;
         std::shared_ptr<const std::vector<double>> depths;
@@ -110,6 +131,8 @@ private:
     mutable std::optional<KeptSv> kept_sv_;
     mutable std::vector<KeptColumn> kept_columns_;
     mutable std::vector<KeptDepths> kept_depths_;
+    mutable std::shared_ptr<const RowReach> row_reach_;
+    mutable std::vector<std::pair<std::string, bool>> kept_facts_;
 };
 
 using LayerTablePtr = std::shared_ptr<const SoilLayers>;

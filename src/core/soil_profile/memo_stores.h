@@ -157,6 +157,11 @@ SvKey sv_key(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
 struct SvBreakpoints {
     std::vector<double> z_bs;
     std::vector<double> sv_bs;
+    // z_bs rises strictly (no depth is not a number).
+    bool rising = false;
+    // sv_bs never falls and holds numbers from 0 to 1e18: so does every
+    // stress interpolated between them.
+    bool stress_rising = false;
 };
 using SvProfile = std::shared_ptr<const SvBreakpoints>;
 

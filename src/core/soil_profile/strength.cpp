@@ -65,7 +65,10 @@ std::optional<double> detail::cohesion_at(const SoilLayers& layers, std::size_t 
 }
 
 double detail::su_global(const SoilLayers& layers, double zz) {
-    for (std::size_t j = 0; j < layers.size(); ++j) {
+    // Only the rows around zz can hold it: the first of them that does is
+    // the first of the whole table that does.
+    const auto [first, last] = layers.rows_around(zz);
+    for (std::size_t j = first; j < last; ++j) {
         const LayerRow& r = layers[j];
         if (!r.material) continue;
         if (!(r.z_top <= zz && zz < r.z_bot)) continue;

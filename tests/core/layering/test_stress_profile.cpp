@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "core/layering/plain_path.h"
 #include "core/layering/stress_profile.h"
 #include "core/soil_profile/stress.h"
 #include "layer_fixtures.h"
@@ -123,6 +125,41 @@ TEST(SvBreakpoints, ATableKeepsItsProfileThoughAnotherWasAskedForSince) {
     const SoilLayers copy = t;
     EXPECT_EQ(copy.kept_sv_profile(1.5, 9.81, 2000.0), nullptr);
     EXPECT_NE(t.kept_sv_profile(1.5, 9.81, 2000.0), nullptr);
+}
+
+// The evaluator looks for a depth from where it found the last one; over
+// thousands of thin rows, asked at depths that stay, step a little, cross
+// many rows at once or go back up, it must find what the binary search of
+// the plain path finds, bit for bit.
+TEST(SvFn, ALookUpFromTheLastDepthFindsWhatTheWholeSearchFinds) {
+    using soil_profile::LayerRow;
+    const soil_profile::MatRef soft = mat("soft_clay", {}, 16.1, 18.3);
+    const soil_profile::MatRef dense = mat("sand_reese", {}, 19.7, 21.9);
+    std::vector<LayerRow> rows;
+    const double t = 20.0 / 5000.0;
+    for (int i = 0; i < 5000; ++i) rows.push_back({t * i, t * (i + 1), i % 2 ? soft : dense});
+    const SoilLayers layers(rows);
+    std::vector<double> depths;
+    for (const double step : {1e-5, t, 0.01, 0.37, 3.1}) {
+        for (double z = 0.0; z < 25.0; z += step) depths.push_back(z);
+        depths.push_back(0.5 * step);  // back up
+    }
+    depths.insert(depths.end(), {20.0, 4000.0, 1e9, -1.0, 7.0, 7.0, std::nan("")});
+    const SvFn walking = sv_fn_of(layers, 5.3, 9.81);
+    std::vector<double> plain;
+    {
+        const detail::PlainPathScope scope;
+        const SvFn searching = sv_fn_of(layers, 5.3, 9.81);
+        for (double z : depths) plain.push_back(searching(z));
+    }
+    for (std::size_t i = 0; i < depths.size(); ++i) {
+        const double v = walking(depths[i]);
+        if (std::isnan(plain[i])) {
+            EXPECT_TRUE(std::isnan(v)) << depths[i];
+        } else {
+            EXPECT_EQ(v, plain[i]) << depths[i];
+        }
+    }
 }
 
 }  // namespace

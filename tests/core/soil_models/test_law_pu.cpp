@@ -8,15 +8,18 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/base/settings.h"
 #include "core/base/value.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/soil_law.h"
+#include "core/soil_physics/loading.h"
 #include "support/allocation_count.h"
 
 namespace kelvara::core::soil_models {
@@ -60,6 +63,21 @@ std::vector<Map> materials(const SoilLaw& law) {
     out.push_back(with({{"phi", Value("loose")}}));
     out.push_back(with({{"k", Value("stiff")}}));
     out.push_back(with({{"G0", Value("x")}}));
+    // Moduli so soft that the silt's parabola overflows at some depths.
+    out.push_back(with({{"k", Value(1e-290)}}));
+    out.push_back(with({{"k", Value(2.0)}}));
+    out.push_back(with({{"enhanced", Value(true)}, {"K0", Value(0.5)}}));
+    // ISO clay layer contexts: a strength gradient, none at the top, no gap,
+    // a sand above, and fields that cannot be read.
+    const auto iso = [&](Map ctx) { return with({{"_iso", Value(std::move(ctx))}}); };
+    out.push_back(iso(Map{{"alpha_ave", Value(0.4)}, {"su0", Value(30.0)}, {"su1", Value(4.0)}, {"te_ratio", Value(0.8)}}));
+    out.push_back(iso(Map{{"su0", Value(0.0)}, {"su1", Value(5.0)}, {"gap", Value(false)}}));
+    out.push_back(iso(Map{{"pasir_di_atas", Value(true)}, {"su0", Value("soft")}}));
+    out.push_back(iso(Map{{"te_ratio", Value("x")}}));
+    out.push_back(iso(Map{{"te_ratio", Value("x")}, {"su1", Value(2.0)}, {"alpha_ave", Value(1.0)}}));
+    out.push_back(iso(Map{{"alpha_ave", Value("y")}}));
+    out.push_back(with({{"test_type", Value("uu")}, {"OCR", Value("z")}}));
+    out.push_back(with({{"design", Value("ns_soft")}, {"z_rot", Value(2.5)}, {"PI", Value(35.0)}}));
     return out;
 }
 
@@ -108,6 +126,100 @@ TEST(LawPu, EveryLawsPuIsItsCurvesPu) {
                                     }
     }
     EXPECT_GT(compared, 0);
+}
+
+// The layering asks a law's pu of one material at thousands of depths, and
+// each law reads the material once for all of them: every value, and every
+// failure, is the law's pu at that input. One reader serves all the inputs
+// of its loading, units and use, at widths and depths in and out of order
+// (a tapered pile, the search's bisection).
+TEST(LawPu, MaterialPuIsThePuAtEachInput) {
+    const double widths[] = {0.9144, 0.3, 1.83, 0.0, 0.9144};
+    const double depths[] = {1e-9, 0.05, 0.7, 3.0, 12.0, 40.0, 6.6, 0.01};
+    int compared = 0, failed = 0;
+    for (const SoilLaw* law : laws()) {
+        SCOPED_TRACE(law->key());
+        for (const Map& params : materials(*law))
+            for (const char* units : {"SI", "US"})
+                for (const char* loading : {"static", "cyclic"})
+                    for (const bool inverse : {false, true}) {
+                        const PuInput fixed{.loading = loading, .units = units, .inverse = inverse};
+                        const std::unique_ptr<const MaterialPu> read = law->material_pu(params, fixed);
+                        for (const double b : widths)
+                            for (const double z : depths)
+                                for (const double gamma : {6.5, 17.0, 0.0})
+                                    for (const std::optional<double> z_act :
+                                         {std::optional<double>(), std::optional<double>(z),
+                                          std::optional<double>(z + 1.7), std::optional<double>(z * 0.5)}) {
+                                        const PuInput in{.b = b, .z = z, .sigma_v = gamma * z, .gamma = gamma,
+                                                         .loading = loading, .units = units, .inverse = inverse,
+                                                         .z_act = z_act};
+                                        const Outcome once = outcome([&] { return (*read)(in); });
+                                        const Outcome each = outcome([&] { return law->pu(params, in); });
+                                        ASSERT_EQ(once, each)
+                                            << units << " b " << b << " z " << z << " gamma " << gamma << " "
+                                            << loading << (inverse ? " inverse" : "") << " z_act "
+                                            << z_act.value_or(-1.0) << ": " << once.failure << " / " << each.failure;
+                                        ++compared;
+                                        failed += each.bits ? 0 : 1;
+                                    }
+                    }
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_GT(failed, 0);
+}
+
+// A reader for the search keeps what some laws' pu reckon of the depth and
+// width alone, on the calling thread, across readers: asked at a search's
+// grid of depths by the readers of one material after another, under each
+// loading and with the curves' 2026 forms on and off, every value is the
+// law's pu at that input.
+TEST(LawPu, FactorsKeptForTheSearchAreThoseOfEachLayersPu) {
+    int compared = 0;
+    for (const bool forms_2026 : {true, false}) {
+        const settings::ScopedOverride forms(soil_physics::PY_2026, forms_2026);
+        for (const char* loading : {"static", "cyclic"})
+            for (const SoilLaw* law : laws())
+                for (const Map& params : materials(*law)) {
+                    const PuInput fixed{.loading = loading, .units = "SI", .inverse = true};
+                    const std::unique_ptr<const MaterialPu> read = law->material_pu(params, fixed);
+                    for (const double gamma : {17.0, 6.5}) {
+                        for (double z = 0.01; z < 6.0; z += 0.01) {
+                            const PuInput in{.b = 0.9, .z = z, .sigma_v = gamma * z, .gamma = gamma,
+                                             .loading = loading, .units = "SI", .inverse = true};
+                            const Outcome once = outcome([&] { return (*read)(in); });
+                            const Outcome each = outcome([&] { return law->pu(params, in); });
+                            ASSERT_EQ(once, each) << law->key() << " " << loading << " 2026 " << forms_2026 << " z "
+                                                  << z << " gamma " << gamma;
+                            ++compared;
+                        }
+                    }
+                }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+// The cemented silt's pu does not rest on its parabola, which is judged
+// without reckoning it unless its power may overflow: where the power does
+// overflow, the silt's pu fails as its curve does, and elsewhere it is the
+// curve's.
+TEST(LawPu, SiltFailsWhereItsParabolaOverflows) {
+    const SoilLaw& silt = *law("silt_cemented");
+    int overflowed = 0, reckoned = 0;
+    for (const double k : {1e-300, 1e-290, 1e-200, 1e-100, 1e-6, 0.5, 40.0, 3000.0, 80000.0})
+        for (const double cu : {0.0, 5.0, 60.0, 1500.0})
+            for (const double phi : {0.0, 20.0, 36.0})
+                for (const double z : {1e-9, 0.02, 0.4, 2.0, 9.0, 30.0}) {
+                    const Map params{{"cu", Value(cu)}, {"phi", Value(phi)}, {"k", Value(k)}};
+                    const PuInput in{.b = 0.6, .z = z, .sigma_v = 9.0 * z, .gamma = 9.0, .loading = "static"};
+                    const Outcome direct = outcome([&] { return silt.pu(params, in); });
+                    const Outcome curve = outcome([&] { return curve_pu("silt_cemented", params, in); });
+                    ASSERT_EQ(direct, curve) << "k " << k << " cu " << cu << " phi " << phi << " z " << z << ": "
+                                             << direct.failure << " / " << curve.failure;
+                    (direct.bits ? reckoned : overflowed) += 1;
+                }
+    EXPECT_GT(overflowed, 0);
+    EXPECT_GT(reckoned, 0);
 }
 
 // The layering asks a law's pu at thousands of depths of each layer: a law

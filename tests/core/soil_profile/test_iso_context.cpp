@@ -206,5 +206,25 @@ TEST(GapEstimate, WholeProfile) {
     EXPECT_FALSE(soil_profile::detail::iso_estimated_gap(layers_from({{390.0, iso({{"cu", 3}})}, {900.0, sand}}), "US", std::nullopt));
 }
 
+TEST(IsoContext, OneTableKeepsAGapEstimateForEachTipAndUnitSystem) {
+    // The table keeps its estimate; asked under another tip or unit system
+    // it is the estimate of that tip or system, whatever was asked before.
+    auto iso20 = iso({{"cu", 20}, {"gapping", "auto"}});
+    const SoilLayers t = layers_from({{8.0, iso20}, {20.0, mat("sand_reese")}});
+    struct Ask {
+        std::optional<double> tip;
+        std::string units;
+    };
+    const Ask asks[] = {{std::nullopt, "SI"}, {5.0, "SI"}, {std::nullopt, "SI"}, {0.0, "SI"},
+                        {5.0, "SI"},         {5.0, "US"}, {std::nullopt, "US"}};
+    for (const Ask& a : asks) {
+        const bool expected = soil_profile::detail::iso_estimated_gap(t, a.units, a.tip);
+        EXPECT_EQ(ktx(iso_mat(iso20, t, args(0, 0.5, a.tip, a.units))).at("gap"), Value(expected))
+            << a.units << " " << (a.tip ? *a.tip : -1.0);
+    }
+    EXPECT_NE(soil_profile::detail::iso_estimated_gap(t, "SI", 5.0),
+              soil_profile::detail::iso_estimated_gap(t, "SI", std::nullopt));
+}
+
 }  // namespace
 }  // namespace kelvara::core::soil_profile

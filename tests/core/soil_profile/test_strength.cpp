@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "core/base/errors.h"
 #include "core/soil_profile/sublayers.h"
 #include "core/soil_profile/switches.h"
@@ -155,6 +160,50 @@ TEST(SuGlobal, AveragedOnBoundariesBelowTheSurface) {
     EXPECT_EQ(soil_profile::detail::su_global(SoilLayers(), 1.0), 0.0);
     settings::ScopedOverride off(ISO_ALPHA_BOUNDARY_AVERAGE, false);
     EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0), 40.0);
+}
+
+// su_global as a scan of every row from the first: the table's search of
+// the rows around a depth must find what it finds.
+double su_global_by_scan(const SoilLayers& layers, double zz) {
+    for (std::size_t j = 0; j < layers.size(); ++j) {
+        const LayerRow& r = layers[j];
+        if (!r.material || !(r.z_top <= zz && zz < r.z_bot)) continue;
+        if (ISO_ALPHA_BOUNDARY_AVERAGE.get() && j > 0 &&
+            std::fabs(zz - r.z_top) <= 1e-09 * std::max(1.0, std::fabs(r.z_top)) && r.z_top > 0) {
+            const auto c_lo = soil_profile::detail::cohesion_at(layers, j, zz);
+            const auto c_up = soil_profile::detail::cohesion_at(layers, j - 1, zz);
+            if (c_lo && c_up) return 0.5 * (*c_lo + *c_up);
+            if (c_up) return *c_up;
+        }
+        return soil_profile::detail::su_layer(layers, j, zz);
+    }
+    if (!layers.empty() && zz >= layers.back().z_bot) return soil_profile::detail::su_layer(layers, layers.size() - 1, zz);
+    return 0.0;
+}
+
+TEST(SuGlobal, FindsTheRowAScanOfEveryRowFinds) {
+    auto c20 = mat("soft_clay", {{"cu", 20}});
+    auto c40 = mat("soft_clay", {{"cu", 40}});
+    auto sand = mat("sand_reese");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const SoilLayers tables[] = {
+        layers_from({{3.0, c20}, {6.0, c40}, {9.0, sand}, {12.0, c20}}),
+        // Rows of no thickness, a gap, a row without material, an overlap.
+        SoilLayers({{0.0, 1.0, c20}, {1.0, 1.0, c40}, {1.0, 2.0, nullptr}, {2.5, 4.0, c40}, {3.0, 5.0, c20}}),
+        // Tops that do not rise in order, and depths that are not numbers.
+        SoilLayers({{2.0, 4.0, c40}, {0.0, 2.0, c20}, {4.0, 6.0, c20}}),
+        SoilLayers({{0.0, nan, c20}, {1.0, 3.0, c40}}),
+        SoilLayers({{0.0, 1.0, c20}, {1.0, 3.0, c40}, {3.0, 7.0, c20}}),
+    };
+    const double depths[] = {-1.0, 0.0, 0.5, 1.0, 1.0 + 1e-10, 1.5, 2.0, 2.5, 3.0, 3.0 - 1e-12, 3.0 + 2e-09,
+                             4.0,  4.5, 5.0, 6.0, 7.0,         9.0, 12.0, 20.0, nan};
+    for (std::size_t t = 0; t < std::size(tables); ++t)
+        for (double z : depths) {
+            const double fast = soil_profile::detail::su_global(tables[t], z);
+            const double plain = su_global_by_scan(tables[t], z);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(plain))
+                << "table " << t << " at " << z;
+        }
 }
 
 TEST(LiqPeak, ReferenceTopOfALiquefiedRow) {

@@ -38,4 +38,8 @@ pycurves::PyCurve ApiSoftClayJLaw::curve(const Map& p, const pycurves::PyGeom& g
 
 double ApiSoftClayJLaw::pu(const Map& p, const PuInput& in) const { return soft_clay_pu(p, true, in); }
 
+std::unique_ptr<const MaterialPu> ApiSoftClayJLaw::material_pu(const Map& p, const PuInput&) const {
+    return soft_clay_material_pu(*this, p, true);
+}
+
 }  // namespace kelvara::core::soil_models::law_classes

@@ -3,6 +3,7 @@
 #include "core/base/lenient.h"
 #include "core/pycurves/elastic.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/read_once.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -26,6 +27,13 @@ double ElasticSubgradeLaw::pu(const Map& p, const PuInput& in) const {
     // once the width and the modulus pass the checks the curve makes.
     if (!(in.b > 0) || float_or(p, "Es", 0.0) < 0) return SoilLaw::pu(p, in);
     return 0.0;
+}
+
+std::unique_ptr<const MaterialPu> ElasticSubgradeLaw::material_pu(const Map& p, const PuInput&) const {
+    return read_once(*this, p, [&] { return float_or(p, "Es", 0.0) < 0; },
+                     [this, &p](const bool& refused, const PuInput& in) {
+                         return in.b > 0 && !refused ? 0.0 : SoilLaw::pu(p, in);
+                     });
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

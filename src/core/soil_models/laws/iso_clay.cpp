@@ -1,9 +1,13 @@
 #include "core/soil_models/laws/iso_clay.h"
 
+#include <limits>
+
 #include "core/base/lenient.h"
+#include "core/base/real_memo.h"
 #include "core/pycurves/iso_clay.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/read_once.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/law_defaults.h"
@@ -61,6 +65,32 @@ Map IsoClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {
 
 pycurves::PyCurve IsoClayLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
     return pycurves::iso_clay(g, p);
+}
+
+namespace {
+
+// What the curve reads of the material, and its nodes.
+struct IsoRead {
+    pycurves::IsoClayPu iso;
+    mutable PuNodes nodes;
+};
+
+}  // namespace
+
+std::unique_ptr<const MaterialPu> IsoClayLaw::material_pu(const Map& p, const PuInput& fixed) const {
+    const auto read = [&] {
+        return IsoRead{pycurves::IsoClayPu(p, pycurves::loading_from(fixed.loading)), PuNodes(traits(), fixed)};
+    };
+    return read_once(*this, p, read, [this, &p](const IsoRead& r, const PuInput& in) {
+        // A width the curve factory refuses is refused by it.
+        if (!(in.b > 0)) return SoilLaw::pu(p, in);
+        // The search asks each layer's material at the same grid depths.
+        thread_local RealMemo kept;
+        const double pu = r.iso.pu(r.nodes.at(in), in.inverse ? &kept : nullptr);
+        // The factory's reading of an endless pu: the curve's info holds
+        // neither "pu" nor "pc".
+        return pu != std::numeric_limits<double>::infinity() ? pu : 0.0;
+    });
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -9,6 +9,7 @@ class IsoClayLaw final : public SoilLaw {
 public:
     IsoClayLaw();
     pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
+    std::unique_ptr<const MaterialPu> material_pu(const Map& p, const PuInput& fixed) const override;
     Map default_values(const Map& params, const DefaultsGeom& g) const override;
 };
 

@@ -4,6 +4,7 @@
 #include "core/pycurves/sand_liquefied.h"
 #include "core/pycurves/sand_numerik.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/read_once.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/pu_switches.h"
@@ -44,13 +45,25 @@ pycurves::PyCurve LiquefiedSandHybridLaw::curve(const Map& p, const pycurves::Py
     return pycurves::liquefied_sand_hybrid(g, pu_res, n160cs, eps50);
 }
 
-double LiquefiedSandHybridLaw::pu(const Map& p, const PuInput& in) const {
+namespace {
+
+// The residual strength, read in psf.
+double read_residual(const Map& p) { return float_or(p, "pu_res", 0.0); }
+
+double hybrid_pu_of(const double& S, const PuInput& in) {
     using pycurves::sand_num::min2;
     const double b = in.b, z = in.z;
-    const double S = float_or(p, "pu_res", 0.0);
     if (S <= 0) return 0.0;
     const double c = in.units == "SI" ? S * soil_physics::PSF_KPA.get() : S * soil_physics::PSF_PSI.get();
     return min2(((3.0 * c) * b + (in.gamma * z) * b) + (0.5 * c) * z, (9.0 * c) * b);
+}
+
+}  // namespace
+
+double LiquefiedSandHybridLaw::pu(const Map& p, const PuInput& in) const { return hybrid_pu_of(read_residual(p), in); }
+
+std::unique_ptr<const MaterialPu> LiquefiedSandHybridLaw::material_pu(const Map& p, const PuInput&) const {
+    return read_once(*this, p, [&] { return read_residual(p); }, hybrid_pu_of);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

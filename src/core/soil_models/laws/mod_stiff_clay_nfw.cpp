@@ -35,4 +35,8 @@ pycurves::PyCurve ModifiedStiffClayLaw::curve(const Map& p, const pycurves::PyGe
 
 double ModifiedStiffClayLaw::pu(const Map& p, const PuInput& in) const { return stiff_clay_nfw_pu(p, in); }
 
+std::unique_ptr<const MaterialPu> ModifiedStiffClayLaw::material_pu(const Map& p, const PuInput&) const {
+    return stiff_clay_nfw_material_pu(*this, p);
+}
+
 }  // namespace kelvara::core::soil_models::law_classes

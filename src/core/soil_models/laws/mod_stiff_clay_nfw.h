@@ -10,6 +10,7 @@ public:
     ModifiedStiffClayLaw();
     pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
     double pu(const Map& p, const PuInput& in) const override;
+    std::unique_ptr<const MaterialPu> material_pu(const Map& p, const PuInput& fixed) const override;
     Map default_values(const Map& params, const DefaultsGeom& g) const override;
 };
 

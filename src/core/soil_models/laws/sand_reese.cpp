@@ -9,6 +9,7 @@
 #include "core/pycurves/sand_wedge.h"
 #include "core/soil_models/laws/enhanced_sand.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/read_once.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/georgiadis.h"
@@ -51,21 +52,38 @@ pycurves::PyCurve SandReeseLaw::curve(const Map& p, const pycurves::PyGeom& g) c
     return pycurves::sand_reese(g, phi, k, K0, es0, alpha, yscale);
 }
 
-double SandReeseLaw::pu(const Map& p, const PuInput& in) const {
+namespace {
+
+// The friction angle and the wedge's K0 and angle.
+struct ReeseRead {
+    double phi, K0;
+    std::optional<double> alpha;
+};
+
+ReeseRead read_reese(const Map& p) {
+    ReeseRead r{float_or(p, "phi", 30.0), 0.4, std::nullopt};
+    if (truthy_at(p, "enhanced")) {
+        r.K0 = pycurves::enh_k0(p);
+        r.alpha = pycurves::enh_alpha(p);
+    }
+    return r;
+}
+
+double reese_pu_of(const ReeseRead& r, const PuInput& in) {
     using pycurves::sand_num::min2;
     const double b = in.b, z = in.z, gam = in.gamma;
-    const std::optional<double> za = in.actual_depth();
-    const double phi = float_or(p, "phi", 30.0);
-    double K0 = 0.4;
-    std::optional<double> alpha;
-    if (truthy_at(p, "enhanced")) {
-        K0 = pycurves::enh_k0(p);
-        alpha = pycurves::enh_alpha(p);
-    }
-    const double pst = pycurves::sand_wedge_pst(b, z, gam, phi, K0, alpha);
-    const double psd = pycurves::sand_wedge_psd(b, za ? *za : z, gam, phi, K0, alpha);
+    const double pst = pycurves::sand_wedge_pst(b, z, gam, r.phi, r.K0, r.alpha);
+    const double psd = pycurves::sand_wedge_psd(b, in.actual_depth_or_z(), gam, r.phi, r.K0, r.alpha);
     const double A = soil_physics::reese_A_georgiadis(z / b, in.loading);
     return A * min2(pst, psd);
+}
+
+}  // namespace
+
+double SandReeseLaw::pu(const Map& p, const PuInput& in) const { return reese_pu_of(read_reese(p), in); }
+
+std::unique_ptr<const MaterialPu> SandReeseLaw::material_pu(const Map& p, const PuInput&) const {
+    return read_once(*this, p, [&] { return read_reese(p); }, reese_pu_of);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

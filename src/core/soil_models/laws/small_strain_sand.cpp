@@ -5,6 +5,7 @@
 #include "core/base/lenient.h"
 #include "core/pycurves/sand_small_strain.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/read_once.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -74,8 +75,32 @@ double SmallStrainSandLaw::pu(const Map& p, const PuInput& in) const {
     // A width the curve factory refuses is refused by it.
     if (!(in.b > 0)) return SoilLaw::pu(p, in);
     const pycurves::PyGeom g = pu_geom(key(), in);
+    // Every input is read, so that what the curve cannot read fails here.
     const SmallStrainInput read = read_small_strain(p, g);
-    return pycurves::small_strain_sand_level_pu(g, read.phi, read.k, read.G0);
+    return pycurves::small_strain_sand_level_pu(g, read.phi);
+}
+
+namespace {
+
+// The API coefficients of the material's φ, and its nodes.
+struct SmallStrainRead {
+    pycurves::ApiC C;
+    mutable PuNodes nodes;
+};
+
+}  // namespace
+
+std::unique_ptr<const MaterialPu> SmallStrainSandLaw::material_pu(const Map& p, const PuInput& fixed) const {
+    // The inputs a node's geometry derives do not fail and do not count in
+    // pu: they are read once, at any node.
+    const auto read = [&] {
+        const PuNodes nodes(traits(), fixed);
+        return SmallStrainRead{pycurves::api_C(read_small_strain(p, pu_geom(traits(), fixed)).phi), nodes};
+    };
+    return read_once(*this, p, read, [this, &p](const SmallStrainRead& r, const PuInput& in) {
+        if (!(in.b > 0)) return SoilLaw::pu(p, in);
+        return pycurves::small_strain_sand_level_pu(r.nodes.at(in), r.C);
+    });
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -5,6 +5,7 @@
 #include "core/pycurves/sand_numerik.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/read_once.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/defaults.h"
@@ -38,12 +39,23 @@ pycurves::PyCurve SoftClayLaw::curve(const Map& p, const pycurves::PyGeom& g) co
     return pycurves::soft_clay_matlock(g, cu, eps50, J);
 }
 
-double soft_clay_pu(const Map& p, bool reads_J, const PuInput& in) {
+namespace {
+
+// What the closed form reads of the material.
+struct SoftClayRead {
+    double cu, J;
+};
+
+SoftClayRead read_soft_clay(const Map& p, bool reads_J) {
     using pycurves::sand_num::max2;
-    using pycurves::sand_num::min2;
-    const double b = in.b, z = in.z;
     const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
     const double J = reads_J ? float_or(p, "J", 0.5) : 0.5;
+    return {cu, J};
+}
+
+double soft_clay_pu_of(const SoftClayRead& r, const PuInput& in) {
+    using pycurves::sand_num::min2;
+    const double b = in.b, z = in.z, cu = r.cu, J = r.J;
     double pu = min2((((3.0 + in.sigma_v / cu) + (J * z) / b) * cu) * b, (9.0 * cu) * b);
     if (in.loading == soil_physics::STATIC) return pu;
     pu = pu * 0.7211247851537042;
@@ -56,6 +68,20 @@ double soft_clay_pu(const Map& p, bool reads_J, const PuInput& in) {
     return pu;
 }
 
+}  // namespace
+
+double soft_clay_pu(const Map& p, bool reads_J, const PuInput& in) {
+    return soft_clay_pu_of(read_soft_clay(p, reads_J), in);
+}
+
+std::unique_ptr<const MaterialPu> soft_clay_material_pu(const SoilLaw& law, const Map& p, bool reads_J) {
+    return read_once(law, p, [&] { return read_soft_clay(p, reads_J); }, soft_clay_pu_of);
+}
+
 double SoftClayLaw::pu(const Map& p, const PuInput& in) const { return soft_clay_pu(p, false, in); }
+
+std::unique_ptr<const MaterialPu> SoftClayLaw::material_pu(const Map& p, const PuInput&) const {
+    return soft_clay_material_pu(*this, p, false);
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

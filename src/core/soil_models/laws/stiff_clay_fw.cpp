@@ -1,10 +1,12 @@
 #include "core/soil_models/laws/stiff_clay_fw.h"
 
 #include "core/base/lenient.h"
+#include "core/base/real_memo.h"
 #include "core/pycurves/clay_stiff_fw.h"
 #include "core/pycurves/sand_numerik.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/read_once.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/defaults.h"
@@ -46,23 +48,63 @@ pycurves::PyCurve StiffClayFreeWaterLaw::curve(const Map& p, const pycurves::PyG
     return pycurves::stiff_clay_free_water(g, cu, eps50, k);
 }
 
-double StiffClayFreeWaterLaw::pu(const Map& p, const PuInput& in) const {
+namespace {
+
+// The cohesion of the flow around, floored, and of the wedge.
+struct FreeWaterRead {
+    double cu, cu_w;
+};
+
+FreeWaterRead read_free_water(const Map& p, bool inverse) {
+    using pycurves::sand_num::max2;
+    const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
+    const double cu_w = inverse ? float_or(p, "_cu_wedge_atas", cu) : cu;
+    return {cu, cu_w};
+}
+
+// The residual factor of the node's depth over its width, u = z / b.
+double free_water_factor(double u, std::string_view loading) {
+    const double As = pycurves::stiff_fw_As(u);
+    if (loading == soil_physics::STATIC) return pycurves::stiff_fw_fres(As);
+    const double Ac = pycurves::stiff_fw_Ac(u);
+    return pycurves::stiff_fw_fres(As, Ac, true);
+}
+
+// pu of the wedge and flow around with the residual factor f.
+double free_water_pu_with(const FreeWaterRead& r, const PuInput& in, double f) {
     using pycurves::sand_num::max2;
     using pycurves::sand_num::min2;
-    const double b = in.b, z = in.z;
-    const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
-    const double cu_w = in.inverse ? float_or(p, "_cu_wedge_atas", cu) : cu;
+    const double b = in.b, z = in.z, cu = r.cu, cu_w = r.cu_w;
     const double pc = min2(((2.0 * cu_w) * b + in.sigma_v * b) + (2.83 * cu_w) * z, (11.0 * cu) * b);
-    const double As = pycurves::stiff_fw_As(z / b);
-    double f;
-    if (in.loading == soil_physics::STATIC) {
-        f = pycurves::stiff_fw_fres(As);
-    } else {
-        const double Ac = pycurves::stiff_fw_Ac(z / b);
-        f = pycurves::stiff_fw_fres(As, Ac, true);
-    }
     if (soil_physics::py_2026()) return pc * f;
     return pc * max2(f, 0.0);
+}
+
+double free_water_pu_of(const FreeWaterRead& r, const PuInput& in) {
+    return free_water_pu_with(r, in, free_water_factor(in.z / in.b, in.loading));
+}
+
+// The same with the factor of the search's grid depths kept: it reads the
+// depth and width alone.
+double free_water_pu_kept(const FreeWaterRead& r, const PuInput& in) {
+    if (!in.inverse) return free_water_pu_of(r, in);
+    thread_local RealMemo kept;
+    const bool is_static = in.loading == soil_physics::STATIC;
+    const std::uint32_t mode = (is_static ? 1u : 0u) | (soil_physics::py_2026() ? 2u : 0u);
+    const double f = kept(in.z / in.b, mode, [is_static](double u) {
+        return free_water_factor(u, is_static ? soil_physics::STATIC : soil_physics::CYCLIC);
+    });
+    return free_water_pu_with(r, in, f);
+}
+
+}  // namespace
+
+double StiffClayFreeWaterLaw::pu(const Map& p, const PuInput& in) const {
+    return free_water_pu_of(read_free_water(p, in.inverse), in);
+}
+
+std::unique_ptr<const MaterialPu> StiffClayFreeWaterLaw::material_pu(const Map& p, const PuInput& fixed) const {
+    return read_once(*this, p, [&] { return read_free_water(p, fixed.inverse); }, free_water_pu_kept);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

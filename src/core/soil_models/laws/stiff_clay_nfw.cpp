@@ -5,6 +5,7 @@
 #include "core/pycurves/sand_numerik.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/read_once.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/defaults.h"
@@ -36,14 +37,29 @@ pycurves::PyCurve StiffClayNoFreeWaterLaw::curve(const Map& p, const pycurves::P
     return pycurves::stiff_clay_no_free_water(g, cu, eps50, k, k > 0);
 }
 
-double stiff_clay_nfw_pu(const Map& p, const PuInput& in) {
-    using pycurves::sand_num::max2;
+namespace {
+
+double stiff_clay_nfw_pu_of(const double& cu, const PuInput& in) {
     using pycurves::sand_num::min2;
     const double b = in.b;
-    const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
     return min2((((3.0 + in.sigma_v / cu) + (0.5 * in.z) / b) * cu) * b, (9.0 * cu) * b);
 }
 
+// The cohesion the closed form reads, floored.
+double read_cu(const Map& p) { return pycurves::sand_num::max2(float_or(p, "cu", 0.0), 1e-9); }
+
+}  // namespace
+
+double stiff_clay_nfw_pu(const Map& p, const PuInput& in) { return stiff_clay_nfw_pu_of(read_cu(p), in); }
+
+std::unique_ptr<const MaterialPu> stiff_clay_nfw_material_pu(const SoilLaw& law, const Map& p) {
+    return read_once(law, p, [&] { return read_cu(p); }, stiff_clay_nfw_pu_of);
+}
+
 double StiffClayNoFreeWaterLaw::pu(const Map& p, const PuInput& in) const { return stiff_clay_nfw_pu(p, in); }
+
+std::unique_ptr<const MaterialPu> StiffClayNoFreeWaterLaw::material_pu(const Map& p, const PuInput&) const {
+    return stiff_clay_nfw_material_pu(*this, p);
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -5,6 +5,7 @@
 #include "core/base/lenient.h"
 #include "core/pycurves/user_py.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/read_once.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -32,14 +33,29 @@ pycurves::PyCurve UserPyLaw::curve(const Map& p, const pycurves::PyGeom& g) cons
     return points ? pycurves::user_py(g, *points) : pycurves::user_py(g, pycurves::UserPoints{});
 }
 
-double UserPyLaw::pu(const Map& p, const PuInput& in) const {
-    // A width not above zero goes to the curve factory, which refuses it.
-    if (!(in.b > 0)) return SoilLaw::pu(p, in);
+namespace {
+
+// |p| of the last point, 0.0 without points.
+double read_last_p(const Map& p) {
     const Value* v = p.get("points");
     if (is_blank(v)) return 0.0;
     const pycurves::UserPoints pts = pycurves::user_py_points(*v);
     if (pts.empty()) return 0.0;
     return std::fabs(pts.back().second);
+}
+
+}  // namespace
+
+double UserPyLaw::pu(const Map& p, const PuInput& in) const {
+    // A width not above zero goes to the curve factory, which refuses it.
+    if (!(in.b > 0)) return SoilLaw::pu(p, in);
+    return read_last_p(p);
+}
+
+std::unique_ptr<const MaterialPu> UserPyLaw::material_pu(const Map& p, const PuInput&) const {
+    return read_once(*this, p, [&] { return read_last_p(p); }, [this, &p](const double& last, const PuInput& in) {
+        return in.b > 0 ? last : SoilLaw::pu(p, in);
+    });
 }
 
 }  // namespace kelvara::core::soil_models::law_classes
