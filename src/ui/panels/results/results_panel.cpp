@@ -351,7 +351,7 @@ void ResultsPanel::build_chart_view() {
     view_->set_preferred_size(QSize(880, 410));
     view_->set_on_double([this] { toggle_enlarged(); });
     // With many load cases the chart is hundreds of smoothed curves.
-    view_->set_paint_on_drawing_thread(true);
+    view_->set_pictures_off_thread(true);
     // The crisp chart after a wheel burst is drawn and painted off the
     // window's thread, from copies of what the chart shows now.
     view_->set_scene_source([this]() -> canvas::SceneBuild {
