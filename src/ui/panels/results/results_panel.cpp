@@ -152,10 +152,14 @@ QWidget* ResultsPanel::build() {
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
     for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
     reset_when_results_dropped(document(), std::move(widgets), panel_);
-    // After the reset above: the chart it cleared is painted as it is.
+    // After the reset above: the chart it cleared is painted as it is, and
+    // the list of its load cases beside it goes with them.
     QObject::connect(&document(), &document::ProjectDocument::results_changed, panel_, [this] {
         ++results_stamp_;
-        if (!has_results() && view_ != nullptr) view_->drawn_anew({});
+        if (has_results() || view_ == nullptr) return;
+        view_->drawn_anew({});
+        view_->set_plot_frames({});
+        show_legend_list(false);
     });
     // The pop-up opens with the focus on the first of these buttons; Return
     // closes it (its OK) as in every step pop-up, and Space presses the
