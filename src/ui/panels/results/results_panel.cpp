@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFontDatabase>
@@ -421,8 +422,31 @@ void ResultsPanel::show_result_plot(const std::vector<std::string>& kinds) {
         view_->set_fit_once(true);
         view_->set_user_adjusted(false);
         redraw_plot();
+        bring_chart_into_view();
     }
     host().redraw();
+}
+
+void ResultsPanel::bring_chart_into_view() {
+    // Once the pop-up has laid the new chart out.
+    QTimer::singleShot(0, view_, [this] {
+        window_keeper::ContentScroll* scroll = nullptr;
+        for (QWidget* w = view_->parentWidget(); w != nullptr && scroll == nullptr; w = w->parentWidget())
+            scroll = qobject_cast<window_keeper::ContentScroll*>(w);
+        if (scroll == nullptr || !scroll->shrinks() || scroll->widget() == nullptr || !view_->isVisible()) return;
+        const int top = view_->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        const int bottom = top + view_->height();
+        QScrollBar& bar = *scroll->verticalScrollBar();
+        const int shown = scroll->viewport()->height();
+        if (top >= bar.value() && bottom <= bar.value() + shown) return;
+        // A pop-up too short for the plot choices and the chart at its
+        // least together: the chart chosen comes into view, wholly where the
+        // view holds it, and takes the keyboard from a choice scrolled away.
+        bar.setValue(bottom - top <= shown ? bottom - shown : top);
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && scroll->widget()->isAncestorOf(focus) && focus->visibleRegion().isEmpty())
+            view_->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 drawing::canvas::DrawInput ResultsPanel::plot_input(bool fit) const {

@@ -114,6 +114,9 @@ private:
     bool has_results() const;
     void check_plot_buttons();
     void refit_later();
+    // Where the pop-up scrolls and the chart is not wholly in view, scrolls
+    // it into view.
+    void bring_chart_into_view();
     // Tells the chart's view the chart drawn from in, for its picture made
     // off the window's thread while nothing it was drawn from changed.
     void tell_chart_drawn(const drawing::canvas::DrawInput& in, const std::vector<std::string>& kinds);
