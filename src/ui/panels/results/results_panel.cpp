@@ -486,6 +486,7 @@ void ResultsPanel::redraw_plot() {
     const drawing::canvas::DrawOutput out = drawing::canvas::draw_result_panels(*scene_, in, kinds);
     view_->set_plot_frames(out.plot_frames);
     if (out.legend_outside != legend_list_->isVisibleTo(panel_)) show_legend_list(out.legend_outside);
+    give_chart_the_width(out.axes_short && names_too_many_to_show());
     if (out.fit) {
         const QRectF& r = out.fit->rect;
         // Zoomed, the scene rectangle stays as fitted: the texts kept in
@@ -512,6 +513,28 @@ void ResultsPanel::redraw_plot() {
     caption_->setText(plot_caption(kinds));
     // The chart is read by what its caption says it shows.
     view_->setAccessibleName(caption_->text());
+}
+
+bool ResultsPanel::names_too_many_to_show() const {
+    if (!legend_list_->isVisibleTo(panel_) || legend_list_->count() == 0) return false;
+    const int row = std::max(1, legend_list_->sizeHintForRow(0));
+    return legend_list_->count() * row > legend_list_->viewport()->height();
+}
+
+void ResultsPanel::give_chart_the_width(bool short_axes) {
+    // Beside the controls' column and the list naming its load cases, more
+    // than the list shows at once, a chart can be too narrow to number its
+    // axes: the chart is then what the pop-up is for, and the controls go
+    // above it, where it has the pop-up's width, for as long as the results
+    // stay. Given back as soon as the wider chart numbers its axes, the
+    // column would take the width again and the two would take turns.
+    auto* body = static_cast<ResultsBody*>(panel_);
+    if (results_stamp_ != width_given_for_) {
+        width_given_for_ = results_stamp_;
+        if (body->chart_has_the_width()) QTimer::singleShot(0, panel_, [body] { body->give_chart_the_width(false); });
+    }
+    if (!short_axes || !body->beside() || body->chart_has_the_width()) return;
+    QTimer::singleShot(0, panel_, [body] { body->give_chart_the_width(true); });
 }
 
 void ResultsPanel::tell_chart_drawn(const drawing::canvas::DrawInput& in, const std::vector<std::string>& kinds) {

@@ -114,6 +114,12 @@ private:
     bool has_results() const;
     void check_plot_buttons();
     void refit_later();
+    // The chart beside the controls could not number its axes: it takes the
+    // pop-up's width, the controls above it, for as long as the results
+    // stay.
+    void give_chart_the_width(bool short_axes);
+    // The list beside the chart names more load cases than it shows.
+    bool names_too_many_to_show() const;
     // Where the pop-up scrolls and the chart is not wholly in view, scrolls
     // it into view.
     void bring_chart_into_view();
@@ -147,6 +153,8 @@ private:
     bool texts_held_in_view_ = false;
     // Counts the results stored, changed or dropped.
     std::uint64_t results_stamp_ = 0;
+    // The results the chart was last given the width for.
+    std::uint64_t width_given_for_ = 0;
     // The pop-up's geometry before the chart was enlarged; none while not.
     std::optional<QRect> small_geometry_;
 };
