@@ -48,6 +48,7 @@
 #include "drawing/canvas/result_kinds.h"
 #include "drawing/plots/plot_style.h"
 #include "ui/canvas/plot_view.h"
+#include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/special_results/result_dialog.h"
 #include "ui/main_window/canvas_view.h"
@@ -266,6 +267,52 @@ TEST_F(ChartsOnDesktop, TheChartOfAPlotChoiceComesIntoViewWhereThePopupScrolls) 
     settle(200);
     EXPECT_TRUE(chart.ranges().has_value()) << "a wheel turn over the chart did not zoom it";
     popup->close();
+    settle();
+}
+
+// The Command Line open at the canvas' right edge, and a run of the
+// soft-clay example: the Results pop-up the run opens leaves the Command
+// Line in view, as the window manager frames both, wherever the room left
+// of it holds the pop-up's content (a line typed there across the run's
+// end, while its box waits for the typing to pause, stays in sight).
+TEST_F(ChartsOnDesktop, TheResultsPopupOfARunLeavesTheCommandLineInView) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
+    desktop::standing_frame(*win);
+    toggle_command(*win, true);
+    QWidget* command = win->command_window();
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(wait_for([command] { return command->isVisible(); }));
+    const std::optional<QRect> command_frame = desktop::standing_frame(*command);
+    ASSERT_TRUE(command_frame.has_value());
+    run_analysis(*win);
+    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
+    QDialog* popup = win->step_popups().popup(Step::results);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(wait_for([popup] { return popup->isVisible(); }));
+    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    const std::optional<QRect> popup_frame = desktop::standing_frame(*popup);
+    ASSERT_TRUE(popup_frame.has_value());
+    save_screen(win->frameGeometry(), QStringLiteral("results_beside_command_line"));
+    // In Qt's pixels: the room between the canvas' left edge and the
+    // Command Line, against what the pop-up's content needs.
+    const QWidget* canvas = win->view().canvas();
+    const int room = command->frameGeometry().left() - canvas->mapToGlobal(QPoint(0, 0)).x();
+    int least = popup->minimumSizeHint().width();
+    for (const QScrollArea* area_of : popup->findChildren<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        if (area_of->widget() != nullptr)
+            least = std::max(least, area_of->widget()->minimumSizeHint().width() + popup->width() -
+                                        area_of->viewport()->width());
+    if (least + 2 * StepPanelPopup::POPUP_INSET > room) {
+        GTEST_SKIP() << "the Results pop-up's content needs " << least << " px, " << room
+                     << " px stand left of the Command Line";
+    }
+    EXPECT_FALSE(popup_frame->intersects(*command_frame))
+        << "the Results pop-up at " << kelvara::testing::where(*popup_frame) << " covers the Command Line at "
+        << kelvara::testing::where(*command_frame);
+    popup->close();
+    toggle_command(*win, false);
     settle();
 }
 
