@@ -129,11 +129,24 @@ void expect_plots_shown_and_legend_whole(const panels::ResultsPanel& panel, int 
             << b->text().toStdString() << " not wholly in view";
 }
 
-void wheel_in(canvas::PlotView& v) {
-    const QPointF at(v.viewport()->width() * 0.4, v.viewport()->height() * 0.6);
+// One wheel notch in at a point of the chart's viewport.
+void wheel_in_at(canvas::PlotView& v, QPointF at) {
     QWheelEvent wheel(at, v.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(v.viewport(), &wheel);
+}
+
+void wheel_in(canvas::PlotView& v) {
+    wheel_in_at(v, QPointF(v.viewport()->width() * 0.4, v.viewport()->height() * 0.6));
+}
+
+// The Results pop-up a run started has opened, framed and left alone.
+QDialog* results_popup_of_the_run(MainWindow& win) {
+    if (!wait_for([&win] { return win.document().has_results(); }, 120000)) return nullptr;
+    QDialog* popup = win.step_popups().popup(Step::results);
+    if (popup == nullptr || !wait_for([popup] { return popup->isVisible(); })) return nullptr;
+    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    return popup;
 }
 
 // The chart after each step of a zoom and pan by keys and the wheel.
@@ -191,11 +204,8 @@ TEST_F(ChartsOnDesktop, TheResultsPopupOpensWithItsSummaryAndEveryPlotChoiceWhol
     ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
     desktop::standing_frame(*win);
     run_analysis(*win);
-    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
-    QDialog* popup = win->step_popups().popup(Step::results);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(wait_for([popup] { return popup->isVisible(); }));
-    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    QDialog* popup = results_popup_of_the_run(*win);
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
     settle(500);
     save_screen(popup->frameGeometry(), QStringLiteral("results_opened"));
     auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
@@ -260,10 +270,7 @@ TEST_F(ChartsOnDesktop, TheChartOfAPlotChoiceComesIntoViewWhereThePopupScrolls) 
     EXPECT_FALSE(focus->visibleRegion().isEmpty()) << focus->metaObject()->className() << " has the keyboard, out of view";
     if (whole_before) EXPECT_EQ(scrolled->value(), scrolled_before) << "a pop-up that held both scrolled";
     // The wheel over the chart zooms it.
-    const QPointF at(chart.viewport()->width() * 0.4, chart.viewport()->height() * 0.6);
-    QWheelEvent wheel(at, chart.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(chart.viewport(), &wheel);
+    wheel_in(chart);
     settle(200);
     EXPECT_TRUE(chart.ranges().has_value()) << "a wheel turn over the chart did not zoom it";
     popup->close();
@@ -287,11 +294,8 @@ TEST_F(ChartsOnDesktop, TheResultsPopupOfARunLeavesTheCommandLineInView) {
     const std::optional<QRect> command_frame = desktop::standing_frame(*command);
     ASSERT_TRUE(command_frame.has_value());
     run_analysis(*win);
-    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
-    QDialog* popup = win->step_popups().popup(Step::results);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(wait_for([popup] { return popup->isVisible(); }));
-    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    QDialog* popup = results_popup_of_the_run(*win);
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
     const std::optional<QRect> popup_frame = desktop::standing_frame(*popup);
     ASSERT_TRUE(popup_frame.has_value());
     save_screen(win->frameGeometry(), QStringLiteral("results_beside_command_line"));
@@ -551,10 +555,7 @@ TEST_F(ChartsOnDesktop, AChartOfAHundredLoadCasesStaysReadableFittedAndAfterWhee
     look("fitted");
     const QRect first = viewport_plots(chart).front();
     for (int notch = 1; notch <= 3; ++notch) {
-        const QPointF at(first.center());
-        QWheelEvent wheel(at, chart.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(chart.viewport(), &wheel);
+        wheel_in_at(chart, QPointF(first.center()));
         settle(200);
         look("after " + std::to_string(notch) + " notches");
     }
