@@ -251,8 +251,12 @@ void StepPanelPopup::grow_if_short() {
         // Narrowed to the screen's limit once it no longer scrolls beside a
         // scroll bar it was widened for, it keeps its right edge: left where
         // it was, it would lie over the sidebar though it fits right of it.
-        const int narrower = width() - w;
+        // Narrowed by what it gave up: one whose layout holds it wider than
+        // the limit stays as wide, and moved by the width asked off, it
+        // would walk right, past the screen's edge, a pass at a time.
+        const int before = width();
         resize(w, h);
+        const int narrower = before - width();
         // Narrowed to leave the Command Line in view, it keeps its left edge.
         const QWidget* canvas = win_.view().canvas();
         const bool for_command_line = canvas != nullptr && room_left_of_command_line(*canvas) <= w;
