@@ -268,7 +268,9 @@ TEST_F(ChartsOnDesktop, TheChartOfAPlotChoiceComesIntoViewWhereThePopupScrolls) 
     const QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_FALSE(focus->visibleRegion().isEmpty()) << focus->metaObject()->className() << " has the keyboard, out of view";
-    if (whole_before) EXPECT_EQ(scrolled->value(), scrolled_before) << "a pop-up that held both scrolled";
+    if (whole_before) {
+        EXPECT_EQ(scrolled->value(), scrolled_before) << "a pop-up that held both scrolled";
+    }
     // The wheel over the chart zooms it.
     wheel_in(chart);
     settle(200);

@@ -165,7 +165,9 @@ TEST(ContentAtStart, TheSoilSummaryOfAProjectOpenedAtStartShowsEveryLine) {
 
 void soil_summary_shows_whole(MainWindow& window, const char* project) {
     MainWindow* win = &window;
-    if (project != nullptr) ASSERT_TRUE(win->file_actions().open(example(project)));
+    if (project != nullptr) {
+        ASSERT_TRUE(win->file_actions().open(example(project)));
+    }
     standing_frame(*win);
     QDialog* popup = open_popup(*win, Step::soil_params);
     ASSERT_NE(popup, nullptr);

@@ -360,7 +360,9 @@ TEST_F(ResultsStep, EachPlotChoiceShowsTheChartPaintedOffTheWindowsThreadAsTheVi
         // Only a picture in whole device pixels can stand in for the paint.
         const qreal dpr = chart.viewport()->devicePixelRatioF();
         const bool whole = std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr;
-        if (whole) EXPECT_GT(chart.picture_tally().done, done_before) << choice.label << ": no picture off the thread";
+        if (whole) {
+            EXPECT_GT(chart.picture_tally().done, done_before) << choice.label << ": no picture off the thread";
+        }
         EXPECT_EQ(chart.picture_tally().failed, 0) << choice.label;
         // Another's item in the live scene: painted as the scene is, here.
         const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
