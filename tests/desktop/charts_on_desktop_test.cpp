@@ -73,13 +73,29 @@ void save_screen(const QRect& part, const QString& name) {
                                     QStringLiteral(".png"));
 }
 
+// An example opened, its window framed.
+bool opened(MainWindow& win, const char* file) {
+    if (!win.file_actions().open(example(file))) return false;
+    desktop::standing_frame(win);
+    return true;
+}
+
+// F9, and the Results pop-up the run opens, framed and left alone.
+QDialog* results_popup_of_the_run(MainWindow& win) {
+    run_analysis(win);
+    if (!wait_for([&win] { return win.document().has_results(); }, 120000)) return nullptr;
+    QDialog* popup = win.step_popups().popup(Step::results);
+    if (popup == nullptr || !wait_for([popup] { return popup->isVisible(); })) return nullptr;
+    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    return popup;
+}
+
 // The example opened, its load cases made `cases` (the first one's, each
 // a little larger), run; its Results / Graphics pop-up, framed and left
 // alone; none where the run gave no results.
 // Of another example, with cases 0 its own load cases.
 QDialog* results_of_a_run(MainWindow& win, int cases, const char* file = "layered_sand_clay.kelv") {
-    if (!win.file_actions().open(example(file))) return nullptr;
-    desktop::standing_frame(win);
+    if (!opened(win, file)) return nullptr;
     std::vector<core::PileHeadLoad>& loads = win.document().project_for_change().pile_head_loads;
     if (loads.empty()) return nullptr;
     if (cases == 0) cases = static_cast<int>(loads.size());
@@ -87,12 +103,8 @@ QDialog* results_of_a_run(MainWindow& win, int cases, const char* file = "layere
     loads.resize(static_cast<std::size_t>(cases), first);
     for (std::size_t i = 0; i < loads.size(); ++i) loads[i].v1 = first.v1 * (1.0 + 0.02 * static_cast<double>(i));
     win.refresh_all_from_project(true);
-    run_analysis(win);
-    if (!wait_for([&win] { return win.document().has_results(); }, 120000)) return nullptr;
-    QDialog* popup = win.step_popups().popup(Step::results);
-    if (popup == nullptr || !wait_for([popup] { return popup->isVisible(); })) return nullptr;
-    wait_for([popup] { return !desktop::keeper_watches(*popup); });
-    settle(500);
+    QDialog* popup = results_popup_of_the_run(win);
+    if (popup != nullptr) settle(500);
     return popup;
 }
 
@@ -138,15 +150,6 @@ void wheel_in_at(canvas::PlotView& v, QPointF at) {
 
 void wheel_in(canvas::PlotView& v) {
     wheel_in_at(v, QPointF(v.viewport()->width() * 0.4, v.viewport()->height() * 0.6));
-}
-
-// The Results pop-up a run started has opened, framed and left alone.
-QDialog* results_popup_of_the_run(MainWindow& win) {
-    if (!wait_for([&win] { return win.document().has_results(); }, 120000)) return nullptr;
-    QDialog* popup = win.step_popups().popup(Step::results);
-    if (popup == nullptr || !wait_for([popup] { return popup->isVisible(); })) return nullptr;
-    wait_for([popup] { return !desktop::keeper_watches(*popup); });
-    return popup;
 }
 
 // The chart after each step of a zoom and pan by keys and the wheel.
@@ -201,9 +204,7 @@ TEST_F(ChartsOnDesktop, TheResultsChartShowsItsPlotsAndKeepsItsTextsClearZoomedA
 TEST_F(ChartsOnDesktop, TheResultsPopupOpensWithItsSummaryAndEveryPlotChoiceWholeOnTheScreen) {
     desktop::FramingHost host;
     const common::ScopedDialogHost scoped(host);
-    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
-    desktop::standing_frame(*win);
-    run_analysis(*win);
+    ASSERT_TRUE(opened(*win, "soft_clay_pile.kelv"));
     QDialog* popup = results_popup_of_the_run(*win);
     ASSERT_NE(popup, nullptr) << "the run opened no results";
     settle(500);
@@ -287,15 +288,13 @@ TEST_F(ChartsOnDesktop, TheChartOfAPlotChoiceComesIntoViewWhereThePopupScrolls) 
 TEST_F(ChartsOnDesktop, TheResultsPopupOfARunLeavesTheCommandLineInView) {
     desktop::FramingHost host;
     const common::ScopedDialogHost scoped(host);
-    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
-    desktop::standing_frame(*win);
+    ASSERT_TRUE(opened(*win, "soft_clay_pile.kelv"));
     toggle_command(*win, true);
     QWidget* command = win->command_window();
     ASSERT_NE(command, nullptr);
     ASSERT_TRUE(wait_for([command] { return command->isVisible(); }));
     const std::optional<QRect> command_frame = desktop::standing_frame(*command);
     ASSERT_TRUE(command_frame.has_value());
-    run_analysis(*win);
     QDialog* popup = results_popup_of_the_run(*win);
     ASSERT_NE(popup, nullptr) << "the run opened no results";
     const std::optional<QRect> popup_frame = desktop::standing_frame(*popup);
