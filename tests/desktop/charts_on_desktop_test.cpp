@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +48,7 @@
 #include "drawing/canvas/result_kinds.h"
 #include "drawing/plots/plot_style.h"
 #include "ui/canvas/plot_view.h"
+#include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/special_results/result_dialog.h"
 #include "ui/main_window/canvas_view.h"
@@ -71,13 +73,29 @@ void save_screen(const QRect& part, const QString& name) {
                                     QStringLiteral(".png"));
 }
 
+// An example opened, its window framed.
+bool opened(MainWindow& win, const char* file) {
+    if (!win.file_actions().open(example(file))) return false;
+    desktop::standing_frame(win);
+    return true;
+}
+
+// F9, and the Results pop-up the run opens, framed and left alone.
+QDialog* results_popup_of_the_run(MainWindow& win) {
+    run_analysis(win);
+    if (!wait_for([&win] { return win.document().has_results(); }, 120000)) return nullptr;
+    QDialog* popup = win.step_popups().popup(Step::results);
+    if (popup == nullptr || !wait_for([popup] { return popup->isVisible(); })) return nullptr;
+    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    return popup;
+}
+
 // The example opened, its load cases made `cases` (the first one's, each
 // a little larger), run; its Results / Graphics pop-up, framed and left
 // alone; none where the run gave no results.
 // Of another example, with cases 0 its own load cases.
 QDialog* results_of_a_run(MainWindow& win, int cases, const char* file = "layered_sand_clay.kelv") {
-    if (!win.file_actions().open(example(file))) return nullptr;
-    desktop::standing_frame(win);
+    if (!opened(win, file)) return nullptr;
     std::vector<core::PileHeadLoad>& loads = win.document().project_for_change().pile_head_loads;
     if (loads.empty()) return nullptr;
     if (cases == 0) cases = static_cast<int>(loads.size());
@@ -85,12 +103,8 @@ QDialog* results_of_a_run(MainWindow& win, int cases, const char* file = "layere
     loads.resize(static_cast<std::size_t>(cases), first);
     for (std::size_t i = 0; i < loads.size(); ++i) loads[i].v1 = first.v1 * (1.0 + 0.02 * static_cast<double>(i));
     win.refresh_all_from_project(true);
-    run_analysis(win);
-    if (!wait_for([&win] { return win.document().has_results(); }, 120000)) return nullptr;
-    QDialog* popup = win.step_popups().popup(Step::results);
-    if (popup == nullptr || !wait_for([popup] { return popup->isVisible(); })) return nullptr;
-    wait_for([popup] { return !desktop::keeper_watches(*popup); });
-    settle(500);
+    QDialog* popup = results_popup_of_the_run(win);
+    if (popup != nullptr) settle(500);
     return popup;
 }
 
@@ -127,11 +141,15 @@ void expect_plots_shown_and_legend_whole(const panels::ResultsPanel& panel, int 
             << b->text().toStdString() << " not wholly in view";
 }
 
-void wheel_in(canvas::PlotView& v) {
-    const QPointF at(v.viewport()->width() * 0.4, v.viewport()->height() * 0.6);
+// One wheel notch in at a point of the chart's viewport.
+void wheel_in_at(canvas::PlotView& v, QPointF at) {
     QWheelEvent wheel(at, v.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(v.viewport(), &wheel);
+}
+
+void wheel_in(canvas::PlotView& v) {
+    wheel_in_at(v, QPointF(v.viewport()->width() * 0.4, v.viewport()->height() * 0.6));
 }
 
 // The chart after each step of a zoom and pan by keys and the wheel.
@@ -186,14 +204,9 @@ TEST_F(ChartsOnDesktop, TheResultsChartShowsItsPlotsAndKeepsItsTextsClearZoomedA
 TEST_F(ChartsOnDesktop, TheResultsPopupOpensWithItsSummaryAndEveryPlotChoiceWholeOnTheScreen) {
     desktop::FramingHost host;
     const common::ScopedDialogHost scoped(host);
-    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
-    desktop::standing_frame(*win);
-    run_analysis(*win);
-    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
-    QDialog* popup = win->step_popups().popup(Step::results);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(wait_for([popup] { return popup->isVisible(); }));
-    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    ASSERT_TRUE(opened(*win, "soft_clay_pile.kelv"));
+    QDialog* popup = results_popup_of_the_run(*win);
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
     settle(500);
     save_screen(popup->frameGeometry(), QStringLiteral("results_opened"));
     auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
@@ -217,6 +230,94 @@ TEST_F(ChartsOnDesktop, TheResultsPopupOpensWithItsSummaryAndEveryPlotChoiceWhol
         EXPECT_FALSE(at.intersects(chart_at)) << name << " over the chart at " << kelvara::testing::where(chart_at);
     }
     popup->close();
+    settle();
+}
+
+// A plot choice, clicked as a person clicks it, in a Results pop-up too
+// short for its plot choices and the chart together (1366x768 at 2): the
+// chart chosen comes wholly into the part of the pop-up that shows, on
+// the screen, the keyboard on a control in view, and a wheel turn over it
+// zooms it. Where the pop-up holds both, nothing of it moves.
+TEST_F(ChartsOnDesktop, TheChartOfAPlotChoiceComesIntoViewWhereThePopupScrolls) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    QDialog* popup = results_of_a_run(*win, 0, "soft_clay_pile.kelv");
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
+    auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
+    canvas::PlotView& chart = *panel.plot_view();
+    const QRect area = desktop::free_area();
+    const bool whole_before = chart.visibleRegion().boundingRect() == chart.rect();
+    QPushButton* moment = nullptr;
+    for (QPushButton* b : panel.plot_buttons())
+        if (b->text() == QStringLiteral("Moment")) moment = b;
+    ASSERT_NE(moment, nullptr);
+    ASSERT_EQ(moment->visibleRegion().boundingRect(), moment->rect()) << "the plot choice is not in view to click";
+    const QScrollBar* scrolled = nullptr;
+    for (const QScrollArea* area_of : popup->findChildren<QScrollArea*>())
+        if (area_of->isAncestorOf(&chart)) scrolled = area_of->verticalScrollBar();
+    ASSERT_NE(scrolled, nullptr);
+    const int scrolled_before = scrolled->value();
+    QTest::mouseClick(moment, Qt::LeftButton);
+    wait_for([&] { return chart.visibleRegion().boundingRect() == chart.rect(); }, 5000);
+    settle(300);
+    save_screen(popup->frameGeometry(), QStringLiteral("results_plot_choice"));
+    EXPECT_EQ(chart.visibleRegion().boundingRect(), chart.rect())
+        << "the chart shows " << kelvara::testing::where(chart.visibleRegion().boundingRect()) << " of "
+        << kelvara::testing::where(chart.rect());
+    const QRect chart_at(chart.mapToGlobal(QPoint()), chart.size());
+    EXPECT_TRUE(area.contains(chart_at)) << "the chart off the screen at " << kelvara::testing::where(chart_at);
+    const QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(focus->visibleRegion().isEmpty()) << focus->metaObject()->className() << " has the keyboard, out of view";
+    if (whole_before) {
+        EXPECT_EQ(scrolled->value(), scrolled_before) << "a pop-up that held both scrolled";
+    }
+    // The wheel over the chart zooms it.
+    wheel_in(chart);
+    settle(200);
+    EXPECT_TRUE(chart.ranges().has_value()) << "a wheel turn over the chart did not zoom it";
+    popup->close();
+    settle();
+}
+
+// The Command Line open at the canvas' right edge, and a run of the
+// soft-clay example: the Results pop-up the run opens leaves the Command
+// Line in view, as the window manager frames both, wherever the room left
+// of it holds the pop-up's content (a line typed there across the run's
+// end, while its box waits for the typing to pause, stays in sight).
+TEST_F(ChartsOnDesktop, TheResultsPopupOfARunLeavesTheCommandLineInView) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    ASSERT_TRUE(opened(*win, "soft_clay_pile.kelv"));
+    toggle_command(*win, true);
+    QWidget* command = win->command_window();
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(wait_for([command] { return command->isVisible(); }));
+    const std::optional<QRect> command_frame = desktop::standing_frame(*command);
+    ASSERT_TRUE(command_frame.has_value());
+    QDialog* popup = results_popup_of_the_run(*win);
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
+    const std::optional<QRect> popup_frame = desktop::standing_frame(*popup);
+    ASSERT_TRUE(popup_frame.has_value());
+    save_screen(win->frameGeometry(), QStringLiteral("results_beside_command_line"));
+    // In Qt's pixels: the room between the canvas' left edge and the
+    // Command Line, against what the pop-up's content needs.
+    const QWidget* canvas = win->view().canvas();
+    const int room = command->frameGeometry().left() - canvas->mapToGlobal(QPoint(0, 0)).x();
+    int least = popup->minimumSizeHint().width();
+    for (const QScrollArea* area_of : popup->findChildren<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        if (area_of->widget() != nullptr)
+            least = std::max(least, area_of->widget()->minimumSizeHint().width() + popup->width() -
+                                        area_of->viewport()->width());
+    if (least + 2 * StepPanelPopup::POPUP_INSET > room) {
+        GTEST_SKIP() << "the Results pop-up's content needs " << least << " px, " << room
+                     << " px stand left of the Command Line";
+    }
+    EXPECT_FALSE(popup_frame->intersects(*command_frame))
+        << "the Results pop-up at " << kelvara::testing::where(*popup_frame) << " covers the Command Line at "
+        << kelvara::testing::where(*command_frame);
+    popup->close();
+    toggle_command(*win, false);
     settle();
 }
 
@@ -362,6 +463,135 @@ TEST_F(ChartsOnDesktop, TheResultsChartZoomedByTheWheelKeepsItsPanelsAndShowsACu
         }
         EXPECT_GE(curve, 30) << "the panel shows no curve on the screen";
     }
+    popup->close();
+    settle();
+}
+
+// The load cases' colours the screen shows inside a frame (the viewport's
+// part of the screen, grabbed at the server's pixels).
+int curve_pixels(const QImage& screen, double px, const QRect& frame, std::size_t cases) {
+    int curve = 0;
+    const QRect inside = frame.adjusted(2, 2, -2, -2);
+    for (int y = static_cast<int>(inside.top() * px); y < static_cast<int>(inside.bottom() * px); ++y) {
+        for (int x = static_cast<int>(inside.left() * px); x < static_cast<int>(inside.right() * px); ++x) {
+            if (!screen.rect().contains(x, y)) continue;
+            const QColor at = screen.pixelColor(x, y);
+            for (std::size_t c = 0; c < cases; ++c) {
+                const QColor lc = drawing::canvas::load_case_color(static_cast<int>(c));
+                if (std::abs(at.red() - lc.red()) + std::abs(at.green() - lc.green()) +
+                        std::abs(at.blue() - lc.blue()) <
+                    40) {
+                    ++curve;
+                    break;
+                }
+            }
+        }
+    }
+    return curve;
+}
+
+// The value numbers over each panel: the texts that read as numbers whose
+// ink stands over the panel's columns, above its frame.
+std::vector<int> numbers_over(const canvas::PlotView& chart, const std::vector<QRect>& panels) {
+    std::vector<int> out(panels.size(), 0);
+    for (const kelvara::testing::ShownText& t : kelvara::testing::shown_texts(*chart.scene())) {
+        bool number = false;
+        t.text.toDouble(&number);
+        if (!number) continue;
+        const QRect at = chart.mapFromScene(t.ink).boundingRect();
+        for (std::size_t i = 0; i < panels.size(); ++i)
+            if (at.bottom() <= panels[i].top() + 1 && at.center().x() >= panels[i].left() - 4 &&
+                at.center().x() <= panels[i].right() + 4)
+                ++out[i];
+    }
+    return out;
+}
+
+// A run of 100 load cases on the small screen: the chart fitted and after
+// each of three wheel notches over its first panel keeps every panel's
+// title whole in view, numbers each value axis on both sides of its
+// values, shows a curve in every panel and gives each panel a third of
+// the chart's height; the load cases are named in the list beside it or
+// in the chart, every one of them.
+TEST_F(ChartsOnDesktop, AChartOfAHundredLoadCasesStaysReadableFittedAndAfterWheelNotches) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    constexpr int cases = 100;
+    QDialog* popup = results_of_a_run(*win, cases);
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
+    auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
+    canvas::PlotView& chart = *panel.plot_view();
+    chart.setFocus();
+    QTest::keyClick(&chart, Qt::Key_Home);
+    settle(300);
+    const auto look = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        if (chart.zoom_rendering()) chart.wait_zoom_render(30000);
+        while (chart.picture_pending()) {
+            chart.wait_picture(30000);
+            settle(50);
+        }
+        settle(200);
+        save_screen(chart.window()->frameGeometry(), QStringLiteral("results_100_cases_") +
+                                                        QString::fromStdString(when).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const std::vector<QRect> plots = viewport_plots(chart);
+        ASSERT_EQ(plots.size(), 4U);
+        const std::map<QString, QRect> titles = viewport_titles(chart);
+        EXPECT_EQ(titles.size(), 4U) << "the panels' titles shown";
+        const QRect port = chart.viewport()->rect();
+        for (const auto& [title, at] : titles)
+            EXPECT_TRUE(port.contains(at)) << title.toStdString() << " cut at " << kelvara::testing::where(at);
+        const std::vector<int> numbers = numbers_over(chart, plots);
+        const QRect shown(chart.viewport()->mapToGlobal(QPoint(0, 0)), chart.viewport()->size());
+        const QImage screen = desktop::grab_screen(shown);
+        const double px = screen.width() / static_cast<double>(std::max(1, shown.width()));
+        for (std::size_t i = 0; i < plots.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GE(numbers[i], 2) << "the value axis numbered by " << numbers[i] << " number(s)";
+            EXPECT_GE(plots[i].height() * 3, port.height()) << "panel " << kelvara::testing::where(plots[i])
+                                                            << " in a chart " << port.height() << " px tall";
+            EXPECT_GE(curve_pixels(screen, px, plots[i], cases), 30) << "the panel shows no curve";
+        }
+    };
+    look("fitted");
+    const QRect first = viewport_plots(chart).front();
+    for (int notch = 1; notch <= 3; ++notch) {
+        wheel_in_at(chart, QPointF(first.center()));
+        settle(200);
+        look("after " + std::to_string(notch) + " notches");
+    }
+    std::set<QString> named;
+    for (const kelvara::testing::ShownText& t : kelvara::testing::shown_texts(*chart.scene()))
+        if (t.text.startsWith(QStringLiteral("LC"))) named.insert(t.text);
+    if (panel.legend_list()->isVisible())
+        for (int i = 0; i < panel.legend_list()->count(); ++i) named.insert(panel.legend_list()->item(i)->text());
+    EXPECT_EQ(named.size(), static_cast<std::size_t>(cases));
+    popup->close();
+    settle();
+}
+
+// The results of a run of many load cases dropped by an edit while the
+// Results pop-up shows them: the list naming their load cases goes, and
+// the empty chart takes its room back, once the window has settled.
+TEST_F(ChartsOnDesktop, ResultsDroppedLeaveNoLegendBesideTheEmptyChart) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    QDialog* popup = results_of_a_run(*win, 100);
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
+    auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
+    ASSERT_TRUE(panel.legend_list()->isVisible()) << "100 load cases named in the chart";
+    const int chart_width = panel.plot_view()->width();
+    win->document().edit([](core::Project& p) { p.pile_head_loads.front().v1 += 1.0; });
+    ASSERT_FALSE(win->document().has_results());
+    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    settle(500);
+    save_screen(popup->frameGeometry(), QStringLiteral("results_dropped"));
+    EXPECT_FALSE(panel.legend_list()->isVisible()) << "the load cases of the results dropped still named";
+    int named = 0;
+    for (const kelvara::testing::ShownText& t : kelvara::testing::shown_texts(*panel.plot_scene()))
+        if (t.text.startsWith(QStringLiteral("LC"))) ++named;
+    EXPECT_EQ(named, 0);
+    EXPECT_GT(panel.plot_view()->width(), chart_width) << "the empty chart keeps the list's room";
     popup->close();
     settle();
 }

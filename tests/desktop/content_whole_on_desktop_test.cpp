@@ -36,6 +36,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/loading/loading_panel.h"
+#include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -137,8 +138,36 @@ TEST_F(ContentOnASmallDesktop, TheLoadingTableOpensAgainAtItsFirstLoadCase) {
         << ", in a table " << table->height() << " px high in a pop-up of " << size_text(popup->rect());
 }
 
+void soil_summary_shows_whole(MainWindow& window, const char* project);
+
+// Each line of the card whole across and all of its lines in the card, of
+// a project of several soils and of one (whose card is the table's
+// height only, too short for its lines at a laptop's fonts).
 TEST_F(ContentOnASmallDesktop, EachLineOfTheSoilSummaryShowsWhole) {
-    ASSERT_TRUE(win->file_actions().open(example("layered_sand_clay.kelv")));
+    for (const char* project : {"layered_sand_clay.kelv", "soft_clay_pile.kelv"}) {
+        SCOPED_TRACE(project);
+        soil_summary_shows_whole(*win, project);
+    }
+}
+
+// A project opened as the program opens it at its start, given on the
+// command line: right after the window is asked to show maximised, before
+// the window manager has framed it, the step pop-ups made ahead of it.
+TEST(ContentAtStart, TheSoilSummaryOfAProjectOpenedAtStartShowsEveryLine) {
+    auto win = std::make_unique<MainWindow>();
+    window_keeper::open_within_screen(*win);
+    win->showMaximized();
+    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
+    ASSERT_TRUE(wait_for([&win] { return win->isVisible() && win->isMaximized(); }));
+    soil_summary_shows_whole(*win, nullptr);
+    desktop::close_window(win);
+}
+
+void soil_summary_shows_whole(MainWindow& window, const char* project) {
+    MainWindow* win = &window;
+    if (project != nullptr) {
+        ASSERT_TRUE(win->file_actions().open(example(project)));
+    }
     standing_frame(*win);
     QDialog* popup = open_popup(*win, Step::soil_params);
     ASSERT_NE(popup, nullptr);
@@ -149,25 +178,39 @@ TEST_F(ContentOnASmallDesktop, EachLineOfTheSoilSummaryShowsWhole) {
         if (l->objectName() == QStringLiteral("ResultCard")) card = l;
     ASSERT_NE(card, nullptr);
     ASSERT_GT(table->rowCount(), 0);
-    for (int row = 0; row < table->rowCount(); ++row) {
-        table->selectRow(row);
+    // As the pop-up opens, with the card it was filled with while closed,
+    // then each row chosen.
+    for (int row = -1; row < table->rowCount(); ++row) {
+        if (row >= 0) table->selectRow(row);
         desktop::answered();
         QTextDocument doc;
         doc.setDefaultFont(card->font());
         doc.setHtml(card->text());
         doc.setDocumentMargin(0);
+        // As the window manager frames the pop-up, laid out anew.
+        standing_frame(*popup);
+        desktop::answered();
         const QRect content = card->contentsRect();
         doc.setTextWidth(content.width());
         // The card may scroll down with the rest of the pop-up, but a line
         // cut at the right reads as another value.
         const QRect shown = shown_part(*card);
         EXPECT_LE(doc.idealWidth(), content.width()) << "row " << row;
+        // Every line in the card: one cut at the card's foot leaves a
+        // parameter unread, with no scroll bar to reach it.
+        EXPECT_LE(doc.size().height(), content.height() + 1)
+            << "row " << row << ": the card's " << doc.size().height() << " px of text in " << content.height()
+            << " px, for\n"
+            << doc.toPlainText().toStdString();
         EXPECT_TRUE(shown.left() == 0 && shown.width() == card->width())
             << "row " << row << ": " << shown.width() << " of the card's " << card->width()
             << " px shown across from " << shown.left() << ", in a pop-up " << popup->width()
             << " px wide, for\n"
             << doc.toPlainText().toStdString();
     }
+    popup->hide();
+    wait_for([popup] { return !popup->isVisible(); });
+    wait_for([popup] { return desktop::x_frame_down(*popup); });
 }
 
 TEST_F(ContentOnASmallDesktop, TheRoundConcreteSectionEditorShowsItsPreviewAndTotalLengthWhole) {

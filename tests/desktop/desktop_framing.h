@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QImage>
 #include <QLayout>
 #include <QPixmap>
@@ -35,6 +37,7 @@
 #include "desktop_events.h"
 #include "x_server.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/table_look.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window::desktop {
@@ -115,6 +118,33 @@ protected:
 // Whether a push button shows its text, and the icon beside it, whole.
 inline bool shows_its_text(const QPushButton& b) { return kelvara::testing::shows_its_text(b); }
 
+// The words of a table's column titles too wide for their column: a header
+// breaks a title at its blanks and line breaks, and a word wider than the
+// room its column gives it is cut at both ends ("lexur" for "Flexure").
+// The room is the section less what the header paints round its text: the
+// window's table look six pixels a side, Qt's header its margins.
+inline QStringList cut_header_words(const QWidget& d) {
+    QStringList cut;
+    for (const QHeaderView* header : d.findChildren<QHeaderView*>()) {
+        if (header->orientation() != Qt::Horizontal || !header->isVisibleTo(&d) || header->model() == nullptr) continue;
+        const bool own_look = qobject_cast<const common::TableHeader*>(header) != nullptr;
+        const int round = own_look ? 12 : 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+            const QString title = header->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            for (const QString& word : title.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                const int need = header->fontMetrics().horizontalAdvance(word) + round;
+                if (need > header->sectionSize(c))
+                    cut << QStringLiteral("the word \"%1\" of the column title \"%2\" in %3 px of %4")
+                               .arg(word, QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                               .arg(header->sectionSize(c))
+                               .arg(need);
+            }
+        }
+    }
+    return cut;
+}
+
 // What keeps a person from all of a dialog: a button cut by the dialog's
 // edge or by the widget it sits in or too narrow for its text, a layout
 // given less room than its content needs, and the dialog's own buttons (OK,
@@ -142,6 +172,7 @@ inline QStringList cut_parts(const QWidget& d) {
                        .arg(d.height());
         }
     }
+    for (const QString& title : cut_header_words(d)) cut << title;
     for (const QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
         if (!b->isVisibleTo(&d)) continue;
         // The button's rectangle in the coordinates of each widget up to

@@ -34,6 +34,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -444,8 +446,34 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
 INSTANTIATE_TEST_SUITE_P(Projects, SmallDesktopSteps, ::testing::ValuesIn(STEPS_CASES),
                          [](const ::testing::TestParamInfo<StepsCase>& info) { return std::string(info.param.name); });
 
+// The width in Qt's pixels of a laptop's 1366x768 screen at 1.25, the
+// narrowest the window is made for.
+constexpr int LAPTOP_WIDTH = 1093;
+
+// The LRFD capacity check's table as it opens: the thrust of each
+// combination among its columns, and on a screen as wide as a laptop's at
+// 1.25 or wider every column in view, with no sideways scrolling (on a
+// narrower one its fifteen columns scroll).
+void expect_capacity_table_whole(QDialog& d) {
+    auto* table = d.findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    if (free_area().width() >= LAPTOP_WIDTH) {
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0)
+            << "the table scrolls sideways by " << table->horizontalScrollBar()->maximum() << " px in a dialog "
+            << d.width() << " px wide";
+    }
+    bool thrust = false;
+    for (int c = 0; c < table->columnCount(); ++c)
+        if (const QTableWidgetItem* h = table->horizontalHeaderItem(c); h != nullptr && h->text().startsWith("Pu"))
+            thrust = true;
+    EXPECT_TRUE(thrust) << "no column of the combinations' axial load";
+}
+
 TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     common::ScopedDialogHost scoped(host);
+    host.inside = [](QDialog& d) {
+        if (d.windowTitle().startsWith(QStringLiteral("LRFD Capacity Check"))) expect_capacity_table_whole(d);
+    };
     ASSERT_TRUE(win->file_actions().open(example("lrfd_pipe.kelv")));
     standing_frame(*win);
     open_battered(*win);

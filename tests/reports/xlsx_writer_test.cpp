@@ -317,7 +317,7 @@ TEST(XlsxExport, CellTooLongNamesItsSheetRowColumnAndField) {
                                                        "texts of this sheet."},
         {"a header", Table{"H", {"a", too_long}, {}},
          "Sheet 'H', row 2, column B (the header)" + tail + " (column C, headed \"(continued)\")."},
-        {"the caption", Table{too_long, {"a"}, {}}, "Sheet '" + std::string(28, 'x') + "', row 1, column A (the caption)" + tail + "."},
+        {"the caption", Table{too_long, {"a"}, {}}, "Sheet '" + std::string(31, 'x') + "', row 1, column A (the caption)" + tail + "."},
         {"at the limit", Table{"T", {"a"}, {{std::string(32767, 'x')}}}, ""},
         {"characters, not bytes", Table{"T", {"a"}, {{e_acute}}}, ""},
     };

@@ -11,6 +11,7 @@
 #include <functional>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -393,6 +394,35 @@ TEST(ZoomPreview, TheRestRendersOffTheWindowsThreadTheSamePixelsAsTheDirectPaint
     rest_renders_off_the_thread<CanvasView>(canvas_view, "canvas");
     rest_renders_off_the_thread<PlotView>([](QGraphicsScene* s) { return std::make_unique<PlotView>(s); },
                                           "chart");
+}
+
+// A render that fails (an allocation refused as the drawing is built) ends
+// the burst: the view paints its scene at once, not the scaled picture for
+// good.
+template <class View>
+void failed_render_paints_the_scene(const std::function<std::unique_ptr<View>(QGraphicsScene*)>& make,
+                                    const char* view_kind) {
+    Pair<View> pair(make);
+    View& view = *pair.view;
+    view.set_scene_source([] { return SceneBuild([](QGraphicsScene&) { throw std::bad_alloc(); }); });
+    for (const int dy : {120, 120}) {
+        wheel(view, {250, 210}, dy);
+        canvas_zoom_preview_settle();
+    }
+    ASSERT_TRUE(view.zoom_previewing()) << view_kind;
+    mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);
+    rendered(view);
+    EXPECT_TRUE(kelvara::testing::wait_until([&] { return !view.zoom_previewing(); }))
+        << view_kind << ": the scaled picture stays after a render that failed";
+    canvas_zoom_preview_settle();
+    EXPECT_FALSE(view.zoom_rendering()) << view_kind;
+    EXPECT_EQ(on_screen(view), pair.direct()) << view_kind << ": not the direct paint";
+}
+
+TEST(ZoomPreview, ARenderThatFailsEndsTheBurstAndTheSceneIsPaintedAtOnce) {
+    failed_render_paints_the_scene<CanvasView>(canvas_view, "canvas");
+    failed_render_paints_the_scene<PlotView>([](QGraphicsScene* s) { return std::make_unique<PlotView>(s); },
+                                             "chart");
 }
 
 // Whether the stale render's mark (pure magenta) is anywhere on screen.

@@ -3,7 +3,8 @@
 // that shows, at least a least height tall on screen, and the legend, every
 // load case's row of it inside the view, stands clear of them, or where
 // the chart has no room for it, in a list beside the chart; and the plot
-// choices above the chart in view, whatever the summary's length.
+// choices above the chart in view, whatever the summary's length; once the
+// results are dropped, no legend is left beside the empty chart.
 // tests/ui/CMakeLists.txt runs it again on a laptop screen scaled by 1.25
 // and on a small screen scaled by 1.5.
 #include <algorithm>
@@ -119,6 +120,43 @@ TEST(ResultsChartRoom, PlotsShownTallEnoughAndTheLegendWholeBesideThem) {
         if (c.load_cases <= 3) {
             EXPECT_FALSE(list->isVisible());
         }
+    }
+}
+
+// The results of many load cases dropped by an edit, by a new project and
+// by a run's results taken back: the list of their load cases beside the
+// chart goes with them, and the chart gives the room back.
+TEST(ResultsChartRoom, TheLegendBesideTheChartGoesWithTheResults) {
+    const struct {
+        const char* what;
+        void (*drop)(main_window::MainWindow& win);
+    } drops[] = {
+        {"an edit", [](main_window::MainWindow& win) {
+             win.document().edit([](core::Project& p) { p.pile_head_loads.front().v1 += 1.0; });
+         }},
+        {"the results cleared", [](main_window::MainWindow& win) { win.document().clear_results(); }},
+    };
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.what);
+        ui::test::ResultsChartWindow opened("layered_sand_clay.kelv");
+        std::vector<core::PileHeadLoad>& loads = opened.win.document().project_for_change().pile_head_loads;
+        ASSERT_FALSE(loads.empty());
+        loads.resize(100, loads.front());
+        for (std::size_t i = 0; i < loads.size(); ++i) loads[i].v1 = 50.0 + static_cast<double>(i);
+        opened.win.refresh_all_from_project(true);
+        canvas::PlotView* chart = opened.run_and_show_chart();
+        ASSERT_NE(chart, nullptr);
+        auto& panel = dynamic_cast<ResultsPanel&>(opened.win.panel(main_window::Step::results));
+        ASSERT_TRUE(panel.legend_list()->isVisible()) << "100 load cases named in the chart";
+        const int narrowed = chart->width();
+        d.drop(opened.win);
+        EXPECT_FALSE(opened.win.document().has_results());
+        // As the results go, not at some later layout of the pop-up.
+        EXPECT_TRUE(panel.legend_list()->isHidden()) << "the load cases of results dropped still named";
+        ui::test::settle();
+        EXPECT_FALSE(panel.legend_list()->isVisible()) << "the load cases of results dropped still named";
+        EXPECT_EQ(panel.legend_list()->count(), 0);
+        EXPECT_GT(chart->width(), narrowed) << "the chart did not take the list's room back";
     }
 }
 

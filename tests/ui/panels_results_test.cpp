@@ -26,6 +26,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "support/event_waits.h"
+
 #include "chart_on_screen.h"
 #include "run_action_support.h"
 #include "support/time_bounds.h"
@@ -304,29 +306,22 @@ TEST_F(ResultsStep, TheChartIsReachedByTabShowsItsFocusAndZoomsPansAndFitsByKeys
     EXPECT_FALSE(chart.user_adjusted());
 }
 
-// A paint of the step's chart counted into its viewport on the window's
-// thread, or off that thread.
-std::atomic<int> results_chart_probe_on_window{0};
+// A paint of the step's chart off the window's thread.
 std::atomic<int> results_chart_probe_off_thread{0};
-const QWidget* results_chart_counted_port = nullptr;
 
 class ResultsChartProbe : public QGraphicsRectItem {
 public:
     explicit ResultsChartProbe(const QRectF& at) : QGraphicsRectItem(at) { setPen(Qt::NoPen); }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-            ++results_chart_probe_off_thread;
-        } else if (widget != nullptr && widget == results_chart_counted_port) {
-            ++results_chart_probe_on_window;
-        }
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++results_chart_probe_off_thread;
         QGraphicsRectItem::paint(painter, option, widget);
     }
 };
 
-
-// Each plot choice shows its chart painted off the window's thread, pixel
-// for pixel as a view painting the same scene itself at the same transform
-// shows it.
+// Each plot choice shows its chart painted off the window's thread, from
+// the panel's own drawing made again, pixel for pixel as a view painting
+// the same scene shows it; the live scene itself, changed by another, is
+// painted on the window's thread only.
 TEST_F(ResultsStep, EachPlotChoiceShowsTheChartPaintedOffTheWindowsThreadAsTheViewPaintsIt) {
     win->resize(1280, 860);
     win->show();
@@ -335,16 +330,24 @@ TEST_F(ResultsStep, EachPlotChoiceShowsTheChartPaintedOffTheWindowsThreadAsTheVi
     ui::test::settle();
     canvas::PlotView& chart = *panel().plot_view();
     ASSERT_TRUE(chart.isVisible());
-    results_chart_counted_port = chart.viewport();
     QWidget reference_window;
     auto* reference = new canvas::PlotView(panel().plot_scene(), {}, &reference_window);
     reference->setGeometry(QRect(QPoint(11, 13), chart.viewport()->size()));
     reference_window.resize(win->size());
     reference_window.show();
     ui::test::settle();
+    const auto pictures_arrived = [&chart] {
+        while (chart.picture_pending()) {
+            ASSERT_TRUE(chart.wait_picture(60000));
+            ASSERT_TRUE(kelvara::testing::wait_until([&] { return !chart.picture_pending(); }));
+            ui::test::settle();
+        }
+    };
     for (const PlotChoice& choice : plot_choices()) {
+        const int done_before = chart.picture_tally().done;
         panel().show_result_plot(choice.kinds);
         ui::test::settle();
+        pictures_arrived();
         // Of the chart's viewport's size, whatever frame the style gives it,
         // and where the chart's viewport stands in its window: at a scale
         // the two then fall on the same fractions of a device pixel.
@@ -357,18 +360,18 @@ TEST_F(ResultsStep, EachPlotChoiceShowsTheChartPaintedOffTheWindowsThreadAsTheVi
         // Only a picture in whole device pixels can stand in for the paint.
         const qreal dpr = chart.viewport()->devicePixelRatioF();
         const bool whole = std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr;
+        if (whole) {
+            EXPECT_GT(chart.picture_tally().done, done_before) << choice.label << ": no picture off the thread";
+        }
+        EXPECT_EQ(chart.picture_tally().failed, 0) << choice.label;
+        // Another's item in the live scene: painted as the scene is, here.
         const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
         panel().plot_scene()->addItem(new ResultsChartProbe(QRectF(in_view.center(), QSizeF(1, 1))));
-        results_chart_probe_on_window = 0;
         results_chart_probe_off_thread = 0;
         chart.viewport()->update();
         ui::test::settle();
-        if (whole) {
-            EXPECT_GE(results_chart_probe_off_thread.load(), 1) << choice.label;
-            EXPECT_EQ(results_chart_probe_on_window.load(), 0) << choice.label << ": painted on the window's thread";
-        } else {
-            EXPECT_GE(results_chart_probe_on_window.load(), 1) << choice.label;
-        }
+        pictures_arrived();
+        EXPECT_EQ(results_chart_probe_off_thread.load(), 0) << choice.label << ": the live scene painted off the thread";
         reference->setSceneRect(chart.sceneRect());
         reference->setTransform(chart.transform());
         reference->horizontalScrollBar()->setValue(chart.horizontalScrollBar()->value());
@@ -379,7 +382,6 @@ TEST_F(ResultsStep, EachPlotChoiceShowsTheChartPaintedOffTheWindowsThreadAsTheVi
         ASSERT_FALSE(shown.isNull()) << choice.label;
         EXPECT_EQ(shown, ui::test::chart_on_screen(chart, *reference)) << choice.label << ": not the view's own paint";
     }
-    results_chart_counted_port = nullptr;
 }
 
 }  // namespace

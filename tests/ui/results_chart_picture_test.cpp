@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,15 @@ protected:
         win->set_active(main_window::Step::results);
         ui::test::settle();
         ASSERT_TRUE(chart().isVisible());
+        // On a screen too short for the plot choices and the chart together
+        // the chart is scrolled wholly into view first, as a choice brings
+        // it: what shows of it is then all of it.
+        for (QWidget* w = chart().parentWidget(); w != nullptr; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                const int top = chart().mapTo(area->widget(), QPoint(0, 0)).y();
+                area->verticalScrollBar()->setValue(top + chart().height() - area->viewport()->height());
+            }
+        ui::test::settle();
         reference = new canvas::PlotView(panel().plot_scene(), {}, &reference_window);
         reference->setGeometry(QRect(QPoint(11, 13), chart().viewport()->size()));
         reference_window.resize(win->size());

@@ -124,7 +124,7 @@ TEST(LrfdResultsDialogGui, SearchFilterSortSelectAndCopyByHand) {
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 12);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("#\tCombination\t\u03c6 flexure\tMu (kN\u00b7m)")));
-    for (const QString& line : lines) EXPECT_EQ(line.count(QLatin1Char('\t')), 13);
+    for (const QString& line : lines) EXPECT_EQ(line.count(QLatin1Char('\t')), 14);
     EXPECT_EQ(lines[3].split(QLatin1Char('\t'))[1], t->item(2, 1)->text());
 
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->click();

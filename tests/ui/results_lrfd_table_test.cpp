@@ -29,7 +29,7 @@ Map record(std::string name, List rows, bool moment_pass = true, bool shear_pass
                {"phi_shear", 0.85},             {"top_deflection", 0.012},
                {"top_slope", -0.001},           {"moment_pass", moment_pass},
                {"shear_pass", shear_pass},      {"converged", converged},
-               {"abort_reason", converged ? "" : "iteration_limit"}};
+               {"abort_reason", converged ? "" : "iteration_limit"}, {"axial", -350.0}};
 }
 
 std::vector<CheckPair> checks(const List& records) {
@@ -76,8 +76,8 @@ TEST(LrfdTable, SummaryAndGoverningLines) {
 TEST(LrfdTable, CellsOfOneRecord) {
     const Map r = record("Strength I", {Value(section_row(1, -80.0, 100.0)), Value(section_row(2, 20.0, Value()))});
     const auto cells = row_cells(r, checks_of(r), 4);
-    const char* texts[COLUMN_COUNT] = {"5",   "Strength I", "0.90", "80",  "100",   "0.800",  "OK",
-                                       "0.75", "1",          "100",  "0.010", "OK", "0.012", "-0.001"};
+    const char* texts[COLUMN_COUNT] = {"5",   "Strength I", "0.90", "80",  "100",   "0.800",  "OK",   "0.75",
+                                       "1",   "100",        "0.010", "OK", "0.012", "-0.001", "-350"};
     for (int c = 0; c < COLUMN_COUNT; ++c) {
         EXPECT_EQ(cells[static_cast<std::size_t>(c)].text, QString::fromUtf8(texts[c])) << c;
         EXPECT_EQ(cells[static_cast<std::size_t>(c)].numeric, is_numeric_column(c)) << c;
@@ -88,6 +88,7 @@ TEST(LrfdTable, CellsOfOneRecord) {
     EXPECT_EQ(b[6].text, "n/c");
     EXPECT_EQ(b[5].text, QString::fromUtf8("\u2014"));
     EXPECT_EQ(b[12].text, QString::fromUtf8("\u2014"));
+    EXPECT_EQ(b[14].text, QString::fromUtf8("\u2014")) << "a record without its thrust";
     // A combination without a solution: what its last iterate developed and
     // where it left the head are no numbers, beside its capacities.
     const Map nc = record("Extreme", {Value(section_row(1, 80.0, 100.0))}, true, true, false);
@@ -98,6 +99,7 @@ TEST(LrfdTable, CellsOfOneRecord) {
     }
     EXPECT_EQ(n[4].text, QStringLiteral("100"));
     EXPECT_EQ(n[6].text, QStringLiteral("n/c"));
+    EXPECT_EQ(n[14].text, QStringLiteral("-350")) << "the thrust of a combination without a solution is its load";
 }
 
 TEST(LrfdTable, HeadersInBothUnitSystems) {
@@ -105,10 +107,12 @@ TEST(LrfdTable, HeadersInBothUnitSystems) {
     EXPECT_EQ(us[3], QString::fromUtf8("Mu\n(in\u00b7lbs)"));
     EXPECT_EQ(us[9], QString::fromUtf8("\u03c6Vn\n(lbs)"));
     EXPECT_EQ(us[12], QStringLiteral("y top\n(in)"));
+    EXPECT_EQ(us[14], QStringLiteral("Pu\n(lbs)"));
     const QStringList si = column_headers("SI");
     EXPECT_EQ(si[4], QString::fromUtf8("\u03c6Mn\n(kN\u00b7m)"));
     EXPECT_EQ(si[8], QStringLiteral("Vu\n(kN)"));
     EXPECT_EQ(si[12], QStringLiteral("y top\n(m)"));
+    EXPECT_EQ(si[14], QStringLiteral("Pu\n(kN)"));
     EXPECT_EQ(si.size(), COLUMN_COUNT);
 }
 

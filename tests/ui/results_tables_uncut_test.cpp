@@ -45,7 +45,12 @@ std::vector<std::string> cut_texts(const QTableWidget& t) {
         const QHeaderView* header = t.horizontalHeader();
         const QString title = t.horizontalHeaderItem(c) != nullptr ? t.horizontalHeaderItem(c)->text() : QString();
         const int title_pad = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        if (QFontMetrics(header->font()).horizontalAdvance(title) + title_pad > header->sectionSize(c))
+        // A title of two lines (a line feed between them) shows them one
+        // above the other.
+        int title_width = 0;
+        for (const QString& line : title.split(QLatin1Char('\n')))
+            title_width = std::max(title_width, QFontMetrics(header->font()).horizontalAdvance(line));
+        if (title_width + title_pad > header->sectionSize(c))
             out.push_back("title " + title.toStdString() + " in " + std::to_string(header->sectionSize(c)));
     }
     return out;

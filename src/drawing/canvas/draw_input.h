@@ -138,6 +138,9 @@ struct DrawOutput {
     // The result chart left its legend out, having no room for it beside
     // plots of their least height.
     bool legend_outside = false;
+    // A panel of the result chart too narrow to number its value axis on
+    // both sides of its values: a wider view would.
+    bool axes_short = false;
     // The result panels' frames in the scene, left to right.
     std::vector<QRectF> plot_frames;
     // The zone of the pile-head loads, set by drawings on a load step; the

@@ -102,10 +102,11 @@ std::vector<double> value_ticks(const PanelsFrame& f, const Panel& pn, double xa
         if (n <= 1 || ticks.size() < 2) break;
         if ((ticks[1] - ticks[0]) * pn.sx >= f.k * (widest_of(ticks) + TICK_LABEL_GAP)) return ticks;
     }
-    // Too narrow for zero and a tick on each side, a fitted panel is
-    // numbered at its outermost ticks alone, one on each side of zero,
-    // which the zero line between them keeps apart.
-    for (int n = 3; !f.view && n <= 8; ++n) {
+    // Too narrow for zero and a tick on each side, a panel is numbered at
+    // its outermost ticks alone, fitted one on each side of zero, which the
+    // zero line between them keeps apart; zoomed, at the ends of the values
+    // in view: an axis numbered by one number is no scale.
+    for (int n = 3; n <= 8; ++n) {
         const std::vector<double> ticks = axis_ticks(lo, hi, n);
         if (ticks.size() < 3) continue;
         const std::vector<double> outer = {ticks.front(), ticks.back()};
@@ -187,6 +188,7 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
         ends.clear();
         reserved.clear();
     }
+    int numbered = static_cast<int>(ends.size());
     for (std::unique_ptr<CanvasText>& t : ends) f.sc.addItem(t.release());
     for (const double v : ticks) {
         const double xx = cx + v * sx;
@@ -198,10 +200,10 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
         const QRectF r = t->boundingRect();
         const double w = r.width() * k;
         const double m = t->margin() * k;
-        // Fitted and laid out for its texts, a number at the panel's edge
-        // is moved in to keep to the panel's room, rather than left out.
+        // Laid out for its texts, a number at the panel's edge is moved in
+        // to keep to the panel's room, rather than left out.
         double shift = 0.0;
-        if (f.text_layout && !f.view) {
+        if (f.text_layout) {
             shift = std::max(0.0, pn.px0 - 0.4 * PANEL_GAP - (xx - w / 2 + m));
             shift -= std::max(0.0, xx + w / 2 - m + shift - (pn.px0 + f.pw + 0.4 * PANEL_GAP));
         }
@@ -212,7 +214,9 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
         if (overlaps || !within(kiri, kanan)) continue;
         t->setPos(xx - w / 2 + shift, f.top - r.height() * k - 2 * k);
         f.sc.addItem(t.release());
+        ++numbered;
     }
+    if (numbered < 2) f.axes_short = true;
 }
 
 // The room in text units a zoomed title has over the part of its panel
@@ -494,6 +498,7 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
     out.fit = panels_fit(f);
     out.smallest_text = tick_px * f.k;
     out.legend_outside = f.legend_outside;
+    out.axes_short = f.axes_short;
 }
 
 }  // namespace

@@ -85,6 +85,9 @@ struct PanelsFrame {
     // The legend left out of the chart, which had no room for it beside
     // plots of their least height: the view shows it in a list of its own.
     bool legend_outside = false;
+    // Set as the panels are drawn: a value axis numbered by fewer than two
+    // numbers.
+    mutable bool axes_short = false;
     QString depth_title_text;
     // Where the legend starts in the band, right of the depth axis' title
     // or (that title beside the panels' titles) at the band's left.

@@ -221,12 +221,18 @@ void lay_out_for_texts(PanelsFrame& f, QSizeF view) {
         if (other->fits && (!a->fits || other->ph > a->ph)) a = other;
     // Where even that leaves the panels less than their least share of the
     // view, the legend (of many load cases) takes the room of the plots:
-    // it is left out of the chart, for its view to show it beside it.
+    // it is left out of the chart, for its view to show it beside it. The
+    // depth axis' title then stands in a band of its own above the titles,
+    // or on lines of its words left of them, whichever leaves the panels
+    // more height with its titles fitting as well.
     Arrangement without{.left = numbers};
+    Arrangement without_band{.depth_beside = true, .left = words_left};
     if (!widths.empty() && a->ph < LEAST_SHARE * h) {
         without.band = dt.height();
         finish(without);
-        a = &without;
+        finish(without_band);
+        const bool as_well = without_band.fits || !without.fits;
+        a = as_well && (without_band.fits != without.fits || without_band.ph > without.ph) ? &without_band : &without;
         f.legend_outside = true;
     }
     f.legend_beside = a->beside;

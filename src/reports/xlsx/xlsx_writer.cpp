@@ -227,17 +227,46 @@ std::string without_controls(std::string_view base) {
     }
     return out;
 }
+
+// What a name cut at a word may not end in: the blank before the word left
+// out, and a dash, middle dot or comma that joined it to the words before.
+bool dangles(char32_t c) {
+    return c == U' ' || c == U'-' || c == 0x2013 || c == 0x2014 || c == 0x00B7 || c == U',' || c == U';';
+}
+
+// The first `room` characters of text, cut back to the end of its last
+// whole word where the cut falls inside a word; a first word longer than
+// the room is cut where the room ends.
+std::string_view cut_at_word(std::string_view text, std::size_t room) {
+    const std::string_view piece = core::first_chars(text, room);
+    if (piece.size() == text.size()) return piece;
+    std::size_t end = piece.size();
+    // Inside a word: back to the blank before it.
+    if (text[piece.size()] != ' ') {
+        const std::size_t blank = piece.rfind(' ');
+        if (blank == std::string_view::npos || blank == 0) return piece;
+        end = blank;
+    }
+    std::string_view cut = piece.substr(0, end);
+    while (!cut.empty()) {
+        const std::size_t before = core::last_chars(cut, 1).size();
+        const core::Utf8Char last = core::decode_utf8(cut, cut.size() - before, core::TEXT_WITH_SURROGATES);
+        if (!last.ok() || !dangles(last.value)) break;
+        cut.remove_suffix(before);
+    }
+    return cut.empty() ? piece : cut;
+}
+
 }  // namespace
 
 std::string SheetNames::take(std::string_view base) {
     std::string clean;
     for (char ch : without_controls(base))
         if (std::string_view("[]:*?/\\").find(ch) == std::string_view::npos) clean += ch;
-    const std::string_view stem = core::first_chars(clean, 28);
 
     for (int number = 1;; ++number) {
         const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
-        std::string_view cut = core::first_chars(stem, 31 - suffix.size());
+        std::string_view cut = cut_at_word(clean, 31 - suffix.size());
         while (!cut.empty() && cut.front() == '\'') cut.remove_prefix(1);
         while (!cut.empty() && cut.back() == '\'') cut.remove_suffix(1);
         std::string name = (cut.empty() ? std::string("Sheet") : std::string(cut)) + suffix;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include <QBackingStore>
 #include <QKeyEvent>
@@ -13,7 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "drawing/common/drawing_threads.h"
+#include "core/base/log.h"
 #include "ui/canvas/settle_render.h"
 #include "ui/threads/thread_handoff.h"
 
@@ -45,7 +46,8 @@ PlotView::PlotView(QGraphicsScene* scene, Callback on_zoom, QWidget* parent)
     setObjectName(QStringLiteral("ResultChart"));
     setFocusPolicy(Qt::StrongFocus);
     pictures_ = std::make_unique<SettleRenderer>(
-        *this, [this](unsigned generation, QImage image) { picture_arrived(generation, std::move(image)); }, true);
+        *this, [this](unsigned generation, PictureOutcome outcome) { picture_arrived(generation, std::move(outcome)); },
+        true);
 }
 
 PlotView::~PlotView() = default;
@@ -252,9 +254,9 @@ void PlotView::mouseDoubleClickEvent(QMouseEvent* event) {
     QGraphicsView::mouseDoubleClickEvent(event);
 }
 
-void PlotView::set_paint_on_drawing_thread(bool on) {
-    if (on == on_drawing_thread_) return;
-    on_drawing_thread_ = on;
+void PlotView::set_pictures_off_thread(bool on) {
+    if (on == pictures_off_thread_) return;
+    pictures_off_thread_ = on;
     QObject::disconnect(scene_changes_);
     setViewportUpdateMode(on ? QGraphicsView::FullViewportUpdate : QGraphicsView::MinimalViewportUpdate);
     // The view learns where an item was by painting it; a removed item the
@@ -283,10 +285,25 @@ void PlotView::scene_changed() {
     viewport()->update();
 }
 
-void PlotView::picture_arrived(unsigned generation, QImage image) {
+void PlotView::picture_arrived(unsigned generation, PictureOutcome outcome) {
+    switch (outcome.end) {
+        case PictureEnd::done: ++tally_.done; break;
+        case PictureEnd::cancelled: ++tally_.cancelled; break;
+        case PictureEnd::failed: ++tally_.failed; break;
+    }
     if (!pending_ || pending_->generation != generation) return;
-    shown_ = Picture{std::move(image), pending_->spec, pending_->revision};
+    const Pending ended = *pending_;
     pending_.reset();
+    if (outcome.end == PictureEnd::done) {
+        shown_ = Picture{std::move(outcome.image), ended.spec, ended.revision};
+    } else if (outcome.end == PictureEnd::failed) {
+        // Not waited for again: the next paint is the view's own.
+        failed_revision_ = ended.revision;
+        core::log::get("kelvara.ui.canvas")
+            ->warn("The chart's picture could not be made off the window's thread ({}); it is painted on the "
+                   "window's thread",
+                   outcome.reason);
+    }
     viewport()->update();
 }
 
@@ -298,10 +315,10 @@ bool same_transform(const QTransform& a, const QTransform& b) {
            a.m33() == b.m33();
 }
 
-// The same device pixels: a picture of one may stand where the other goes.
+// The same pixels of the viewport: a picture of one may stand where the
+// other goes.
 bool same_place(const RenderSpec& a, const RenderSpec& b) {
-    return a.port == b.port && a.dpr == b.dpr && a.format == b.format && a.origin == b.origin &&
-           a.device == b.device && a.base == b.base;
+    return a.port == b.port && a.dpr == b.dpr && a.format == b.format && a.base == b.base;
 }
 
 // The same picture of one scene.
@@ -321,45 +338,23 @@ void put_picture(QPainter& painter, const QImage& picture) {
 
 }  // namespace
 
-bool PlotView::show_kept_picture(QPainter& painter, const RenderSpec& spec, const QRegion& exposed) {
-    if (!again_ || !shown_) return false;
-    if (shown_->revision == revision_ && same_picture(shown_->spec, spec)) {
-        put_picture(painter, shown_->image);
-        preview_.keep(painter, exposed);
-        return true;
-    }
-    // The chart before stands in while the view keeps its device pixels; a
-    // view resized (the legend moved beside the chart) shows it at its own
-    // size over the viewport's ground.
-    if (shown_->spec.dpr != spec.dpr || shown_->spec.format != spec.format) return false;
-    if (!pending_ || pending_->revision != revision_ || !same_picture(pending_->spec, spec)) {
-        SceneBuild build = again_();
-        if (!build) return false;
-        const unsigned generation = pictures_->start(std::move(build), view_background(backgroundBrush()), spec);
-        pending_ = Pending{generation, spec, revision_};
-    }
-    // The chart before stays until its successor arrives; it is not the
-    // scene's picture, so the zoom's preview does not keep it.
-    if (shown_->spec.port != spec.port) painter.fillRect(QRect(QPoint(0, 0), spec.port), spec.base);
-    put_picture(painter, shown_->image);
-    return true;
-}
-
-bool PlotView::paint_picture(QPaintEvent* event) {
-    QGraphicsScene* shown = scene();
+std::optional<RenderSpec> PlotView::whole_paint(QPainter& painter, QPaintEvent* event) const {
     const QRect port = viewport()->rect();
     // All of the viewport that shows: where a part of it is hidden (a pop-up
     // scrolled), that part is never asked for.
-    if (shown == nullptr || !viewport()->visibleRegion().subtracted(event->region()).isEmpty()) return false;
-    QPainter painter(viewport());
+    if (scene() == nullptr || !viewport()->visibleRegion().subtracted(event->region()).isEmpty()) return std::nullopt;
     const auto* device =
         painter.paintEngine() != nullptr ? dynamic_cast<const QImage*>(painter.paintEngine()->paintDevice()) : nullptr;
-    if (device == nullptr || device->depth() < 8) return false;
+    if (device == nullptr || device->depth() < 8) return std::nullopt;
+    // Only the window's own paint shows a picture; a grab or a render of
+    // the widget gets the scene as it is.
+    QBackingStore* store = viewport()->backingStore();
+    if (store == nullptr || store->paintDevice() != device) return std::nullopt;
     const qreal dpr = device->devicePixelRatio();
     const QTransform to_device = painter.deviceTransform();
     if (to_device.type() > QTransform::TxScale || to_device.m11() != dpr || to_device.m22() != dpr ||
         to_device.dx() != std::round(to_device.dx()) || to_device.dy() != std::round(to_device.dy())) {
-        return false;
+        return std::nullopt;
     }
     RenderSpec spec;
     spec.port = port.size();
@@ -369,27 +364,55 @@ bool PlotView::paint_picture(QPaintEvent* event) {
     spec.transform = viewportTransform();
     spec.exposed = mapToScene(port).boundingRect();
     spec.hints = renderHints();
-    spec.origin = QPoint(static_cast<int>(to_device.dx()), static_cast<int>(to_device.dy()));
-    spec.device = device->size();
-    // Only the window's own paint shows a picture of before; a grab or a
-    // render of the widget gets the scene as it is.
-    QBackingStore* store = viewport()->backingStore();
-    if (store != nullptr && store->paintDevice() == device && show_kept_picture(painter, spec, event->region()))
+    return spec;
+}
+
+bool PlotView::paint_from_pictures(QPainter& painter, const RenderSpec& spec, const QRegion& exposed) {
+    // Without the owner's drawing, or where its picture failed, the view
+    // paints the scene itself, on this thread.
+    if (!again_ || failed_revision_ == revision_) return false;
+    if (shown_ && shown_->revision == revision_ && same_picture(shown_->spec, spec)) {
+        put_picture(painter, shown_->image);
+        preview_.keep(painter, exposed);
         return true;
-    const BackgroundPaint background = view_background(backgroundBrush());
-    std::vector<QGraphicsItem*> items = exposed_items(*shown, spec.exposed);
-    QImage picture;
-    drawing::common::paint_on_drawing_thread(
-        [&] { picture = render_picture(*shown, spec, background, std::move(items)); });
-    put_picture(painter, picture);
-    preview_.keep(painter, event->region());
-    // A picture painted here is the scene's as it is; one under way is of
-    // an older revision, or of another place.
+    }
+    if (!pending_ || pending_->revision != revision_ || !same_picture(pending_->spec, spec)) {
+        SceneBuild build = again_();
+        if (!build) return false;
+        const unsigned generation = pictures_->start(std::move(build), view_background(backgroundBrush()), spec);
+        ++tally_.started;
+        pending_ = Pending{generation, spec, revision_};
+    }
+    // The chart before stays until its successor arrives, at its own size
+    // over the viewport's ground where the view was resized (the legend
+    // moved beside the chart); it is not the scene's picture, so the zoom's
+    // preview does not keep it. Where there is none, the ground waits.
+    const bool before = shown_ && shown_->spec.dpr == spec.dpr && shown_->spec.format == spec.format;
+    if (!before || shown_->spec.port != spec.port) {
+        painter.fillRect(QRect(QPoint(0, 0), spec.port), spec.base);
+        if (backgroundBrush().style() != Qt::NoBrush) painter.fillRect(QRect(QPoint(0, 0), spec.port), backgroundBrush());
+    }
+    if (before) put_picture(painter, shown_->image);
+    return true;
+}
+
+bool PlotView::paint_own_picture(QPainter& painter, const RenderSpec& spec, const QRegion& exposed) {
+    QImage own;
+    try {
+        own = render_picture(*scene(), spec, view_background(backgroundBrush()));
+    } catch (const std::bad_alloc&) {
+        // No room for the picture: Qt's own paint needs none.
+        return false;
+    }
+    if (own.isNull()) return false;
+    put_picture(painter, own);
+    preview_.keep(painter, exposed);
+    // What is on its way is of an older revision, or of another place.
     if (pending_ && (pending_->revision != revision_ || !same_picture(pending_->spec, spec))) {
         pictures_->drop();
         pending_.reset();
     }
-    shown_ = Picture{std::move(picture), spec, revision_};
+    shown_ = Picture{std::move(own), spec, revision_};
     return true;
 }
 
@@ -400,7 +423,16 @@ void PlotView::paintEvent(QPaintEvent* event) {
         preview_.draw(painter, [this](QPainter& p, const QRectF& rect) { drawBackground(&p, rect); });
         return;
     }
-    if (on_drawing_thread_ && paint_picture(event)) return;
+    {
+        // The whole viewport is painted from a picture of the scene: one of
+        // the owner's drawing made off the thread, or the scene's own made
+        // here, so that the two show the same pixels.
+        QPainter painter(viewport());
+        if (const std::optional<RenderSpec> spec = whole_paint(painter, event)) {
+            if (pictures_off_thread_ && paint_from_pictures(painter, *spec, event->region())) return;
+            if (paint_own_picture(painter, *spec, event->region())) return;
+        }
+    }
     QGraphicsView::paintEvent(event);
     QPainter painter(viewport());
     preview_.keep(painter, event->region());

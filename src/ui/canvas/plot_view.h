@@ -91,32 +91,46 @@ public:
     bool zoom_rendering() const { return preview_.rendering(); }
     bool wait_zoom_render(int ms) const { return preview_.wait_render(ms); }
 
-    // Whether the chart is painted on one of the raster engine's drawing
-    // threads (drawing/common/drawing_threads.h) into a picture the viewport
-    // shows, while the window's thread waits: for a chart of many smoothed
+    // Whether the chart's pictures are made off the window's thread: the
+    // owner's drawing (drawn_anew) is built again on a private scene and
+    // painted whole on one of the raster engine's drawing threads
+    // (drawing/common/drawing_threads.h), for a chart of many smoothed
     // curves, whose fills the engine would split among those threads from
-    // the window's, the same pixels at a fraction of the cost. Every change
-    // of the scene then repaints the whole viewport, the view having no
-    // record of where it painted each item.
-    void set_paint_on_drawing_thread(bool on);
+    // the window's at several times the cost. The live scene is painted on
+    // the window's thread only, where the view has no drawing of the
+    // owner's to build. Every change of the scene then repaints the whole
+    // viewport, the view having no record of where it painted each item.
+    void set_pictures_off_thread(bool on);
 
     // Makes the build of the chart the owner drew last, from the inputs it
     // drew it from, or none where it cannot be built off the window's thread.
     using DrawingAgain = std::function<SceneBuild()>;
     // The owner has drawn the chart anew into the scene; again makes the same
     // drawing (none: an empty chart, or one the view is to paint itself).
-    // Painted on a drawing thread, the view then keeps showing its picture of
-    // the chart before until the new one, built and painted off the window's
-    // thread, arrives: a choice of hundreds of smoothed curves does not hold
-    // the window's thread for their paint. A change of the scene the owner
-    // did not tell here (outside the event loop's turn after it told one)
-    // makes the view paint the scene itself again.
+    // With pictures off the thread, the view then keeps showing its picture
+    // of the chart before (its ground where it has none) until the new one,
+    // built and painted off the window's thread, arrives: a choice of
+    // hundreds of smoothed curves does not hold the window's thread for
+    // their paint. A picture that fails (no room for it) is not waited for:
+    // the view paints the scene itself at once, and the log says why. A
+    // change of the scene the owner did not tell here (outside the event
+    // loop's turn after it told one) makes the view paint the scene itself
+    // again.
     void drawn_anew(DrawingAgain again);
     // The picture of the chart drawn last is being painted off the thread;
     // wait_picture waits until it is on its way to the event loop (false if
     // ms passed first).
     bool picture_pending() const { return pending_.has_value(); }
     bool wait_picture(int ms) const { return pictures_->wait_idle(ms); }
+    // How the pictures asked for have ended so far: each one started ends
+    // once, as done, cancelled or failed.
+    struct PictureTally {
+        int started = 0;
+        int done = 0;
+        int cancelled = 0;
+        int failed = 0;
+    };
+    const PictureTally& picture_tally() const { return tally_; }
 
     // The deferred refit: while visible, sets fit_once and redraws.
     void fit_again();
@@ -148,15 +162,20 @@ private:
     void zoom_ranges_by(double factor, const ZoomAnchor& at);
     void pan_ranges_by(QPointF pixels);
     void take_ranges(const ChartRanges& next);
-    // Paints the viewport from a picture of all of it painted on a drawing
-    // thread; false where it cannot (a paint of a part of what shows, a
-    // device that is no image in whole pixels), the view then paints itself.
-    bool paint_picture(QPaintEvent* event);
-    // Where paint_picture shows a picture painted before: the current one,
-    // or the last one while the current one is painted off the thread.
-    bool show_kept_picture(QPainter& painter, const RenderSpec& spec, const QRegion& exposed);
+    // The facts of a paint of the whole viewport into the window's backing
+    // store in whole device pixels; none for another paint (a part of what
+    // shows, a grab, a device that is no image in whole pixels).
+    std::optional<RenderSpec> whole_paint(QPainter& painter, QPaintEvent* event) const;
+    // Paints the viewport from the pictures of the owner's drawing: the
+    // current one, or the one before (or the ground) while the current one
+    // is painted off the thread; false where the view is to paint the
+    // scene itself.
+    bool paint_from_pictures(QPainter& painter, const RenderSpec& spec, const QRegion& exposed);
+    // Paints the viewport from a picture of the live scene made here, on
+    // the window's thread; false where there is no room for it.
+    bool paint_own_picture(QPainter& painter, const RenderSpec& spec, const QRegion& exposed);
     void scene_changed();
-    void picture_arrived(unsigned generation, QImage image);
+    void picture_arrived(unsigned generation, PictureOutcome outcome);
 
     Callback on_zoom_;
     Callback on_double_;
@@ -164,12 +183,14 @@ private:
     bool fit_once_ = true;
     bool panning_ = false;
     bool user_adjusted_ = false;
-    bool on_drawing_thread_ = false;
+    bool pictures_off_thread_ = false;
     QMetaObject::Connection scene_changes_;
     std::optional<ChartRanges> ranges_;
     std::vector<QRectF> frames_;
     QPointF pan0_;
-    ZoomPreview preview_{*this};
+    // The view paints itself with render_picture: so are its crisp
+    // pictures painted.
+    ZoomPreview preview_{*this, {}, ZoomPreview::Placement::viewport_alone};
 
     // A picture of the chart as the scene was at a revision of it.
     struct Picture {
@@ -191,6 +212,9 @@ private:
         unsigned revision = 0;
     };
     std::optional<Pending> pending_;
+    // The revision whose picture failed: the view paints it itself.
+    std::optional<unsigned> failed_revision_;
+    PictureTally tally_;
     std::unique_ptr<SettleRenderer> pictures_;
 };
 

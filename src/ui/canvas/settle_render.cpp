@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
 
+#include "core/base/address_space.h"
 #include "drawing/common/drawing_threads.h"
 #include "ui/threads/thread_handoff.h"
 
@@ -107,13 +110,39 @@ BackgroundPaint view_background(const QBrush& view_brush) {
     };
 }
 
+namespace {
+
+QSize pixels_of(const RenderSpec& spec) {
+    return {qRound(spec.port.width() * spec.dpr), qRound(spec.port.height() * spec.dpr)};
+}
+
+// The viewport's corner in the device painted into, and that device's size.
+std::pair<QPoint, QSize> device_of(const RenderSpec& spec) {
+    const QSize pixels = pixels_of(spec);
+    if (!spec.place) return {QPoint(0, 0), pixels};
+    const QPoint origin(std::max(spec.place->origin.x(), 0), std::max(spec.place->origin.y(), 0));
+    return {origin, QSize(std::max(origin.x() + pixels.width(), spec.place->device.width()),
+                          std::max(origin.y() + pixels.height(), spec.place->device.height()))};
+}
+
+}  // namespace
+
+std::size_t picture_bytes(const RenderSpec& spec) {
+    const QSize size = device_of(spec).second;
+    const auto side = [](int pixels) { return static_cast<std::size_t>(std::max(0, pixels)); };
+    const std::size_t depth = std::max<unsigned>(QImage::toPixelFormat(spec.format).bitsPerPixel(), 8u);
+    return side(size.width()) * side(size.height()) * depth / 8;
+}
+
 QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background,
                       std::vector<QGraphicsItem*> items) {
-    const QSize pixels(qRound(spec.port.width() * spec.dpr), qRound(spec.port.height() * spec.dpr));
-    const QPoint origin(std::max(spec.origin.x(), 0), std::max(spec.origin.y(), 0));
-    QImage device(QSize(std::max(origin.x() + pixels.width(), spec.device.width()),
-                        std::max(origin.y() + pixels.height(), spec.device.height())),
-                  spec.format);
+    const QSize pixels = pixels_of(spec);
+    const auto [origin, size] = device_of(spec);
+    // Under an address-space limit the image is asked for first: refused
+    // inside the raster engine, its allocation would not be told.
+    core::need_address_space(picture_bytes(spec));
+    QImage device(size, spec.format);
+    if (device.isNull()) return device;
     device.setDevicePixelRatio(spec.dpr);
     const QTransform to_port = QTransform::fromTranslate(origin.x() / spec.dpr, origin.y() / spec.dpr);
     QPainter painter(&device);
@@ -130,6 +159,7 @@ QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const Backg
     painter.setWorldTransform(spec.transform * to_port);
     paint_foreground(scene, painter, spec.exposed);
     painter.end();
+    if (!spec.place) return device;
     QImage image = device.copy(QRect(origin, pixels));
     image.setDevicePixelRatio(spec.dpr);
     return image;
@@ -171,6 +201,48 @@ SettleRenderer::~SettleRenderer() {
     ++channel_->wanted;
 }
 
+namespace {
+
+// What a render that could not be made says.
+constexpr const char* NO_ROOM = "not enough memory for the picture";
+
+PictureOutcome failed(std::string reason) { return {PictureEnd::failed, {}, std::move(reason)}; }
+
+// Builds the picture on the private scene: done, or failed with why. A
+// failure of the build or of the paint ends the render, never the program.
+PictureOutcome make_picture(QGraphicsScene& scene, const SceneBuild& build, const BackgroundPaint& background,
+                            const RenderSpec& spec, bool whole, const std::function<bool()>& wanted) {
+    try {
+        build(scene);
+        if (!wanted()) return {};
+        QImage image;
+        std::exception_ptr thrown;
+        const auto paint = [&] {
+            try {
+                image = render_picture(scene, spec, background);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+        };
+        if (whole) {
+            drawing::common::paint_on_drawing_thread(paint);
+        } else {
+            paint();
+        }
+        if (thrown) std::rethrow_exception(thrown);
+        if (image.isNull()) return failed(NO_ROOM);
+        return {PictureEnd::done, std::move(image), {}};
+    } catch (const std::bad_alloc&) {
+        return failed(NO_ROOM);
+    } catch (const std::exception& e) {
+        return failed(e.what());
+    } catch (...) {
+        return failed("the picture could not be drawn");
+    }
+}
+
+}  // namespace
+
 unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, const RenderSpec& spec) {
     unsigned generation = 0;
     {
@@ -182,35 +254,36 @@ unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, con
     std::shared_ptr<QGraphicsScene> scene = lendable_scene();
     threads::start_pooled([channel = channel_, generation, scene = std::move(scene), build = std::move(build),
                           background = std::move(background), spec]() mutable {
-        QImage image;
-        if (channel->current(generation)) {
-            build(*scene);
-            if (channel->current(generation)) {
-                if (channel->whole) {
-                    drawing::common::paint_on_drawing_thread(
-                        [&] { image = render_picture(*scene, spec, background); });
-                } else {
-                    image = render_picture(*scene, spec, background);
-                }
-            }
+        const auto wanted = [&channel, generation] { return channel->current(generation); };
+        PictureOutcome outcome;
+        if (wanted()) {
+            outcome = make_picture(*scene, build, background, spec, channel->whole, wanted);
             // The items go here, on the thread that made them; the empty
             // scene goes back.
             scene->clear();
         }
         const std::lock_guard<std::mutex> lock(channel->mutex);
         QObject* to = channel->receiver;
-        const bool deliver = to != nullptr && generation == channel->wanted && !image.isNull();
+        if (outcome.end == PictureEnd::done && generation != channel->wanted) outcome = {};
         if (to == nullptr && QCoreApplication::instance() != nullptr) {
             Orphans& o = orphans();
             const std::lock_guard<std::mutex> kept(o.mutex);
             o.scenes.push_back(std::move(scene));
         } else if (to != nullptr) {
-            // The scene goes back to the window's thread to be destroyed.
-            threads::queue_call(
-                to, [channel, generation, scene = std::move(scene), image = std::move(image), deliver]() mutable {
-                    scene.reset();
-                    if (deliver && channel->current(generation)) channel->done(generation, std::move(image));
-                });
+            // The scene goes back to the window's thread to be destroyed,
+            // and the view hears how its render ended.
+            threads::queue_call(to, [channel, generation, scene = std::move(scene),
+                                     outcome = std::move(outcome)]() mutable {
+                scene.reset();
+                // A render overtaken on the way, or a view gone, is no
+                // picture of the view's.
+                if (outcome.end == PictureEnd::done && !channel->current(generation)) outcome = {};
+                {
+                    const std::lock_guard<std::mutex> lock(channel->mutex);
+                    if (channel->receiver == nullptr) return;
+                }
+                channel->done(generation, std::move(outcome));
+            });
         }
         --channel->running;
         channel->idle.notify_all();

@@ -1,30 +1,36 @@
 // The crisp picture of a view rendered off the window's thread. A graphics
-// scene is not thread-safe, so the live scene is never touched: the owner
-// of the view hands a build that draws the same drawing onto a private
-// scene from inputs it owns (a scene builder on its own copy of the
-// project and results), and the worker builds that scene and paints it,
-// with the view's background, into an image exactly as the view would
-// paint its own scene at the same transform.
+// scene is not thread-safe, so the live scene is never touched off the
+// window's thread (the folder's README says the rule): the owner of the
+// view hands a build that draws the same drawing onto a private scene from
+// inputs it owns (a scene builder on its own copy of the project and
+// results), and the worker builds that scene and paints it, with the
+// view's background, into an image of the viewport as the view would paint
+// its own scene at the same transform.
 //
-// Each render carries a generation; a render whose generation is no longer
-// the one wanted is skipped, or its image thrown away, and never reaches
-// the view. The private scene is made and destroyed on the window's thread
-// (a scene registers itself with the application) and lent to the worker
-// meanwhile with no thread of its own, so nothing the scene posts runs
-// anywhere while it is drawn; its items are made and destroyed on the
-// worker.
+// Each render carries a generation and ends in one report to the view, in
+// its event loop: done with its image, cancelled (its generation was no
+// longer the one wanted: skipped, or its image thrown away) or failed
+// (the build or the paint threw, or there was no room for the image), so
+// that a view waiting for a picture always learns that it will not come.
+// The private scene is made and destroyed on the window's thread (a scene
+// registers itself with the application) and lent to the worker meanwhile
+// with no thread of its own, so nothing the scene posts runs anywhere
+// while it is drawn; its items are made and destroyed on the worker.
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QBrush>
 #include <QImage>
-#include <QPoint>
 #include <QPainter>
+#include <QPoint>
 #include <QRectF>
 #include <QSize>
 #include <QTransform>
@@ -56,17 +62,27 @@ struct RenderSpec {
     QTransform transform;  // the viewport transform
     QRectF exposed;        // the viewport in scene coordinates
     QPainter::RenderHints hints;
-    // Where the viewport lies in the device the view paints into (the
-    // window's backing store), in device pixels: the picture is painted at
-    // the same device position, so gradients and patterns fall on the same
-    // pixels as in the view's own paint.
-    QPoint origin;
-    // That device's size in pixels: its edges bound the drawing's clips.
-    QSize device;
+    // For a view whose own paint is Qt's, into the window's backing store:
+    // where the viewport lies in that device and the device's size, in
+    // device pixels. The picture is then painted at the same device place,
+    // in a device of that size, so that gradients, dashes and edges fall on
+    // the same pixels as in the view's own paint. Without it (a view that
+    // paints itself with render_picture too) the picture is of the
+    // viewport alone.
+    struct DevicePlace {
+        QPoint origin;
+        QSize device;
+    };
+    std::optional<DevicePlace> place;
 };
 
+// The bytes a picture of the spec takes to paint.
+std::size_t picture_bytes(const RenderSpec& spec);
+
 // Paints the scene into an image of the viewport as the view paints it.
-// Safe on any thread for a scene no other thread touches meanwhile.
+// Safe on any thread for a scene no other thread touches meanwhile. Throws
+// std::bad_alloc where an address-space limit leaves no room for the
+// image; a null image where the system gave none.
 QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background);
 // The items of the scene that reach the scene rectangle exposed, in
 // stacking order. Looked up on the scene's own thread: the lookup may bring
@@ -78,11 +94,21 @@ std::vector<QGraphicsItem*> exposed_items(QGraphicsScene& scene, const QRectF& e
 QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background,
                       std::vector<QGraphicsItem*> items);
 
-// The renders of one view: at most the newest wanted is run; its image is
-// handed to done on the window's thread, in the receiver's event loop.
+// How a render ended.
+enum class PictureEnd { done, cancelled, failed };
+
+struct PictureOutcome {
+    PictureEnd end = PictureEnd::cancelled;
+    QImage image;        // done: the picture
+    std::string reason;  // failed: why, in words
+};
+
+// The renders of one view: at most the newest wanted is run; each render
+// started ends in one call of done on the window's thread, in the
+// receiver's event loop, unless the renderer is gone by then.
 class SettleRenderer {
 public:
-    using Done = std::function<void(unsigned generation, QImage image)>;
+    using Done = std::function<void(unsigned generation, PictureOutcome outcome)>;
 
     // whole_on_drawing_thread: each picture is painted whole on one of the
     // raster engine's drawing threads (drawing/common/drawing_threads.h),
@@ -92,13 +118,14 @@ public:
     SettleRenderer(const SettleRenderer&) = delete;
     SettleRenderer& operator=(const SettleRenderer&) = delete;
 
-    // Starts a render and returns its generation; earlier ones are dropped.
+    // Starts a render and returns its generation; earlier ones are dropped
+    // (they end cancelled).
     unsigned start(SceneBuild build, BackgroundPaint background, const RenderSpec& spec);
     // Drops whatever render is wanted.
     void drop();
     // The generation wanted now.
     unsigned wanted() const;
-    // Waits until no render of this view runs on the worker (its image may
+    // Waits until no render of this view runs on the worker (its report may
     // still be on its way to the event loop); false if ms passed first.
     bool wait_idle(int ms) const;
 

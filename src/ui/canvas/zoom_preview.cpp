@@ -12,11 +12,12 @@
 
 namespace kelvara::ui::canvas {
 
-ZoomPreview::ZoomPreview(QGraphicsView& view, BackgroundSource background)
+ZoomPreview::ZoomPreview(QGraphicsView& view, BackgroundSource background, Placement placement)
     : view_(view),
+      placement_(placement),
       background_(std::move(background)),
       renderer_(std::make_unique<SettleRenderer>(
-          view, [this](unsigned generation, QImage image) { arrived(generation, std::move(image)); })) {
+          view, [this](unsigned generation, PictureOutcome outcome) { arrived(generation, std::move(outcome)); })) {
     rest_.setSingleShot(true);
     rest_.setInterval(SETTLE_MS);
     QObject::connect(&rest_, &QTimer::timeout, &view_, [this] { rest(); });
@@ -178,8 +179,7 @@ bool ZoomPreview::request() {
     // The exposed scene rectangle of a paint of the whole viewport.
     spec.exposed = view_.mapToScene(view_.viewport()->rect()).boundingRect();
     spec.hints = view_.renderHints();
-    spec.origin = frame_origin_;
-    spec.device = frame_device_;
+    if (placement_ == Placement::window_device) spec.place = RenderSpec::DevicePlace{frame_origin_, frame_device_};
     renderer_->start(std::move(build), background_ ? background_() : view_background(view_.backgroundBrush()), spec);
     rendering_ = true;
     render_transform_ = now;
@@ -193,9 +193,15 @@ void ZoomPreview::drop() {
     renderer_->drop();
 }
 
-void ZoomPreview::arrived(unsigned generation, QImage image) {
+void ZoomPreview::arrived(unsigned generation, PictureOutcome outcome) {
     if (!rendering_ || generation != renderer_->wanted()) return;
     rendering_ = false;
+    if (outcome.end == PictureEnd::failed) {
+        // No crisp picture will come: the view paints its scene itself.
+        settle();
+        return;
+    }
+    QImage image = std::move(outcome.image);
     const qreal dpr = frame_.devicePixelRatio();
     if (!burst_ || view_.viewportTransform() != render_transform_ || view_.viewport()->size() != render_size_ ||
         image.size() != frame_.size() || image.format() != frame_.format() || image.devicePixelRatio() != dpr) {

@@ -14,7 +14,8 @@
 // the drawing shown that can run off the window's thread, settle_render.h),
 // the rest renders that picture on a worker into an image while the scaled
 // picture stays; the image is shown when it is ready, if it is still the
-// picture of the view as it is then. A wheel step, a press or a pan drops
+// picture of the view as it is then; a render that fails ends the burst,
+// and the view paints its scene at once. A wheel step, a press or a pan drops
 // the render under way; a new drawing, a resize or a change of the
 // transform by the owner ends the burst, and the view paints its scene.
 // Without a source the rest paints the scene at once, as everything else.
@@ -60,8 +61,15 @@ public:
     // Makes the painter of the view's background as it is now.
     using BackgroundSource = std::function<BackgroundPaint()>;
 
+    // Where the crisp picture is painted: at the viewport's place in the
+    // window's device, for a view whose own paint is Qt's (QGraphicsView's
+    // paint event), or as an image of the viewport alone, for a view that
+    // paints its scene with render_picture too (settle_render.h).
+    enum class Placement { window_device, viewport_alone };
+
     // background: the view's own; none paints what QGraphicsView paints.
-    explicit ZoomPreview(QGraphicsView& view, BackgroundSource background = {});
+    explicit ZoomPreview(QGraphicsView& view, BackgroundSource background = {},
+                         Placement placement = Placement::window_device);
     ZoomPreview(const ZoomPreview&) = delete;
     ZoomPreview& operator=(const ZoomPreview&) = delete;
 
@@ -122,7 +130,7 @@ private:
     // way; false when there is nothing to render from.
     bool request();
     void drop();
-    void arrived(unsigned generation, QImage image);
+    void arrived(unsigned generation, PictureOutcome outcome);
     // The viewport pixels of the live items lit by the pointer.
     QRegion hovered() const;
 
@@ -133,6 +141,7 @@ private:
     // Where the viewport lay in the device of the last paint kept.
     QPoint frame_origin_;
     QSize frame_device_;
+    Placement placement_;
     bool burst_ = false;
     QTransform step_transform_;
     QTimer rest_;

@@ -4,6 +4,7 @@
 
 #include "drawing/plots/plot_style.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/file_dialogs.h"
 
 namespace kelvara::ui::common {
 
@@ -15,6 +16,7 @@ public:
         auto* dialog = new QFileDialog(chart.window(), title, QString(), QStringLiteral("PNG image (*.png)"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setDefaultSuffix(QStringLiteral("png"));
+        open_in(*dialog, project_folder());
         if (run_modal(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
         return dialog->selectedFiles().constFirst();
     }

@@ -60,16 +60,26 @@ public:
     // What each column needs to show its header and cells whole, 0 for a
     // column sized by the person or the program.
     std::vector<int> needs;
-    // The stretched columns fill the view where it holds them all whole;
-    // where it does not, they keep what they need and the view scrolls
-    // sideways, rather than cut every cell.
+    // The stretched columns fill the view where their equal shares of it
+    // hold each of them whole; where not, they keep what they need, and the
+    // view scrolls sideways where even that is wider than it, rather than
+    // cut a cell or a title's word.
     void keep_columns_whole() {
         QHeaderView* header = horizontalHeader();
         if (needs.size() != static_cast<std::size_t>(columnCount())) return;
-        int need = 0;
-        for (int c = 0; c < columnCount(); ++c)
-            need += needs[static_cast<std::size_t>(c)] != 0 ? needs[static_cast<std::size_t>(c)] : columnWidth(c);
-        const bool whole = viewport()->width() >= need;
+        int sized = 0;
+        int stretched = 0;
+        int widest = 0;
+        for (int c = 0; c < columnCount(); ++c) {
+            const int least = needs[static_cast<std::size_t>(c)];
+            if (least == 0) {
+                sized += columnWidth(c);
+                continue;
+            }
+            ++stretched;
+            widest = std::max(widest, least);
+        }
+        const bool whole = stretched == 0 || (viewport()->width() - sized) / stretched >= widest;
         for (int c = 0; c < columnCount(); ++c) {
             const int least = needs[static_cast<std::size_t>(c)];
             if (least == 0) continue;
@@ -277,12 +287,18 @@ void DataTable::fit() {
 void DataTable::fit_width() {
     fit_choice_columns();
     int total = 0;
+    // A title is measured in the header's own font, which the style sheet
+    // may make larger than the cells'.
     const QFontMetrics metrics = t_->fontMetrics();
+    const QFontMetrics titles = t_->horizontalHeader()->fontMetrics();
+    const auto title_width = [&](const QString& text) {
+        return std::max(metrics.horizontalAdvance(text), titles.horizontalAdvance(text)) + 20;
+    };
     auto* table = static_cast<MeasuredTable*>(t_);
     table->needs.assign(static_cast<std::size_t>(t_->columnCount()), 0);
     for (int i = 0; i < t_->columnCount(); ++i) {
         const QTableWidgetItem* header = t_->horizontalHeaderItem(i);
-        const int header_width = header != nullptr ? metrics.horizontalAdvance(header->text()) + 20 : 0;
+        const int header_width = header != nullptr ? title_width(header->text()) : 0;
         const int content = std::min(content_width(i), MAX_COLUMN_CONTENT);
         int need = std::max(header_width, content);
         if (columns_[static_cast<std::size_t>(i)].width != 0) {
@@ -295,7 +311,7 @@ void DataTable::fit_width() {
             int word = 0;
             if (header != nullptr)
                 for (const QString& w : header->text().split(QLatin1Char(' ')))
-                    word = std::max(word, metrics.horizontalAdvance(w) + 20);
+                    word = std::max(word, title_width(w));
             table->needs[static_cast<std::size_t>(i)] = std::max(word, content) + GRID_AND_ROOM;
         }
         total += need;

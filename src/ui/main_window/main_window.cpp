@@ -17,6 +17,7 @@
 #include "ui/accessibility/default_button.h"
 #include "ui/accessibility/reading_order.h"
 #include "ui/command_line/command_window.h"
+#include "ui/common/file_dialogs.h"
 #include "ui/common/icons.h"
 #include "drawing/common/number_text.h"
 #include "ui/live/live_server.h"
@@ -75,7 +76,12 @@ void MainWindow::construct() {
     view_ = std::make_unique<ViewState>(*this, parts_.drawings);
 
     install_wheel_filter(this);
-    if (QCoreApplication* app = QCoreApplication::instance()) accessibility::install(app);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        accessibility::install(app);
+        common::keep_file_details_whole(app);
+    }
+    // A file dialog that does not know the project opens in its folder.
+    common::set_project_folder_source(this, [this] { return common::folder_of(document().file()); });
     // Watching the typing from the start: a window that comes up under it
     // as work ends takes none of it.
     runs::ArrivingWindows::instance();

@@ -29,6 +29,7 @@
 #include "reports/common/export_common.h"
 #include "reports/export/pdf_export.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/file_dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/main_window/main_window.h"
 
@@ -42,6 +43,7 @@ QString ask_png_name(MainWindow& win) {
     auto* dialog = new QFileDialog(&win, TITLE, QString(), QStringLiteral("PNG image (*.png)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    common::open_in(*dialog, common::folder_of(win.document().file()));
     dialog->selectFile(QStringLiteral("kelvara_diagram.png"));
     if (common::run_modal(dialog) != QDialog::Accepted) return {};
     return dialog->selectedFiles().value(0);

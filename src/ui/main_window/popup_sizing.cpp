@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "ui/command_line/command_window.h"
 #include "ui/common/title_bar.h"
 #include "ui/window_keeper/content_scroll.h"
 #include "ui/window_keeper/frame_geometry.h"
@@ -250,9 +251,16 @@ void StepPanelPopup::grow_if_short() {
         // Narrowed to the screen's limit once it no longer scrolls beside a
         // scroll bar it was widened for, it keeps its right edge: left where
         // it was, it would lie over the sidebar though it fits right of it.
-        const int narrower = width() - w;
+        // Narrowed by what it gave up: one whose layout holds it wider than
+        // the limit stays as wide, and moved by the width asked off, it
+        // would walk right, past the screen's edge, a pass at a time.
+        const int before = width();
         resize(w, h);
-        if (narrower > 0) move(pos() + QPoint(narrower, 0));
+        const int narrower = before - width();
+        // Narrowed to leave the Command Line in view, it keeps its left edge.
+        const QWidget* canvas = win_.view().canvas();
+        const bool for_command_line = canvas != nullptr && room_left_of_command_line(*canvas) <= w;
+        if (narrower > 0 && !for_command_line) move(pos() + QPoint(narrower, 0));
         // Grown downwards or to the right, the frame may run off the screen.
         window_keeper::keep_on_screen(*this);
     }
@@ -294,9 +302,41 @@ QSize StepPanelPopup::screen_limit() const {
             const QMargins frame = window_keeper::expected_frame_margins(*this);
             limit.setHeight(std::min(limit.height(), room.height() - frame.top() - frame.bottom()));
         }
+        limit.setWidth(std::min(limit.width(), room_left_of_command_line(*canvas)));
     }
     return limit;
 }
+
+std::optional<int> StepPanelPopup::command_line_left(const QWidget& canvas) const {
+    const QWidget* command = win_.command_window();
+    if (command == nullptr || !command->isVisible() || command->screen() != canvas.screen()) return std::nullopt;
+    return command->frameGeometry().left() - POPUP_INSET;
+}
+
+int StepPanelPopup::least_width() const {
+    // Its content's least width, which its scroll area hides once it may
+    // shrink, with what the pop-up puts round it.
+    int least = std::max({minimumSizeHint().width(), uncut_width(), title_width()});
+    const auto* scroll = findChild<window_keeper::ContentScroll*>(QString(), Qt::FindDirectChildrenOnly);
+    if (scroll != nullptr && scroll->widget() != nullptr)
+        least = std::max(least, scroll->widget()->minimumSizeHint().width() + width() - scroll->viewport()->width());
+    return least;
+}
+
+int StepPanelPopup::room_left_of_command_line(const QWidget& canvas) const {
+    // The Command Line stands at the canvas' right edge: a pop-up whose
+    // content fits between the canvas' left edge and it leaves it in view,
+    // so that a line typed there (across the end of a run, whose Results
+    // pop-up opens meanwhile) stays in sight. One whose content needs more
+    // covers it.
+    const std::optional<int> right = command_line_left(canvas);
+    if (!right) return QWIDGETSIZE_MAX;
+    const QMargins frame = window_keeper::expected_frame_margins(*this);
+    const int left = canvas.mapToGlobal(QPoint(0, 0)).x() + POPUP_INSET;
+    const int room = *right - left - frame.left() - frame.right();
+    return room >= least_width() ? room : QWIDGETSIZE_MAX;
+}
+
 
 int StepPanelPopup::uncut_width() const {
     int result = 0;

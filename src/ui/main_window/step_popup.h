@@ -103,6 +103,14 @@ public:
     // The largest the pop-up grows: its screen's free area less the margins,
     // and no taller than the room below the main window's toolbar; no limit
     // off any screen.
+    // Where the Command Line stands at the canvas' right edge, the x left
+    // of which a pop-up keeps clear of it; none without one on show.
+    std::optional<int> command_line_left(const QWidget& canvas) const;
+    // The width the pop-up's content needs at the least.
+    int least_width() const;
+    // The width between the canvas' left edge and the Command Line, where
+    // the pop-up's content fits there; no limit where not.
+    int room_left_of_command_line(const QWidget& canvas) const;
     QSize screen_limit() const;
     int grow_passes() const { return grow_passes_; }
     // The width at which the title bar shows the whole title.

@@ -435,9 +435,12 @@ void place_at(QWidget& window, QPoint frame_top_left) {
     const QRect available = free_area_at(frame_top_left, window);
     if (available.isEmpty()) return;
     const QMargins frame = expected_frame_margins(window);
-    // Placed for the size the keeper will leave it: no larger than its room.
+    // Placed for the size the keeper will leave it: no larger than its room,
+    // and no smaller than its layout's least size, which it grows to once
+    // shown (placed for a width it then outgrew, a window as wide as the
+    // screen was mapped past its right edge).
     const QRect room = area_for(window, available);
-    const QSize size = window.size().boundedTo(
+    const QSize size = window.size().expandedTo(window.minimumSizeHint()).boundedTo(
         QSize(room.width() - frame.left() - frame.right(), room.height() - frame.top() - frame.bottom()));
     const QPoint client = fit_on_screen(size, frame_top_left, available, frame).topLeft();
     window.setProperty(OPENING_PLACE_PROPERTY, client - QPoint(frame.left(), frame.top()));

@@ -23,6 +23,9 @@ namespace kelvara::ui::dialogs::lrfd_results {
 namespace {
 
 constexpr int RAW_ROLE = Qt::UserRole;
+// What the table's header look paints round a title's lines, and two
+// pixels more.
+constexpr int TITLE_ROOM = 14;
 constexpr int ROW_ID_ROLE = Qt::UserRole + 1;
 
 // A numeric cell that sorts by its stored number, the cells without one
@@ -118,9 +121,9 @@ LrfdResultsDialog::LrfdResultsDialog(core::List records, std::string units, QWid
     fill_table();
     QHeaderView* header = table_->horizontalHeader();
     header->setMinimumSectionSize(40);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setStretchLastSection(true);
     header->setMinimumHeight(44);
+    fit_columns();
     table_->setSortingEnabled(true);
     table_->sortByColumn(0, Qt::AscendingOrder);
     lay->addWidget(table_, 1);
@@ -184,6 +187,26 @@ void LrfdResultsDialog::fill_table() {
             }
             table_->setItem(static_cast<int>(i), c, item);
         }
+    }
+}
+
+void LrfdResultsDialog::fit_columns() {
+    // Each column as wide as its widest cell and its title's widest line,
+    // and no wider: Qt's own fit of a sortable header keeps room for a sort
+    // arrow in every column, which the table's look never draws, and made
+    // the table of fifteen columns wider than a laptop's screen.
+    QHeaderView* header = table_->horizontalHeader();
+    // In the fonts the style sheet gives them, not those they were made in.
+    table_->ensurePolished();
+    header->ensurePolished();
+    const QFontMetrics titles = header->fontMetrics();
+    for (int c = 0; c < table_->columnCount(); ++c) {
+        int wide = static_cast<const QAbstractItemView*>(table_)->sizeHintForColumn(c);
+        if (const QTableWidgetItem* h = table_->horizontalHeaderItem(c))
+            for (const QString& line : h->text().split(QLatin1Char('\n')))
+                wide = std::max(wide, titles.horizontalAdvance(line) + TITLE_ROOM);
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+        header->resizeSection(c, std::max(wide, header->minimumSectionSize()));
     }
 }
 

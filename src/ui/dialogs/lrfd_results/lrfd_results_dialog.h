@@ -58,6 +58,7 @@ public:
 
 private:
     void fill_table();
+    void fit_columns();
     // The record index of a view row.
     std::size_t record_of(int row) const;
 

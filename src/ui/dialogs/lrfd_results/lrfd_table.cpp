@@ -65,7 +65,8 @@ QStringList column_headers(std::string_view units) {
             QStringLiteral("V D/C"),
             QStringLiteral("V check"),
             QStringLiteral("y top") + nl + suffix(units, "length"),
-            QStringLiteral("Rotation") + nl + QStringLiteral("(rad)")};
+            QStringLiteral("Rotation") + nl + QStringLiteral("(rad)"),
+            QStringLiteral("Pu") + nl + suffix(units, "force")};
 }
 
 bool is_numeric_column(int column) { return column != 1 && column != 6 && column != 11; }
@@ -102,6 +103,8 @@ std::array<Cell, COLUMN_COUNT> row_cells(const Map& record, const CheckPair& che
     const bool solved = converged(record);
     number(12, solved ? number_of(entry_or_none(record, "top_deflection")) : std::nullopt, ".6g");
     number(13, solved ? number_of(entry_or_none(record, "top_slope")) : std::nullopt, ".6g");
+    // The thrust is the combination's load, solved or not.
+    number(14, number_of(entry_or_none(record, "axial")), ".6g");
     return cells;
 }
 

@@ -1,6 +1,6 @@
 // What the LRFD results table shows, without widgets: the two capacity
 // checks of each combination record (core/special/capacity_check.h), the cell
-// values and texts of its 14 columns, their sort order, the summary and
+// values and texts of its 15 columns, their sort order, the summary and
 // governing lines, the row filter and search, the details of one record and
 // the tab-separated text of a copy. Records are the maps of the LRFD run
 // (core::special::record_map), shown in stored units.
@@ -19,7 +19,7 @@
 
 namespace kelvara::ui::dialogs::lrfd_results {
 
-inline constexpr int COLUMN_COUNT = 14;
+inline constexpr int COLUMN_COUNT = 15;
 
 // Flexure first, shear second.
 struct CheckPair {
@@ -28,7 +28,9 @@ struct CheckPair {
 };
 CheckPair checks_of(const core::Map& record);
 
-// The 14 header labels; a two-line label has a line feed between its lines.
+// The 15 header labels; a two-line label has a line feed between its lines.
+// The last column is the combination's factored axial load: an uplift
+// combination is told by its thrust, not by its name alone.
 QStringList column_headers(std::string_view units);
 
 // One cell: a number (or none) in a numeric column, a text in the others.

@@ -26,6 +26,7 @@
 #include "core/units/units.h"
 #include "reports/figures/figure_rendering.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/file_dialogs.h"
 #include "drawing/common/qt_text.h"
 #include "ui/common/cell_actions.h"
 #include "ui/dialogs/report_builder/builder_rules.h"
@@ -66,8 +67,14 @@ std::string error_text(const std::exception& e) {
 }  // namespace
 
 ReportBuilderDialog::ReportBuilderDialog(ReportBuilderHost& host, QWidget* parent) : QDialog(parent), host_(host) {
-    ask_save_name_ = [](QWidget* p, const QString& caption, const QString& proposed, const QString& filter) {
-        return QFileDialog::getSaveFileName(p, caption, proposed, filter);
+    // The name proposed is bare; the dialog opens in the project's folder.
+    ask_save_name_ = [this](QWidget* p, const QString& caption, const QString& proposed, const QString& filter) {
+        auto* dialog = new QFileDialog(p, caption, QString(), filter);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        common::open_in(*dialog, common::folder_of(host_.current_file()));
+        dialog->selectFile(proposed);
+        if (common::run_modal(dialog) != QDialog::Accepted) return QString();
+        return dialog->selectedFiles().value(0);
     };
     check_on_opening();
     setObjectName(QStringLiteral("DialogBody"));

@@ -1,12 +1,14 @@
 #include "ui/panels/lrfd/lrfd_panel.h"
 
 #include <QGroupBox>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/common/flow_layout.h"
 #include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
@@ -22,10 +24,20 @@ namespace {
 
 namespace input = dialogs::input_data;
 
-QPushButton* button(const QString& text, QHBoxLayout* row) {
+QPushButton* button(const QString& text, QLayout* row) {
     auto* b = new QPushButton(text);
     row->addWidget(b);
     return b;
+}
+
+// A row of buttons where the width holds them, on as many rows as a narrow
+// pop-up needs where not: none is squeezed below its text.
+common::FlowLayout* button_rows(QBoxLayout* into) {
+    auto* holder = new QWidget;
+    auto* rows = new common::FlowLayout(holder);
+    rows->setContentsMargins(0, 0, 0, 0);
+    into->addWidget(holder);
+    return rows;
 }
 
 }  // namespace
@@ -42,19 +54,13 @@ QWidget* LrfdPanel::build() {
 
     auto [actions, actions_lay] = group_box(QStringLiteral("Loads && Combinations"));
     actions->setMinimumHeight(116);
-    auto* first = new QHBoxLayout;
-    first->setSpacing(6);
+    common::FlowLayout* first = button_rows(actions_lay);
     loads_button_ = button(QStringLiteral("Unfactored Loads\u2026"), first);
     combinations_button_ = button(QStringLiteral("Load Combinations && Resistance Factors\u2026"), first);
-    first->addStretch(1);
-    auto* second = new QHBoxLayout;
-    second->setSpacing(6);
+    common::FlowLayout* second = button_rows(actions_lay);
     presets_button_ = button(QStringLiteral("Load ACI318-2008 Combinations (32)"), second);
     compute_button_ = button(QStringLiteral("Compute Factored Loads"), second);
     check_button_ = button(QStringLiteral("Run Capacity Check (M && V)"), second);
-    second->addStretch(1);
-    actions_lay->addLayout(first);
-    actions_lay->addLayout(second);
     lay->addWidget(actions);
 
     auto [summary_box, summary_lay] = group_box(QStringLiteral("Factored Load Summary"));

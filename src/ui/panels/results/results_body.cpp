@@ -89,6 +89,14 @@ int ResultsBody::column_for(int width, int shown) const {
     return room;
 }
 
+int ResultsBody::chart_with_a_row(int width) const {
+    const QMargins m = parts.arrangement->contentsMargins();
+    const int inside = width - m.left() - m.right();
+    const int row = choice != nullptr ? std::max(choice->sizeHint().height(), choice->minimumHeight()) : 0;
+    return row + parts.arrangement->spacing() + tall(*parts.caption, inside) + parts.chart_part->spacing() +
+           parts.chart_row->minimumSize().height();
+}
+
 int ResultsBody::stacked_height(int width) const {
     const QMargins m = parts.arrangement->contentsMargins();
     const int inside = width - m.left() - m.right();
@@ -120,6 +128,11 @@ bool ResultsBody::wants_beside(int width, int shown) {
         stacked_least_width_ = inner_->minimumSizeHint().width();
     }
     if (stacked_need_ <= shown) return false;
+    // Given the width, the chart stands under the controls, which scroll,
+    // where the height shown holds a row of the plot choices, the caption
+    // and the chart at its least; where not, the column stays, as the chart
+    // would be scrolled away under the controls.
+    if (chart_wants_width_ && chart_with_a_row(width) <= shown) return false;
     return column_room(width) >= column_least();
 }
 
@@ -160,6 +173,16 @@ void ResultsBody::arrange(bool beside) {
 
 void ResultsBody::resizeEvent(QResizeEvent* ev) {
     QWidget::resizeEvent(ev);
+    lay_out_parts(ev->size().width() != ev->oldSize().width());
+}
+
+void ResultsBody::give_chart_the_width(bool on) {
+    if (on == chart_wants_width_) return;
+    chart_wants_width_ = on;
+    if (isVisible()) lay_out_parts(false);
+}
+
+void ResultsBody::lay_out_parts(bool width_changed) {
     inner_->setGeometry(rect());
     const window_keeper::ContentScroll* scroll = shrunk_scroll();
     // The controls whole above the chart at its least fit in the room shown.
@@ -182,7 +205,7 @@ void ResultsBody::resizeEvent(QResizeEvent* ev) {
         fit_above = !beside_ && stacked_need_ <= shown;
         // Whole, the controls' least height is their wrapped content's at
         // the width they now have, not at the one the layout last asked at.
-        if (fit_above && ev->size().width() != ev->oldSize().width()) controls->updateGeometry();
+        if (fit_above && width_changed) controls->updateGeometry();
     }
     if (keep_in_view == nullptr || !in_a_shrunk_pop_up()) {
         if (controls != nullptr) controls->set_whole(true);

@@ -150,6 +150,11 @@ public:
     const QWidget* choice = nullptr;
     ResultsParts parts;
 
+    // The chart beside the column cannot number its axes: the controls go
+    // above it, where it has the pop-up's whole width (and back, once off).
+    void give_chart_the_width(bool on);
+    bool chart_has_the_width() const { return chart_wants_width_; }
+
     // Whether the controls stand in a column beside the chart.
     bool beside() const { return beside_; }
 
@@ -177,12 +182,17 @@ private:
     // The heights at width of the body with the controls whole above the
     // chart at its least, and beside it in the column.
     int stacked_height(int width) const;
+    // The height of a row of the plot choices, the caption and the chart at
+    // its least, one above the other.
+    int chart_with_a_row(int width) const;
     int beside_height(int width, int column) const;
     bool wants_beside(int width, int shown);
     void arrange(bool beside);
+    void lay_out_parts(bool width_changed);
 
     QWidget* inner_;
     bool beside_ = false;
+    bool chart_wants_width_ = false;
     int column_ = 0;
     // With the controls above the chart, as they were last: the height
     // they need whole with the chart at its least, and the hints' widths,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFontDatabase>
@@ -152,10 +153,14 @@ QWidget* ResultsPanel::build() {
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
     for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
     reset_when_results_dropped(document(), std::move(widgets), panel_);
-    // After the reset above: the chart it cleared is painted as it is.
+    // After the reset above: the chart it cleared is painted as it is, and
+    // the list of its load cases beside it goes with them.
     QObject::connect(&document(), &document::ProjectDocument::results_changed, panel_, [this] {
         ++results_stamp_;
-        if (!has_results() && view_ != nullptr) view_->drawn_anew({});
+        if (has_results() || view_ == nullptr) return;
+        view_->drawn_anew({});
+        view_->set_plot_frames({});
+        show_legend_list(false);
     });
     // The pop-up opens with the focus on the first of these buttons; Return
     // closes it (its OK) as in every step pop-up, and Space presses the
@@ -351,7 +356,7 @@ void ResultsPanel::build_chart_view() {
     view_->set_preferred_size(QSize(880, 410));
     view_->set_on_double([this] { toggle_enlarged(); });
     // With many load cases the chart is hundreds of smoothed curves.
-    view_->set_paint_on_drawing_thread(true);
+    view_->set_pictures_off_thread(true);
     // The crisp chart after a wheel burst is drawn and painted off the
     // window's thread, from copies of what the chart shows now.
     view_->set_scene_source([this]() -> canvas::SceneBuild {
@@ -417,8 +422,31 @@ void ResultsPanel::show_result_plot(const std::vector<std::string>& kinds) {
         view_->set_fit_once(true);
         view_->set_user_adjusted(false);
         redraw_plot();
+        bring_chart_into_view();
     }
     host().redraw();
+}
+
+void ResultsPanel::bring_chart_into_view() {
+    // Once the pop-up has laid the new chart out.
+    QTimer::singleShot(0, view_, [this] {
+        window_keeper::ContentScroll* scroll = nullptr;
+        for (QWidget* w = view_->parentWidget(); w != nullptr && scroll == nullptr; w = w->parentWidget())
+            scroll = qobject_cast<window_keeper::ContentScroll*>(w);
+        if (scroll == nullptr || !scroll->shrinks() || scroll->widget() == nullptr || !view_->isVisible()) return;
+        const int top = view_->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        const int bottom = top + view_->height();
+        QScrollBar& bar = *scroll->verticalScrollBar();
+        const int shown = scroll->viewport()->height();
+        if (top >= bar.value() && bottom <= bar.value() + shown) return;
+        // A pop-up too short for the plot choices and the chart at its
+        // least together: the chart chosen comes into view, wholly where the
+        // view holds it, and takes the keyboard from a choice scrolled away.
+        bar.setValue(bottom - top <= shown ? bottom - shown : top);
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && scroll->widget()->isAncestorOf(focus) && focus->visibleRegion().isEmpty())
+            view_->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 drawing::canvas::DrawInput ResultsPanel::plot_input(bool fit) const {
@@ -458,6 +486,7 @@ void ResultsPanel::redraw_plot() {
     const drawing::canvas::DrawOutput out = drawing::canvas::draw_result_panels(*scene_, in, kinds);
     view_->set_plot_frames(out.plot_frames);
     if (out.legend_outside != legend_list_->isVisibleTo(panel_)) show_legend_list(out.legend_outside);
+    give_chart_the_width(out.axes_short && names_too_many_to_show());
     if (out.fit) {
         const QRectF& r = out.fit->rect;
         // Zoomed, the scene rectangle stays as fitted: the texts kept in
@@ -484,6 +513,28 @@ void ResultsPanel::redraw_plot() {
     caption_->setText(plot_caption(kinds));
     // The chart is read by what its caption says it shows.
     view_->setAccessibleName(caption_->text());
+}
+
+bool ResultsPanel::names_too_many_to_show() const {
+    if (!legend_list_->isVisibleTo(panel_) || legend_list_->count() == 0) return false;
+    const int row = std::max(1, legend_list_->sizeHintForRow(0));
+    return legend_list_->count() * row > legend_list_->viewport()->height();
+}
+
+void ResultsPanel::give_chart_the_width(bool short_axes) {
+    // Beside the controls' column and the list naming its load cases, more
+    // than the list shows at once, a chart can be too narrow to number its
+    // axes: the chart is then what the pop-up is for, and the controls go
+    // above it, where it has the pop-up's width, for as long as the results
+    // stay. Given back as soon as the wider chart numbers its axes, the
+    // column would take the width again and the two would take turns.
+    auto* body = static_cast<ResultsBody*>(panel_);
+    if (results_stamp_ != width_given_for_) {
+        width_given_for_ = results_stamp_;
+        if (body->chart_has_the_width()) QTimer::singleShot(0, panel_, [body] { body->give_chart_the_width(false); });
+    }
+    if (!short_axes || !body->beside() || body->chart_has_the_width()) return;
+    QTimer::singleShot(0, panel_, [body] { body->give_chart_the_width(true); });
 }
 
 void ResultsPanel::tell_chart_drawn(const drawing::canvas::DrawInput& in, const std::vector<std::string>& kinds) {

@@ -115,6 +115,15 @@ private:
     bool has_results() const;
     void check_plot_buttons();
     void refit_later();
+    // The chart beside the controls could not number its axes: it takes the
+    // pop-up's width, the controls above it, for as long as the results
+    // stay.
+    void give_chart_the_width(bool short_axes);
+    // The list beside the chart names more load cases than it shows.
+    bool names_too_many_to_show() const;
+    // Where the pop-up scrolls and the chart is not wholly in view, scrolls
+    // it into view.
+    void bring_chart_into_view();
     // Tells the chart's view the chart drawn from in, for its picture made
     // off the window's thread while nothing it was drawn from changed.
     void tell_chart_drawn(const drawing::canvas::DrawInput& in, const std::vector<std::string>& kinds);
@@ -145,6 +154,8 @@ private:
     bool texts_held_in_view_ = false;
     // Counts the results stored, changed or dropped.
     std::uint64_t results_stamp_ = 0;
+    // The results the chart was last given the width for.
+    std::uint64_t width_given_for_ = 0;
     // The pop-up's geometry before the chart was enlarged; none while not.
     std::optional<QRect> small_geometry_;
 };

@@ -17,6 +17,7 @@
 #include "core/base/lenient.h"
 #include "core/project/same_saved.h"
 #include "core/sections/registry.h"
+#include "ui/common/flow_layout.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
@@ -144,8 +145,11 @@ QWidget* SectionsPanel::build() {
     box_lay->addWidget(total_);
     lay->addWidget(box);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
+    // The buttons in a row where the width holds them, on as many rows as
+    // a narrow pop-up needs where not: none is squeezed below its text.
+    auto* buttons_widget = new QWidget(column);
+    auto* buttons = new common::FlowLayout(buttons_widget);
+    buttons->setContentsMargins(0, 0, 0, 0);
     const std::pair<const char*, void (SectionsPanel::*)()> actions[] = {
         {ADD_SECTION, &SectionsPanel::add_section},       {INSERT_SECTION, &SectionsPanel::insert_section},
         {EDIT_SECTION, &SectionsPanel::edit_current_section}, {COPY_SECTION, &SectionsPanel::copy_section},
@@ -158,8 +162,7 @@ QWidget* SectionsPanel::build() {
         buttons->addWidget(b);
         buttons_[text] = b;
     }
-    buttons->addStretch(1);
-    lay->addLayout(buttons);
+    lay->addWidget(buttons_widget);
 
     table_ = new QTableWidget(0, 5, column);
     table_->verticalHeader()->hide();

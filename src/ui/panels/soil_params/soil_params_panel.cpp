@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
@@ -31,6 +32,26 @@
 namespace kelvara::ui::panels {
 
 namespace {
+
+// The summary card: its wrapped lines narrower where the pop-up is narrow,
+// so its least height is that of all its lines at the width it has, which
+// the pop-up then grows to, or scrolls down to, rather than cut the last
+// parameters at the card's foot.
+class SummaryCard final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override {
+        QSize least = QLabel::minimumSizeHint();
+        if (wordWrap() && width() > 0) least.setHeight(std::max(least.height(), heightForWidth(width())));
+        return least;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* ev) override {
+        QLabel::resizeEvent(ev);
+        if (ev->size().width() != ev->oldSize().width()) updateGeometry();
+    }
+};
 
 QString escaped(const QString& s) {
     QString out;
@@ -165,7 +186,7 @@ QWidget* SoilParamsPanel::build() {
     left->addWidget(box);
     left->addStretch(1);
     body_lay->addLayout(left, 1);
-    preview_ = new QLabel(QString::fromLatin1(SOIL_PREVIEW_HINT));
+    preview_ = new SummaryCard(QString::fromLatin1(SOIL_PREVIEW_HINT));
     preview_->setObjectName(QStringLiteral("ResultCard"));
     preview_->setWordWrap(true);
     preview_->setAlignment(Qt::AlignTop);
