@@ -358,6 +358,8 @@ TEST_F(CommandWindowTest, LinesTypedUnderTheRunsBoxesGoToTheLine) {
     poll.start(5);
     QTest::keyClicks(cw->input(), QStringLiteral("run"));
     QTest::keyClick(cw->input(), Qt::Key_Return);
+    // The run's boxes are opened as it ends, not waited for.
+    EXPECT_TRUE(kelvara::testing::wait_until([&] { return typed && runs::ArrivingWindows::modal_box() == nullptr; }));
     poll.stop();
     ASSERT_TRUE(typed) << "the run raised no Error box";
     EXPECT_TRUE(error_stayed) << "a typed key closed the box unread";

@@ -111,10 +111,19 @@ runs::SpecialChainRun WindowServices::run_special_chain(const core::Project& pro
     sr::RunContext context;
     context.run = sr::background_runner(&win_);
     context.still_current = still_current;
-    context.report = sr::message_box_reporter(&win_, [this, &out](const QString& text) {
+    // The analyses' boxes wait for the run's end to be done, and open
+    // with its own.
+    const auto kept_box = [this, &out](common::MessageKind kind) {
+        return [this, &out, kind](const QString& title, const QString& text) {
+            out.boxes.push_back({kind, &win_, title, text});
+        };
+    };
+    context.report.warning = kept_box(common::MessageKind::Warning);
+    context.report.critical = kept_box(common::MessageKind::Critical);
+    context.report.status = [this, &out](const QString& text) {
         win_.status_bar().set_message(text);
         out.status = text;
-    });
+    };
     sr::ComputeEntry compute = sr::compute_special;
     if (engine.special) {
         compute = [&engine](std::string_view key, const core::Project& p, const sr::RunContext& c) {
