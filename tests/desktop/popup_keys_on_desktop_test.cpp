@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -26,10 +27,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -50,6 +54,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/base/step_panel.h"
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_end_keys.h"
 
@@ -362,6 +367,80 @@ TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
 INSTANTIATE_TEST_SUITE_P(Actions, AssistantsQuestion,
                          ::testing::Values(Call{"New", "new", false}, Call{"Open", "open", true}),
                          [](const ::testing::TestParamInfo<Call>& info) { return std::string(info.param.name); });
+
+// Keys typed into Project Information's Company field while the window
+// works, with a key that acts among them: what follows it takes effect
+// after it, in the order typed. Tab moves on at once, so the letter after
+// it goes to the next field; Return presses OK once the work is over, and
+// the letter after it, its field gone, is told as not taken.
+struct OrderCase {
+    const char* name;
+    xcb_keysym_t between;
+    bool popup_stays;
+};
+
+class KeysInOrder : public PopupKeys, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(KeysInOrder, WhatFollowsAKeyThatActsTakesEffectAfterIt) {
+    const OrderCase& c = GetParam();
+    ASSERT_TRUE(win->file_actions().open(example_copy(scratch, "order.kelv", nullptr)));
+    win->set_active(common::Step::project);
+    auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::project));
+    ASSERT_NE(popup, nullptr);
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    ASSERT_TRUE(wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }));
+    core::Project marked = win->document().project();
+    marked.info.company = "\x01company";
+    QLineEdit* company = nullptr;
+    for (QLineEdit* line : popup->panel()->findChildren<QLineEdit*>()) {
+        if (win->panel(common::Step::project).bound_text(line, marked) == QStringLiteral("\x01company")) company = line;
+    }
+    ASSERT_NE(company, nullptr);
+    company->setFocus(Qt::MouseFocusReason);
+    company->end(false);
+    desktop::answered();
+    const QString before = company->text();
+
+    std::atomic<bool> begun{false};
+    std::atomic<bool> ended{false};
+    typist.after([&begun] { return begun.load(); }).text(QStringLiteral(" Ltd")).key(c.between).text(QStringLiteral("x"));
+    typist.start();
+    QPointer<QWidget> after_key;
+    runs::run_in_background(win.get(), QStringLiteral("Run Analysis"),
+                            [&] {
+                                begun = true;
+                                while (!ended.load()) std::this_thread::yield();
+                            },
+                            [&](QProgressDialog*) {
+                                if (!typist.done()) return;
+                                after_key = QApplication::focusWidget();
+                                ended = true;
+                            });
+    typist.finish();
+    EXPECT_TRUE(wait_for([&] { return !runs::RunEndKeys::instance().pending(); }));
+    desktop::answered();
+    EXPECT_EQ(company->text(), before + QStringLiteral(" Ltd")) << c.name;
+    EXPECT_EQ(popup->isVisible(), c.popup_stays) << c.name;
+    if (c.popup_stays) {
+        ASSERT_NE(after_key.data(), nullptr) << c.name;
+        EXPECT_NE(after_key.data(), company) << c.name << ": Tab left the keyboard in the field";
+        const auto* line = qobject_cast<QLineEdit*>(after_key.data());
+        const auto* text = qobject_cast<QPlainTextEdit*>(after_key.data());
+        const QString there = line != nullptr ? line->text() : text != nullptr ? text->toPlainText() : QString();
+        EXPECT_TRUE(there.contains(QLatin1Char('x'))) << c.name << ": the next field, a "
+                                                      << after_key->metaObject()->className() << ", holds \""
+                                                      << there.toStdString() << "\"";
+    } else {
+        EXPECT_EQ(win->frame().status_message->text(), QString::fromUtf8(runs::KEY_NOT_TAKEN_TEXT)) << c.name;
+    }
+    win->step_popups().close_all(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysInOrder,
+                         ::testing::Values(OrderCase{"TabMovesOnAtOnce", desktop::KEY_TAB, true},
+                                           OrderCase{"ReturnPressesOkFirst", desktop::KEY_RETURN, false}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelvara::ui::main_window

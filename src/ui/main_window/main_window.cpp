@@ -26,6 +26,7 @@
 #include "ui/main_window/window_services.h"
 #include "ui/panels/base/step_panel.h"
 #include "ui/runs/arriving_windows.h"
+#include "ui/runs/run_end_keys.h"
 
 namespace kelvara::ui::main_window {
 
@@ -79,6 +80,10 @@ void MainWindow::construct() {
     // Watching the typing from the start: a window that comes up under it
     // as work ends takes none of it.
     runs::ArrivingWindows::instance();
+    // A key typed for a field that closed before it could take it is not
+    // lost unheard.
+    connect(&runs::RunEndKeys::instance(), &runs::RunEndKeys::not_taken, this,
+            [this] { status_bar_->set_message(QString::fromUtf8(runs::KEY_NOT_TAKEN_TEXT)); });
 
     view_->build(frame_);
     CanvasView* canvas = view_->canvas();

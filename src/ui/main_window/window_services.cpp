@@ -4,8 +4,6 @@
 #include <utility>
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include "ui/command_line/command_window.h"
 #include "ui/dialogs/lrfd_results/lrfd_check.h"
@@ -15,6 +13,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/table_fit.h"
 #include "ui/main_window/tool_launchers.h"
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/run_end_keys.h"
 #include "ui/main_window/results_after_typing.h"
 
@@ -59,14 +58,13 @@ void WindowServices::not_yet_available(const QString& entry) { main_window::not_
 void WindowServices::close_step_popups() { win_.step_popups().close_all(false); }
 namespace {
 
-// Whether the keyboard is in a field of an open step pop-up the person
-// types in.
+// Whether the person types in an open step pop-up: the keyboard is in a
+// field there (a table's cell a key starts editing too), or a key was typed
+// there within the pause that ends a typing.
 bool typing_in_popup(StepPopups& popups) {
     QWidget* focus = QApplication::focusWidget();
-    const auto* line = qobject_cast<const QLineEdit*>(focus);
-    const auto* plain = qobject_cast<const QPlainTextEdit*>(focus);
-    const bool typing = (line != nullptr && !line->isReadOnly()) || (plain != nullptr && !plain->isReadOnly());
-    return typing && popups.in_open_popup(focus);
+    if (focus == nullptr || !popups.in_open_popup(focus)) return false;
+    return runs::takes_text(focus) || runs::ArrivingWindows::instance().typed_lately_in(focus->window());
 }
 
 }  // namespace
