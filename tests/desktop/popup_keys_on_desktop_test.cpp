@@ -279,7 +279,31 @@ struct Call {
     bool with_path;  // opens the second copy
 };
 
-class AssistantsQuestion : public PopupKeys, public ::testing::WithParamInterface<Call> {};
+// The window on a, changed by the assistant and not saved, with the
+// keyboard in the Command Line's line.
+class AssistantsEdit : public PopupKeys {
+protected:
+    command_line::CommandWindow* edited_by_the_assistant(const QString& a, const XTypist& typist) {
+        if (!win->file_actions().open(a)) return nullptr;
+        {
+            PipeClient edit("kelvara_command",
+                            {{QStringLiteral("command"), QStringLiteral("set info.company 'By the assistant'")}},
+                            scratch.path());
+            if (!edit.connected() || !wait_for([&edit] { return !edit.reply().isEmpty(); })) return nullptr;
+        }
+        if (!win->document().modified()) return nullptr;
+        command_line::CommandWindow* command = win->command_window();
+        win->frame().command_line_action->trigger();
+        if (!wait_for([command] { return command->isVisible(); })) return nullptr;
+        command->activateWindow();
+        if (!wait_for([&] { return has_keyboard(*command, typist) && !command->input_locked(); }, 8000)) return nullptr;
+        command->input()->setFocus(Qt::OtherFocusReason);
+        desktop::answered();
+        return command;
+    }
+};
+
+class AssistantsQuestion : public AssistantsEdit, public ::testing::WithParamInterface<Call> {};
 
 TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
     const Call& c = GetParam();
@@ -289,25 +313,10 @@ TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray on_disk = original.readAll();
     original.close();
-    ASSERT_TRUE(win->file_actions().open(a));
-    {
-        PipeClient edit("kelvara_command", {{QStringLiteral("command"), QStringLiteral("set info.company 'By the assistant'")}},
-                        scratch.path());
-        ASSERT_TRUE(edit.connected()) << "no window pipe";
-        ASSERT_TRUE(wait_for([&edit] { return !edit.reply().isEmpty(); }));
-    }
-    ASSERT_TRUE(win->document().modified());
-    command_line::CommandWindow* command = win->command_window();
-    ASSERT_NE(command, nullptr);
-    win->frame().command_line_action->trigger();
-    ASSERT_TRUE(wait_for([command] { return command->isVisible(); }));
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    command->activateWindow();
-    ASSERT_TRUE(wait_for([&] { return has_keyboard(*command, typist); }, 8000));
-    ASSERT_TRUE(wait_for([command] { return !command->input_locked(); }, 8000));
-    command->input()->setFocus(Qt::OtherFocusReason);
-    desktop::answered();
+    command_line::CommandWindow* command = edited_by_the_assistant(a, typist);
+    ASSERT_NE(command, nullptr) << "the assistant's edit was not made, or the Command Line has no keyboard";
 
     const QString head = QStringLiteral("set info.job_number ");
     const QString line = head + QStringLiteral("MNOPQRSTUVWXYZabcdefghij");
@@ -367,6 +376,65 @@ TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
 INSTANTIATE_TEST_SUITE_P(Actions, AssistantsQuestion,
                          ::testing::Values(Call{"New", "new", false}, Call{"Open", "open", true}),
                          [](const ::testing::TestParamInfo<Call>& info) { return std::string(info.param.name); });
+
+// A line typed in the Command Line while an assistant's call opens another
+// project: the "Unsaved changes" question comes up as the line is typed,
+// the line is entered under it and waits, and the person answers Save. The
+// project the line was typed for is saved as it stood, and the line does
+// not run on the project opened after it: it is refused, naming both.
+TEST_F(AssistantsEdit, ALineTypedForOneProjectIsRefusedOnTheProjectThatReplacedIt) {
+    const QString a = example_copy(scratch, "a.kelv", nullptr);
+    const QString b = example_copy(scratch, "b.kelv", nullptr);
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    command_line::CommandWindow* command = edited_by_the_assistant(a, typist);
+    ASSERT_NE(command, nullptr) << "the assistant's edit was not made, or the Command Line has no keyboard";
+
+    const QString head = QStringLiteral("set info.");
+    std::unique_ptr<PipeClient> call;
+    bool answered = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The assistant opens b as the line is begun.
+        if (!call && command->input()->text() == head) {
+            call = std::make_unique<PipeClient>(
+                "kelvara_project", QJsonObject{{QStringLiteral("action"), QStringLiteral("open")}, {QStringLiteral("path"), b}},
+                scratch.path());
+        }
+        QMessageBox* question = shown_box(QStringLiteral("Unsaved changes"));
+        // The line entered under the question, the person reads it once it
+        // has the keyboard, and saves.
+        if (question == nullptr || answered || !typist.done() || command->waiting_lines() == 0 ||
+            runs::ArrivingWindows::instance().guards(question))
+            return;
+        answered = true;
+        question->button(QMessageBox::Save)->click();
+    });
+    watch.start(20);
+    typist.text(head + QStringLiteral("title TYPEDINA")).key(desktop::KEY_RETURN);
+    typist.start();
+    QByteArray reply;
+    const bool settled = wait_for(
+        [&] {
+            if (call && reply.isEmpty()) reply = call->reply();
+            return typist.done() && !reply.isEmpty() && command->waiting_lines() == 0;
+        },
+        120000);
+    typist.finish();
+    watch.stop();
+    ASSERT_TRUE(settled) << "the line \"" << command->input()->text().toStdString() << "\"";
+    EXPECT_TRUE(answered) << "the question never waited for the person with the line under it";
+    EXPECT_EQ(win->document().file().value_or(QString()), b) << reply.toStdString();
+    EXPECT_NE(win->document().project().info.title, "TYPEDINA") << "the line typed for a.kelv ran on b.kelv";
+    QFile saved(a);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray in_a = saved.readAll();
+    EXPECT_TRUE(in_a.contains("By the assistant")) << "a.kelv was not saved";
+    const QString log = command->log()->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Not run")) && log.contains(QStringLiteral("a.kelv")) &&
+                log.contains(QStringLiteral("b.kelv")) && log.contains(QStringLiteral("set info.title TYPEDINA")))
+        << log.toStdString();
+}
 
 // Keys typed into Project Information's Company field while the window
 // works, with a key that acts among them: what follows it takes effect

@@ -223,6 +223,7 @@ bool FileActions::new_project(const QString& units_system, std::optional<core::P
     core::Project fresh = made ? std::move(*made) : core::new_project::new_project(units_system.toStdString());
     ++openings_;
     win_.document().replace(std::move(fresh));
+    win_.document().count_project_begun();
     win_.document().clear_history();
     win_.document().clear_results();
     win_.document().set_file(std::nullopt);
@@ -349,6 +350,7 @@ core::Project FileActions::apply_opened(const QString& chosen, core::Project ope
     // beside the window rather than with the history's baseline below.
     core::Project previous = std::as_const(win_.document()).project();
     win_.document().replace(std::move(opened));
+    win_.document().count_project_begun();
     win_.document().clear_history();
     win_.document().clear_results();
     win_.document().set_file(chosen);
