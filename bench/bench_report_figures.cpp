@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+
+#include <sys/resource.h>
 #include <string>
 
 #include "api/session/session.h"
@@ -18,6 +20,7 @@
 #include "reports/figures/figure_rendering.h"
 #include "reports/pdf/pdf_writer_detail.h"
 #include "reports/xlsx/xlsx_writer.h"
+#include "support/large_project.h"
 #include "support/offscreen_app.h"
 #include "support/report_fixtures.h"
 
@@ -67,6 +70,30 @@ void BM_figure(benchmark::State& st) {
     st.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_figure)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
+
+// The model figures, 2D and 3D, of a project of 5,000 layers half a metre
+// (0) or 2 cm (1) thick; "peak_mb" is the process's largest resident size
+// so far.
+void BM_model_figure_many_layers(benchmark::State& st) {
+    bench::offscreen_application();
+    const core::Project p = bench::layered_project(5000, st.range(1) == 0 ? 0.5 : 0.02);
+    const figures::FigureSource src{p, {}};
+    const std::string key = st.range(0) == 0 ? "model_2d" : "model_3d";
+    st.SetLabel(key);
+    std::size_t bytes = 0;
+    for (auto _ : st) bytes = figures::figure_by_key(src, key).size();
+    st.counters["bytes"] = static_cast<double>(bytes);
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    st.counters["peak_mb"] = static_cast<double>(use.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_model_figure_many_layers)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Each special-analysis chart of the special-analyses example after its
 // run (pushover, buckling and the stiffness curves).

@@ -32,6 +32,7 @@
 #include "support/offscreen_app.h"
 #include "ui/canvas/canvas_view.h"
 #include "ui/canvas/drawing_snapshot.h"
+#include "drawing/canvas/materials.h"
 #include "drawing/canvas/result_panels.h"
 #include "drawing/canvas/schematic.h"
 #include "ui/canvas/plot_view.h"
@@ -101,17 +102,16 @@ void BM_schematic_layers_rebuild(benchmark::State& st) {
     st.counters["items"] = static_cast<double>(scene.items().size());
 }
 
-// The same schematic redrawn on a shown canvas view of 1400 × 800 and
-// taken in by it (its ruler and labels spaced at the view's zoom), as the
-// window does with the drawing after an Undo, before it paints.
-void BM_schematic_layers_take_in(benchmark::State& st) {
+// The schematic of the project redrawn on a shown canvas view of that size
+// and taken in by it (its ruler and labels spaced at the view's zoom), as
+// the window does with the drawing after an Undo, before it paints.
+void take_in(benchmark::State& st, const kelvara::core::Project& project, int width, int height) {
     kelvara::bench::offscreen_application();
-    const kelvara::core::Project project = layered_project(static_cast<int>(st.range(0)));
     QGraphicsScene scene;
     canvas::CanvasView view{&scene};
     const kelvara::drawing::canvas::DrawInput in{.project = &project};
     kelvara::drawing::canvas::DrawOutput out = kelvara::drawing::canvas::draw_schematic(scene, in);
-    view.resize(1400, 800);
+    view.resize(width, height);
     view.show();
     view.take_in_drawing();
     if (out.fit) view.fit_to(out.fit->rect);
@@ -124,7 +124,22 @@ void BM_schematic_layers_take_in(benchmark::State& st) {
         // runs after every redraw.
         QCoreApplication::processEvents();
     }
+    int shown = 0;
+    for (const QGraphicsItem* item : scene.items())
+        if (item->data(kelvara::drawing::canvas::DATA_SPACED_LABEL).toBool() && item->isVisible()) ++shown;
     st.counters["items"] = static_cast<double>(scene.items().size());
+    st.counters["labels_shown"] = shown;
+}
+
+// Layers of 50 cm on a view of 1400 × 800.
+void BM_schematic_layers_take_in(benchmark::State& st) {
+    take_in(st, layered_project(static_cast<int>(st.range(0))), 1400, 800);
+}
+
+// Layers of 2 cm on a view of 1600 × 1000, as after a run or an Undo: their
+// labels, all but a few below their layers, spaced in the view's room.
+void BM_schematic_thin_layers_take_in(benchmark::State& st) {
+    take_in(st, layered_project(static_cast<int>(st.range(0)), 0.02), 1600, 1000);
 }
 
 // The same schematic fitted on a canvas view of 1400 × 800 and painted
@@ -308,6 +323,7 @@ void BM_result_panels_wheel_settle(benchmark::State& st) {
 BENCHMARK(BM_schematic_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_schematic_layers_rebuild)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_schematic_layers_take_in)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_schematic_thin_layers_take_in)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_schematic_layers_paint)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_result_panels_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_view_wheel_zoom_step)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -60,16 +60,16 @@ inline core::Project large_project() {
 }
 
 // The large project with its layers replaced by `layers` layers half a
-// metre thick, the soils taken by turns: the window's benchmarks of many
-// layers (the canvas, Undo and Redo).
-inline core::Project layered_project(int layers) {
+// metre thick (or `thickness`), the soils taken by turns: the window's
+// benchmarks of many layers (the canvas, Undo and Redo).
+inline core::Project layered_project(int layers, double thickness = 0.5) {
     core::Project p = large_project();
     const core::Layer first = p.layers.front();
     p.layers.clear();
     for (int i = 0; i < layers; ++i) {
         core::Layer l = first;
         l.name = "Layer " + std::to_string(i + 1);
-        l.thickness = 0.5;
+        l.thickness = thickness;
         l.soil_idx = i % static_cast<int>(p.soils.size());
         p.layers.push_back(l);
     }

@@ -6,6 +6,7 @@
 
 #include "core/base/text_lines.h"
 #include "core/base/text_place.h"
+#include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
 
 namespace kelvara::app {
@@ -29,9 +30,12 @@ std::vector<std::string> command_lines(std::string_view text) {
 std::variant<std::vector<std::string>, Unreadable> read_command_file(const std::string& path) {
     std::string bytes;
     try {
-        bytes = core::file_safety::read_whole_file(path);
+        // As every command reads a user's file: only an ordinary file, and
+        // no larger than its kind may be.
+        bytes = core::file_safety::read_user_file(path, core::file_safety::COMMAND_FILE);
     } catch (const std::exception& e) {
-        return Unreadable{e.what()};
+        // The sentence without the file's name: the line names it already.
+        return Unreadable{core::file_safety::read_error(e)};
     }
     if (const std::optional<std::string> fault = core::utf8_fault_place(bytes))
         return Unreadable{"the file is not UTF-8 text (" + *fault + ")"};

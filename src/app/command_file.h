@@ -22,9 +22,10 @@ std::vector<std::string> command_lines(std::string_view text);
 // forms, no surrogates, nothing above U+10FFFF).
 using core::is_utf8;
 
-// The lines of the file, or the reason it cannot be read: the system's text
-// for a file that cannot be opened or read, a sentence of its own for one
-// that is not UTF-8.
+// The lines of the file, or the reason it cannot be read: one sentence for
+// a file that cannot be opened or read (a device, a pipe, a socket or a
+// folder, one larger than COMMAND_FILE, a refusal of the system's), a
+// clause of its own for one that is not UTF-8.
 struct Unreadable {
     std::string reason;
 };

@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <new>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 #include "app/arguments.h"
 #include "app/cli.h"
@@ -15,6 +17,7 @@
 #include "core/log_setup/log_setup.h"
 #include "core/log_setup/settings_place.h"
 #include "config/version.h"
+#include "core/base/address_space.h"
 #include "core/base/module_loader.h"
 #include "core/section_services/warmup.h"
 #include "reports/export/pdf_export.h"
@@ -24,6 +27,19 @@ namespace kelvara::app {
 namespace {
 
 std::vector<std::string> g_process_args;
+
+// The address space the window takes to come up beyond what the process
+// holds when it has loaded the window's library: the toolkit, its fonts and
+// threads, the first drawings (some 300 MB in all).
+constexpr std::size_t WINDOW_ROOM = 320 * core::MIB;
+
+// What the windowed start says when it cannot go on: the memory or the
+// threads it needs were refused.
+constexpr const char* RAN_OUT_OF_MEMORY =
+    "Kelvara ran out of memory and stopped; close other programs or open a smaller project.";
+constexpr const char* NO_THREADS_TO_START =
+    "Kelvara could not start: the system would start no thread for it (Resource temporarily unavailable; the "
+    "process is at its limit of threads).";
 
 bool is_subcommand(std::string_view word) {
     for (const char* s : SUBCOMMANDS)
@@ -51,6 +67,10 @@ int run_windowed(const std::optional<std::string>& project, const std::function<
             return 1;
         }
     }
+    // The room the window takes to come up, asked before the toolkit
+    // starts: a request refused inside Qt ends the process, one refused
+    // here stops the start with its sentence.
+    core::need_address_space(WINDOW_ROOM);
     start_logging();
     using RunFn = int (*)(const char* project_path);
     auto run = reinterpret_cast<RunFn>(loaded.entry);
@@ -121,7 +141,18 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
         return run_windowed(parsed.args.project,
                             [&parsed] { core::log_setup::setup_logging(!parsed.args.no_log_file); });
     } catch (const std::bad_alloc&) {
-        std::cerr << "Kelvara ran out of memory and stopped; close other programs or open a smaller project.\n";
+        std::cerr << RAN_OUT_OF_MEMORY << "\n";
+        return 1;
+    } catch (const std::system_error& e) {
+        // A thread the system would not start: for want of room for its
+        // stack, or at the process's limit of threads.
+        if (core::thread_refused_for_memory(e)) {
+            std::cerr << RAN_OUT_OF_MEMORY << "\n";
+        } else if (e.code().category() == std::system_category() && e.code().value() == EAGAIN) {
+            std::cerr << NO_THREADS_TO_START << "\n";
+        } else {
+            std::cerr << "Traceback: " << e.what() << "\n";
+        }
         return 1;
     } catch (const std::exception& e) {
         std::cerr << "Traceback: " << e.what() << "\n";

@@ -487,6 +487,30 @@ TEST_F(ToolCommands, BatchReportsEachFileAndWritesTheCsvWhenAsked) {
               "file,load_cases,max_abs_y_head,max_abs_Mmax,status,seconds,units,length_unit,moment_unit\r");
 }
 
+// A batch fails only when none of its files could be read as a project;
+// a project that was read and then stopped by its model check is a result.
+TEST_F(ToolCommands, ABatchFailsWhenNoneOfItsFilesCouldBeRead) {
+    write_project("a.kelv", soft_clay());
+    write_file(dir_ / "broken.kelv", "{not json");
+    core::Project stopped = soft_clay();
+    stopped.pile_total_length = 0.0;
+    write_project("stopped.kelv", stopped);
+    const struct {
+        const char* command;
+        bool ok;
+    } cases[] = {
+        {"batch missing.kelv", false},       {"batch broken.kelv", false},
+        {"batch missing.kelv broken.kelv", false}, {"batch a.kelv missing.kelv", true},
+        {"batch stopped.kelv", true},        {"batch a.kelv", true},
+    };
+    for (const auto& c : cases) {
+        Session s(soft_clay());
+        const Reply r = s.command(c.command);
+        EXPECT_EQ(r.ok, c.ok) << c.command << "\n" << r.text;
+        EXPECT_EQ(r.text.find("[Errno"), std::string::npos) << r.text;
+    }
+}
+
 TEST_F(ToolCommands, BatchCsvNameRules) {
     write_project("a.kelv", soft_clay());
     const std::pair<const char*, const char*> cases[] = {

@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "core/base/errors.h"
+#include "core/base/json.h"
 #include "core/base/log.h"
 #include "support/temp_dir.h"
 
@@ -421,7 +422,73 @@ TEST(McpServer, RefusesAMessageOfTooManyValuesUnread) {
     client.send_line(kPing);
     EXPECT_EQ(client.finish(),
               (std::vector<std::string>{
-                  error_line("null", -32600, "Invalid Request: the message holds more than 10 JSON values"), kPong}));
+                  error_line("1", -32600, "Invalid Request: the message holds more than 10 JSON values"), kPong}));
+}
+
+// A message refused before it is read, for its length, its number of
+// values or its depth, is answered to the id its start gives, so that the
+// client waiting on that id hears the refusal.
+TEST(McpServer, AnswersAMessageRefusedUnreadToTheIdItsStartGives) {
+    const std::string deep = std::string(1001, '[') + std::string(1001, ']');
+    // The reader's own words for the depth, at the depth's place in the line.
+    const std::string head = R"({"jsonrpc":"2.0","id":"deep","method":"ping","params":{"v":)";
+    std::string too_deep;
+    try {
+        (void)core::from_json(head + deep + "}}", core::JsonKeys::Unique);
+    } catch (const core::JsonError& e) {
+        too_deep = e.what();
+    }
+    ASSERT_FALSE(too_deep.empty());
+    const struct {
+        const char* what;
+        std::string line;
+        std::string expected;
+    } cases[] = {
+        {"too long, the id first", R"({"id":21,"jsonrpc":"2.0","method":"ping","params":{"x":")" + std::string(200, 'x') + R"("}})",
+         error_line("21", -32600, "Invalid Request: the message is longer than 128 bytes")},
+        {"too long, a string id after the method",
+         R"({"jsonrpc":"2.0","method":"ping","id":"a\"1","params":{"x":")" + std::string(200, 'x') + R"("}})",
+         error_line(R"("a\"1")", -32600, "Invalid Request: the message is longer than 128 bytes")},
+        {"too long, the id given twice", R"({"id":1,"id":2,"params":")" + std::string(200, 'x') + R"("})",
+         error_line("null", -32600, "Invalid Request: the message is longer than 128 bytes")},
+        {"too many values", R"({"jsonrpc":"2.0","id":22,"method":"ping","params":{"v":[1,2,3,4,5,6,7,8,9,10]}})",
+         error_line("22", -32600, "Invalid Request: the message holds more than 10 JSON values")},
+        {"too deep", head + deep + "}}",
+         error_line(R"("deep")", -32600, "Invalid Request: " + too_deep)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTools tools;
+        ServerOptions options;
+        options.max_line_bytes = std::string(c.what).starts_with("too long") ? 128 : 1u << 20;
+        options.max_message_values = std::string(c.what) == "too many values" ? 10 : 250'000;
+        Connection client(tools, options);
+        client.send_line(c.line);
+        EXPECT_EQ(client.finish(), std::vector<std::string>{c.expected});
+    }
+}
+
+TEST(McpServer, ReadsTheIdOfALineWithoutReadingTheRest) {
+    const struct {
+        std::string line;
+        core::Value id;
+    } cases[] = {
+        {R"({"id":5})", core::Value(5)},
+        {R"( { "jsonrpc" : "2.0" , "id" : "x" } )", core::Value("x")},
+        {R"({"params":{"id":3},"id":4})", core::Value(4)},
+        {R"({"x":"}\",\"id\":9","id":6})", core::Value(6)},
+        {R"({"id":7,"params":[[[[)", core::Value(7)},
+        {R"({"id":12345678901234567890123})", core::from_json("12345678901234567890123")},
+        {R"({"params":[[[[)", core::Value()},
+        {R"({"id":1,"id":2})", core::Value()},
+        {R"({"id":1.5})", core::Value()},
+        {R"({"id":null})", core::Value()},
+        {R"({"id":[1]})", core::Value()},
+        {R"({"id":12)", core::Value()},
+        {R"([{"id":1}])", core::Value()},
+        {"", core::Value()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(api::mcp::detail::id_at_line_start(c.line), c.id) << c.line;
 }
 
 // Calls wait behind the one that runs up to a count and a size of their

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "api/session/session.h"
 #include "api/text/command_error.h"
+#include "core/file_safety/file_safety.h"
+#include "core/file_safety/path_guard.h"
+#include "core/file_safety/read_whole.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::api {
@@ -134,6 +140,89 @@ TEST(SessionPathCheck, EveryFileTakingCommandIsRefusedOutsideAndWorksInside) {
     };
     for (const std::string& line : accepted) EXPECT_TRUE(s.command(line).ok) << line << "\n" << s.command(line).text;
     EXPECT_TRUE(fs::exists(inside / "b.csv"));
+}
+
+
+// The root is the folder it was when given: once another user moves it
+// aside and puts a folder of his at its name, a path there is refused
+// naming the root, whether judged by its words (before a command opens
+// anything) or by the folder a write or read holds; a confinement given the
+// hold forwarded (as the window is) refuses it alike, and the folder put
+// back at its name is the root again.
+TEST(PathConfinement, ARootSwappedForAnotherFolderIsRefusedNamingIt) {
+    TempDir dir;
+    const fs::path root = dir / "mine";
+    fs::create_directories(root / "sub");
+    write_file(root / "sub" / "a.kelv", "hers");
+    PathConfinement server;
+    server.set_roots({root.string()});
+    const std::vector<std::string> held = server.root_ids();
+    ASSERT_EQ(held.size(), 1u);
+    ASSERT_TRUE(FolderId::from_text(held.front())) << held.front();
+
+    const auto said = [](const PathConfinement& c, const std::function<void()>& step) -> std::string {
+        const core::file_safety::PathGuard guard = [&c](const std::string& p) { c.check(p); };
+        const core::file_safety::GuardScope scope(guard);
+        try {
+            step();
+        } catch (const CommandError& e) {
+            return e.what();
+        }
+        return "done";
+    };
+    const auto doors = [&](const PathConfinement& c) {
+        return std::vector<std::string>{
+            said(c, [&] { c.check((root / "r2.json").string()); }),
+            said(c, [&] {
+                core::file_safety::write_atomically((root / "r3.kelv").string(),
+                                                    [](core::file_safety::FileWriter& w) { w.write("new"); });
+            }),
+            said(c, [&] { (void)core::file_safety::read_user_file((root / "sub" / "a.kelv").string(),
+                                                                  core::file_safety::PROJECT_FILE); }),
+        };
+    };
+    EXPECT_EQ(doors(server), (std::vector<std::string>{"done", "done", "done"}));
+    fs::remove(root / "r3.kelv");
+
+    fs::rename(root, dir / "mine.aside");
+    fs::create_directories(root / "sub");
+    fs::permissions(root, fs::perms::all);
+    write_file(root / "sub" / "a.kelv", "his");
+    PathConfinement window;
+    window.set_roots({root.string()}, held);
+    const std::string why = " is not used: " + root.string() +
+                            " is no longer the folder this MCP server was given, as it was moved or replaced since; "
+                            "start the server again with a folder of yours alone.";
+    for (const PathConfinement* c : {&server, &window}) {
+        EXPECT_EQ(doors(*c), (std::vector<std::string>{"The path " + (root / "r2.json").string() + why,
+                                                       "The path " + (root / "r3.kelv").string() + why,
+                                                       "The path " + (root / "sub" / "a.kelv").string() + why}));
+    }
+    EXPECT_FALSE(fs::exists(root / "r3.kelv"));
+    // A later declaration of the same folders keeps the hold.
+    server.set_roots({root.string(), (dir / "other").string()});
+    EXPECT_EQ(server.root_ids().front(), held.front());
+    EXPECT_NE(doors(server).front(), "done");
+
+    fs::remove_all(root);
+    fs::rename(dir / "mine.aside", root);
+    for (const PathConfinement* c : {&server, &window})
+        EXPECT_EQ(doors(*c), (std::vector<std::string>{"done", "done", "done"}));
+}
+
+TEST(PathConfinement, AFolderIdReadsBackAsWritten) {
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {{"2049:131", true}, {"0:1", true}, {"2049", false}, {":131", false}, {"2049:", false},
+                 {"2049:13x", false}, {"-1:5", false}, {"", false}};
+    for (const auto& c : cases) {
+        const std::optional<FolderId> id = FolderId::from_text(c.text);
+        EXPECT_EQ(id.has_value(), c.valid) << c.text;
+        if (id) {
+            EXPECT_EQ(id->text(), c.text);
+        }
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
     static List rows() { return core::catalog::load_custom_rebar(); }
     void three_rows() {
         core::catalog::save_custom_rebar({bar("A", 1.0, 0.0, 0.7853981633974483, false),
-                                          bar("B", 0.5, 0.0, 0.3, true), bar("C", 2.0, 1.0, 2.356194490192345, false)});
+                                          bar("B", 0.75, 0.0, 0.3, true), bar("C", 2.0, 1.0, 2.356194490192345, false)});
     }
 
     std::optional<kelvara::testing::TempDir> tmp_;
@@ -212,7 +212,7 @@ TEST_F(RebarCommand, EditKeepsFieldOrderAndExtraFields) {
                                    {"id_in", 0.0}}));
 
     // Values that are no finite numbers are refused rather than guessed at.
-    core::catalog::save_custom_rebar({Value(Map{{"name", "A"}, {"od_in", "1"}, {"id_in", 0.0}, {"area_in2", 1.0}})});
+    core::catalog::save_custom_rebar({Value(Map{{"name", "A"}, {"od_in", "1"}, {"id_in", 0.0}, {"area_in2", 0.75}})});
     EXPECT_EQ(refusal("rebar edit 1"), "Rebar values must be finite numbers.");
     EXPECT_TRUE(run("rebar edit 1 od=1").ok);
 }
@@ -224,9 +224,9 @@ TEST_F(RebarCommand, SetReplacesTheWholeCatalogue) {
     EXPECT_TRUE(rows().empty());
 
     r = run(R"(rebar set '[{"name": "B", "od_in": 1, "id_in": 0, "area_in2": 9, "area_manual": false}, )"
-            R"({"name": "C", "od_in": 1, "id_in": 0, "area_in2": 9}, {"name": "D", "od_in": 2, "area_manual": 0}]')");
+            R"({"name": "C", "od_in": 1, "id_in": 0, "area_in2": 0.79}, {"name": "D", "od_in": 2, "area_manual": 0}]')");
     EXPECT_EQ(r.text, "Custom rebar catalog = 3 bar(s).");
-    const List expected = {bar("B", 1.0, 0.0, 0.7853981633974483, false), bar("C", 1.0, 0.0, 9.0, true),
+    const List expected = {bar("B", 1.0, 0.0, 0.7853981633974483, false), bar("C", 1.0, 0.0, 0.79, true),
                            Value(Map{{"name", "D"}, {"od_in", 2.0}, {"id_in", 0.0}, {"area_in2", 3.141592653589793},
                                      {"area_manual", false}})};
     EXPECT_EQ(rows(), expected);

@@ -330,6 +330,8 @@ TEST(RunNotes, NotAnalysedCaseHasOnlyItsStatus) {
     EXPECT_EQ(text.substr(text.size() - last.size()), last);
 }
 
+// Still converging at its limit (its change falling to reach the tolerance
+// within 1,000 iterations), it is told to raise the limit.
 TEST(RunNotes, NonConvergedCaseShowsItsLastIterationsAndTheDiagnosis) {
     LoadCaseResult lc = converged_case(3);
     lc.solve.converged = false;
@@ -360,8 +362,6 @@ TEST(RunNotes, NonConvergedCaseShowsItsLastIterationsAndTheDiagnosis) {
                   "    Convergence diagnosis:",
                   "    About 507 iterations would be needed to converge with the current tolerance.",
                   "    Raising the iteration limit above this estimate may give a solution.",
-                  "    Changing the solution settings is unlikely to help, but raising the iteration limit to 1000 "
-                  "may still give a solution.",
                   "    y(top)  = 0.0123 m    slope(top) = -0.0021 rad",
                   "    M(max)  = 350.25 kN·m at depth 3.6 m",
                   "    V(max)  = -120.5 kN at depth 7.2 m",

@@ -257,6 +257,12 @@ TEST_F(SessionExport, ReportArgumentsAreCheckedForReportsAndResultsFiles) {
             << target;
         EXPECT_EQ(refusal([&] { s.export_file(target, {}, {}, Value(1), Value("maybe")); }), "Expected yes/no, got 'maybe'.")
             << target;
+        // Figures asked of a results file are refused as Excel refuses them,
+        // never dropped without a word.
+        EXPECT_EQ(refusal([&] { s.export_file(target, {}, Sections(std::vector<std::string>{"all"}), Value(1), Value(false)); }),
+                  target == "r.json" ? "JSON exports the results only: figures go to .docx or .pdf."
+                                     : "CSV exports the load-case summary only: figures go to .docx or .pdf.")
+            << target;
         EXPECT_FALSE(std::filesystem::exists(at(target))) << target;
     }
     EXPECT_EQ(s.export_file("r.kelv", Sections(std::vector<std::string>{"bad"}), Sections(std::vector<std::string>{"all"}), Value("0"), Value("maybe")), at("r.kelv"));

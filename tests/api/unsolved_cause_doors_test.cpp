@@ -160,7 +160,9 @@ TEST_F(UnsolvedCauseDoors, NoDoorNamesACriticalLoadBelowAnAxialLoadTheRunSolved)
 // The jetty pile (a 914 x 19 mm pipe, its head 12 m above the seabed in very
 // soft clay over sand and stiff clay) fails at 350 kN of shear with 800 kN
 // of axial load and without, and carries 800 kN under 200 kN of shear; the
-// 16 in pipe in soft clay likewise at 100 kips of shear.
+// 16 in pipe in soft clay likewise at 100 kips of shear. Without an axial
+// load a case is told by the moment of its last iteration; with one, by the
+// same lateral loads failing without it too.
 TEST_F(UnsolvedCauseDoors, AMomentPastTheSectionsCapacityIsToldAsBendingAtEveryDoor) {
     struct Row {
         const char* file;
@@ -178,10 +180,15 @@ TEST_F(UnsolvedCauseDoors, AMomentPastTheSectionsCapacityIsToldAsBendingAtEveryD
         for (const Told& t : told) {
             for (const auto& [door, text] : t.doors) {
                 SCOPED_TRACE(door + " of load case " + std::to_string(t.lc->index));
-                EXPECT_TRUE(has(text, "The pile is overloaded in bending: the moment of its last iteration (")) << text;
+                EXPECT_TRUE(has(text, t.lc->axial == 0.0
+                                          ? "The pile is overloaded in bending: the moment of its last iteration ("
+                                          : "The pile is overloaded in bending: without its axial load the same "
+                                            "lateral loads find no solution either, and the moment of their last "
+                                            "iteration ("))
+                    << text;
                 // Past its top, or on the plateau just below it.
-                EXPECT_TRUE(has(text, ") passes the moment capacity of its section at this axial load (") ||
-                            has(text, " % of the moment capacity of its section at this axial load ("))
+                EXPECT_TRUE(has(text, ") passes the moment capacity of its section") ||
+                            has(text, " % of the moment capacity of its section"))
                     << text;
                 EXPECT_FALSE(has(text, "buckl")) << text;
                 EXPECT_FALSE(has(text, "critical load")) << text;

@@ -413,6 +413,10 @@ TEST(WindowPipeArgs, RequestIsOneAsciiLineInMemberOrder) {
         pipe_request("kelvara_run", Map{{"name", "J\xC3\xB6rg"}, {"x", 1.5}}, 42, {"/srv/J\xC3\xB6rg", "/tmp"});
     EXPECT_EQ(line, "{\"tool\": \"kelvara_run\", \"args\": {\"name\": \"J\\u00f6rg\", \"x\": 1.5}, \"pid\": 42, "
                     "\"roots\": [\"/srv/J\\u00f6rg\", \"/tmp\"]}\n");
+    // With what the server holds as each root, which the window then takes.
+    EXPECT_EQ(pipe_request("kelvara_run", Map{}, 42, {"/srv/a", "/tmp"}, {"2049:131", ""}),
+              "{\"tool\": \"kelvara_run\", \"args\": {}, \"pid\": 42, \"roots\": [\"/srv/a\", \"/tmp\"], "
+              "\"root_ids\": [\"2049:131\", \"\"]}\n");
 }
 
 // ---------------------------------------------------------------- client

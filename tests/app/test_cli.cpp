@@ -221,7 +221,7 @@ TEST(Cli, ExecAndScriptExitCodes) {
         {{"script", commands}, 0, "", "", [](const Finished& r, const fs::path&) {
              EXPECT_EQ(echoed(r.out), (std::vector<std::string>{"open clean.kelv", "units", "status"}));
          }},
-        {{"script", "missing.txt"}, 2, "", "Cannot read missing.txt: [Errno 2] No such file or directory: 'missing.txt'\n",
+        {{"script", "missing.txt"}, 2, "", "Cannot read missing.txt: No such file or directory.\n",
          nothing_out},
         {{"script", latin1}, 2, "",
          "Cannot read " + latin1 + ": the file is not UTF-8 text (byte 0xe9 at line 1, column 9)\n", nothing_out},

@@ -82,6 +82,65 @@ TEST(AddressSpaceCap, AReportWithFiguresIsWrittenOrRefusedForWantOfMemory) {
     EXPECT_GT(written, 0);
     EXPECT_GT(refused, 0);
 }
+
+// The layered example with 5,000 thin layers down its 30 m and a hundred
+// load cases: a model of hundreds of thousands of faces.
+void lay_out_many_layers(const fs::path& dir) {
+    core::Value project = core::from_json(read_file(fs::path(KELVARA_EXAMPLES) / "layered_sand_clay.kelv"));
+    const core::List layers = project.as_map().at("layers").as_list();
+    core::List many;
+    for (int i = 0; i < 5000; ++i) {
+        core::Value layer = layers[static_cast<std::size_t>(i) % layers.size()];
+        layer.as_map().set("thickness", core::Value(30.0 / 5000));
+        many.push_back(std::move(layer));
+    }
+    project.as_map().set("layers", core::Value(std::move(many)));
+    write_file(dir / "layers.kelv", core::to_json(project));
+}
+
+// Every figure asks for its room first, the 3D model of a large project
+// included, and a Word report's packing needs no thread the cap has no
+// room for: each export under each cap is written whole or refused for
+// want of memory, the former file kept, never a crash or another reason.
+TEST(AddressSpaceCap, EachFigureAndEachReportIsWrittenOrRefusedForWantOfMemory) {
+    if (UNDER_SANITIZER) GTEST_SKIP() << "an address-space cap does not apply under a sanitizer";
+    const struct {
+        const char* target;
+        std::vector<std::string> commands;
+        std::string head;  // how the written file begins
+    } exports[] = {
+        {"m.png", {"exec", "open layers.kelv", "export m.png view=model3d"}, "\x89PNG"},
+        {"r.docx", {"exec", "open layers.kelv", "run", "export r.docx figures=all"}, "PK"},
+    };
+    for (const auto& e : exports) {
+        int written = 0, refused = 0;
+        for (const int mb : {250, 400, 700, 900, 1100, 1600, 2000, 2600}) {
+            const std::string because = std::string(e.target) + " at " + std::to_string(mb) + " MB";
+            const TempDir dir;
+            lay_out_many_layers(dir.path());
+            write_file(dir.path() / e.target, OLD_REPORT);
+            ChildLimits limits;
+            limits.address_space = static_cast<rlim_t>(mb) * 1000000;
+            const LimitedRun run = run_limited(CLI, e.commands, dir.path(), limits);
+            ASSERT_FALSE(run.hung) << because << "\n" << run.out << run.err;
+            EXPECT_EQ(run.signal, 0) << because << "\n" << run.err;
+            const std::string file = read_file(dir.path() / e.target);
+            if (run.code == 0) {
+                EXPECT_EQ(file.rfind(e.head, 0), 0u) << because;
+                ++written;
+            } else {
+                EXPECT_EQ(run.code, 1) << because;
+                EXPECT_NE(run.err.find(std::string(NO_MEMORY) + "\n"), std::string::npos)
+                    << because << "\n" << run.out << run.err;
+                EXPECT_EQ(file, OLD_REPORT) << because;
+                ++refused;
+            }
+            EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"layers.kelv", e.target})) << because;
+        }
+        EXPECT_GT(written, 0) << e.target;
+        EXPECT_GT(refused, 0) << e.target;
+    }
+}
 #endif
 
 }  // namespace

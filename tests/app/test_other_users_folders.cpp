@@ -11,13 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/program_runner.h"
 #include "support/temp_dir.h"
+#include "support/time_bounds.h"
 
 namespace fs = std::filesystem;
 using kelvara::testing::ScopedEnv;
@@ -168,6 +171,92 @@ TEST(QtRuntimeFolder, AConsolePdfExportTakesNoRuntimeFolderAnotherUserMadeFirst)
     EXPECT_EQ(code, 0) << err;
     EXPECT_EQ(err.find("QStandardPaths"), std::string::npos) << err;
     EXPECT_TRUE(fs::exists(pdf));
+}
+
+
+// An MCP server's folder inside a folder another user may rename in: the
+// start says so, and once he moves her folder aside and puts a folder open
+// to all at its name, the assistant's export and save are refused naming
+// the folder, and nothing lands in his. As root the other folder is a
+// second user's (0755); as any user it is one open to all.
+TEST(SharedMcpRoot, AFolderPutInPlaceOfTheServersIsNeverWrittenIn) {
+    const TempDir dir;
+    const fs::path his = dir / "his";
+    fs::create_directory(his);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(his.c_str(), 4242, 4242), 0);
+    }
+    ASSERT_EQ(::chmod(his.c_str(), root ? 0755 : 0777), 0);
+    const fs::path mine = his / "mine";
+    fs::create_directory(mine);
+    fs::copy_file(std::string(KELVARA_EXAMPLES) + "/soft_clay_pile.kelv", mine / "p.kelv");
+    const fs::path in = dir / "in";
+    ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+    const std::string exe = std::string(KELVARA_BIN_DIR) + "/kelvara-cli";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int input = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int err = ::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (input < 0 || out < 0 || err < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+            ::dup2(err, STDERR_FILENO) < 0 || ::chdir(dir.path().c_str()) != 0)
+            ::_exit(127);
+        ::setenv("APPDATA", (dir / "appdata").c_str(), 1);
+        ::setenv("KELVARA_MCP_ROOT", mine.c_str(), 1);
+        ::setenv("KELVARA_MCP_HEADLESS", "1", 1);
+        ::execl(exe.c_str(), exe.c_str(), "mcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const int feed = ::open(in.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    // The warning is said once the server holds its folder.
+    const std::string warning = "kelvara: warning: " + his.string() +
+                                (root ? " belongs to another user, who may rename " : " may be written by other users, who may rename ") +
+                                mine.string() + " in it, so another user may put a folder of his own in place of " +
+                                mine.string() + ". This MCP server keeps to the folder it found there at its start and "
+                                "refuses paths in any other; set KELVARA_MCP_ROOT to a folder of yours alone.\n";
+    const auto bound = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
+    while (kelvara::testing::read_file(dir / "err").find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(kelvara::testing::read_file(dir / "err"), warning);
+
+    // He moves hers aside and makes his own at its name.
+    fs::rename(mine, his / "mine.aside");
+    ASSERT_EQ(::mkdir(mine.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(mine.c_str(), 0777), 0);
+    if (root) {
+        ASSERT_EQ(::chown(mine.c_str(), 4242, 4242), 0);
+    }
+    const auto call = [](int id, const std::string& tool, const std::string& arguments) {
+        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" +
+               tool + R"(","arguments":)" + arguments + "}}\n";
+    };
+    const std::string session =
+        std::string(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05",)"
+                    R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})") +
+        "\n" + R"({"jsonrpc":"2.0","method":"notifications/initialized"})" + "\n" +
+        call(2, "kelvara_export", R"({"path":")" + (mine / "r2.json").string() + R"("})") +
+        call(3, "kelvara_project", R"({"action":"save","path":")" + (mine / "r3.kelv").string() + R"("})") +
+        call(4, "kelvara_project", R"({"action":"open","path":")" + (mine / "p.kelv").string() + R"("})");
+    ASSERT_EQ(::write(feed, session.data(), session.size()), static_cast<ssize_t>(session.size()));
+    ::close(feed);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const std::string out = kelvara::testing::read_file(dir / "out");
+    const std::string refused = " is not used: " + mine.string() +
+                                " is no longer the folder this MCP server was given, as it was moved or replaced since; "
+                                "start the server again with a folder of yours alone.";
+    for (const char* name : {"r2.json", "r3.kelv", "p.kelv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(out.find("The path " + (mine / name).string() + refused), std::string::npos) << out;
+    }
+    std::vector<std::string> in_his;
+    for (const auto& entry : fs::directory_iterator(mine)) in_his.push_back(entry.path().filename().string());
+    EXPECT_EQ(in_his, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -153,13 +153,13 @@ TEST(PicturesUnderTheInstalledFonts, CharactersNoDocumentMayHoldAreNamedByEachEx
     const std::string word = "\"Clay<U+FFFE>x<U+FFFF>y<U+0001>z\"";
     EXPECT_NE(f.out.find("Exported " + (dir / "m.png").string() +
                          "\nWarning: the picture does not show characters no document may hold (NUL and the other "
-                         "control characters, U+FFFE and U+FFFF) in " + word + ".\n"),
+                         "control characters, unpaired surrogates, U+FFFE and U+FFFF) in " + word + ".\n"),
               std::string::npos)
         << f.out;
     EXPECT_EQ(f.out.find("(U+FFFE)"), std::string::npos) << f.out;
     EXPECT_NE(f.out.find("Exported " + (dir / "w.xlsx").string() +
                          "\nWarning: the workbook leaves out characters no document may hold (NUL and the other "
-                         "control characters, U+FFFE and U+FFFF) from " + word + "."),
+                         "control characters, unpaired surrogates, U+FFFE and U+FFFF) from " + word + "."),
               std::string::npos)
         << f.out;
 }

@@ -417,5 +417,88 @@ TEST(VerdictDoors, EveryDoorTellsThePilePastItsCriticalLoadAsNoSolution) {
     EXPECT_EQ(core::to_json(results).find("off_curve"), std::string::npos);
 }
 
+// A case without a solution is told by its cause at every door: the 16 in
+// pipe standing 20 ft out of soft clay solves at 200 kips of axial load and
+// buckles at 300 kips, and a shear of 100 kips without axial load overloads
+// it in bending. The run's findings (run --json, MCP), the notes, the Word
+// and PDF reports' reasons and the workbook's status each say which; an
+// earlier build told the buckled case "overloaded in bending" from the
+// moment of its diverged iterate, and the workbook only "deflection limit
+// exceeded".
+TEST(VerdictDoors, EveryDoorTellsACaseWithoutASolutionByItsCause) {
+    TempDir tmp;
+    core::Project p = core::project::from_dict(
+        core::from_json(read_text(fs::path(KELVARA_TEST_DATA) / "runs" / "critical" / "pipe16_soft_clay.json")));
+    p.pile_head_above_ground = 240.0;
+    const core::PileHeadLoad base = p.pile_head_loads.front();
+    p.pile_head_loads.clear();
+    for (const auto& [shear, axial] : {std::pair{5000.0, 0.0}, {5000.0, 200000.0}, {5000.0, 300000.0}, {100000.0, 0.0}}) {
+        core::PileHeadLoad lc = base;
+        lc.v1 = shear;
+        lc.axial = axial;
+        p.pile_head_loads.push_back(lc);
+    }
+    write_file(tmp / "pipe.kelv", core::to_json(core::project::to_dict(p)));
+    const fs::path dir = tmp.path();
+    struct Cause {
+        std::string head;     // "Load case 3", as a finding begins
+        std::string told;     // the sentence every reason carries
+        std::string status;   // the workbook's status
+        std::string refused;  // what no door says of it
+    };
+    const Cause causes[] = {
+        {"Load case 3", "The pile buckled: its axial load (300000 lbs) is more than the pile can carry",
+         "deflection limit exceeded; the pile buckled", "overloaded in bending"},
+        {"Load case 4", "The pile is overloaded in bending: the moment of its last iteration (",
+         "deflection limit exceeded; overloaded in bending", "buckl"},
+    };
+    // What each door said of each case.
+    const auto from_findings = [](const Value& data, const std::string& head) {
+        std::string text;
+        if (const Value* findings = data.get("findings"); findings != nullptr && findings->is_list())
+            for (const Value& f : findings->as_list())
+                if (f["message"].as_text().rfind(head + ":", 0) == 0)
+                    text += f["message"].as_text() + " " + f["hint"].as_text();
+        return text;
+    };
+    std::vector<std::pair<std::string, std::function<std::string(const Cause&)>>> doors;
+    const Finished json = run_cli({"run", "--json", "pipe.kelv"}, dir);
+    const Value run_data = core::from_json(json.out)["data"];
+    doors.emplace_back("run --json", [&](const Cause& c) { return from_findings(run_data, c.head); });
+    const Finished mcp = run_cli({"mcp"}, dir, mcp_session((tmp / "pipe.kelv").string(), "{}"));
+    const std::vector<Value> replies = mcp_replies(mcp.out);
+    ASSERT_EQ(replies.size(), 2u) << mcp.out;
+    doors.emplace_back("mcp run", [&](const Cause& c) { return from_findings(replies[1], c.head); });
+    const Finished notes = run_cli({"exec", "open pipe.kelv", "run", "notes"}, dir);
+    doors.emplace_back("notes", [&](const Cause& c) {
+        const std::string head = "Load Case " + c.head.substr(c.head.rfind(' ') + 1) + ":";
+        const std::size_t from = notes.out.find(head);
+        return from == std::string::npos ? std::string() : notes.out.substr(from, notes.out.find("\nLoad Case ", from + 1) - from);
+    });
+    if (have("unzip") && have("pdftotext")) {
+        const Finished made = run_cli({"exec", "open pipe.kelv", "run", "export r.docx sections=summary",
+                                       "export r.xlsx sections=summary", "export r.pdf sections=summary"},
+                                      dir);
+        ASSERT_EQ(made.code, 0) << made.out << made.err;
+        const std::string word = document_text(tmp / "r.docx"), pdf = document_text(tmp / "r.pdf"),
+                          workbook = document_text(tmp / "r.xlsx");
+        doors.emplace_back("Word", [word](const Cause& c) { return word.find(c.told) != std::string::npos ? c.told : word; });
+        doors.emplace_back("PDF", [pdf](const Cause& c) { return pdf.find(c.told) != std::string::npos ? c.told : pdf; });
+        doors.emplace_back("Excel", [workbook](const Cause& c) {
+            return workbook.find(c.status) != std::string::npos ? c.told : workbook;
+        });
+    }
+    for (const auto& [door, read] : doors) {
+        for (const Cause& c : causes) {
+            SCOPED_TRACE(door + ", " + c.head);
+            const std::string text = read(c);
+            EXPECT_NE(text.find(c.told), std::string::npos) << text;
+            if (door != "Word" && door != "PDF" && door != "Excel") {
+                EXPECT_EQ(text.find(c.refused), std::string::npos) << text;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::testing

@@ -128,6 +128,19 @@ private:
     std::set<std::string> before_;
 };
 
+// Starts the window, waits until it serves its pipe and ends it outright
+// (SIGKILL): its scratch folder stays, the one name returned (empty, with
+// a failure, when it did not).
+std::string scratch_of_a_window_ended_outright(ScratchWindow& window, const fs::path& dir) {
+    window.start();
+    EXPECT_TRUE(window.wait_for_its_scratch()) << read_file(dir / ".io/err");
+    EXPECT_TRUE(window.wait_until_serving()) << read_file(dir / ".io/err");
+    EXPECT_EQ(window.end_by(SIGKILL).signal, SIGKILL);
+    const std::set<std::string> left = scratch_entries(dir / "tmp");
+    EXPECT_EQ(left.size(), 1u);
+    return left.size() == 1 ? *left.begin() : std::string();
+}
+
 TEST(WindowScratch, ASigtermAtStartOrOnceServingLeavesNoScratchFolder) {
     for (const bool serving : {false, true}) {
         SCOPED_TRACE(serving ? "once serving its pipe" : "as it starts");
@@ -150,12 +163,7 @@ TEST(WindowScratch, TheNextStartRemovesOnlyTheUsersOwnThatNoWindowHolds) {
     const fs::path tmp = dir / "tmp";
     ScratchWindow window(dir.path());
     // One ended outright keeps its folder, with its copies.
-    window.start();
-    ASSERT_TRUE(window.wait_for_its_scratch()) << read_file(dir / ".io/err");
-    ASSERT_TRUE(window.wait_until_serving()) << read_file(dir / ".io/err");
-    ASSERT_EQ(window.end_by(SIGKILL).signal, SIGKILL);
-    const std::set<std::string> killed = scratch_entries(tmp);
-    ASSERT_EQ(killed.size(), 1u);
+    ASSERT_FALSE(scratch_of_a_window_ended_outright(window, dir.path()).empty());
     // Laid beside it: a live window's, held locked; a link to a folder of
     // the user's; a file; names of other forms; another user's (as root).
     fs::create_directory(tmp / "kelvara-settings-held01");
@@ -195,6 +203,63 @@ TEST(WindowScratch, TheNextStartRemovesOnlyTheUsersOwnThatNoWindowHolds) {
     EXPECT_EQ(read_file(tmp / "kelvara-settings-longer1/keep"), "other\n");
     if (::geteuid() == 0) {
         EXPECT_EQ(read_file(tmp / "kelvara-settings-his001/store.ini"), "his\n");
+    }
+}
+
+
+// A folder of the user's that merely bears a scratch folder's name (her
+// notes, renamed there by another user who may rename entries in the
+// temporary folder) is never removed; nor is anything in a temporary
+// folder where someone else may rename her entries, the scratch folder of
+// a window ended outright among them, as he may have renamed any folder
+// of hers to such a name.
+TEST(WindowScratch, TheStartRemovesNoFolderItCannotProveAWindowMade) {
+    struct Case {
+        const char* what;
+        mode_t tmp_mode;
+        uid_t tmp_owner;  // 0: the user's own
+        bool killed_goes;  // whether the folder of a window ended outright is removed
+    };
+    const Case cases[] = {
+        {"a temporary folder of hers alone", 0700, 0, true},
+        {"a temporary folder open to all without the sticky bit", 0777, 0, false},
+        {"his temporary folder open to all with the sticky bit (as root only)", 01777, 4242, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.tmp_owner != 0 && ::geteuid() != 0) continue;  // another user's folder can only be made as root
+        const TempDir dir;
+        const fs::path tmp = dir / "tmp";
+        ScratchWindow window(dir.path());
+        const std::string killed = scratch_of_a_window_ended_outright(window, dir.path());
+        ASSERT_FALSE(killed.empty());
+        // Her notes, 0755 with two files, at a name of the form.
+        fs::create_directory(tmp / "kelvara-settings-X00001");
+        ::chmod((tmp / "kelvara-settings-X00001").c_str(), 0755);
+        write_file(tmp / "kelvara-settings-X00001/notes.txt", "mine\n");
+        write_file(tmp / "kelvara-settings-X00001/plan.txt", "mine too\n");
+        // A folder closed to others holding a file of another name.
+        fs::create_directory(tmp / "kelvara-settings-X00002");
+        ::chmod((tmp / "kelvara-settings-X00002").c_str(), 0700);
+        write_file(tmp / "kelvara-settings-X00002/store.ini", "[a]\n");
+        write_file(tmp / "kelvara-settings-X00002/letter.txt", "mine\n");
+        if (c.tmp_owner != 0) {
+            ASSERT_EQ(::chown(tmp.c_str(), c.tmp_owner, c.tmp_owner), 0);
+        }
+        ASSERT_EQ(::chmod(tmp.c_str(), c.tmp_mode), 0);
+
+        window.start();
+        ASSERT_TRUE(window.wait_for_its_scratch()) << read_file(dir / ".io/err");
+        const LimitedRun ended = window.end_by(SIGTERM);
+        EXPECT_EQ(ended.signal, SIGTERM) << ended.err;
+        std::set<std::string> stay{"kelvara-settings-X00001", "kelvara-settings-X00002"};
+        if (!c.killed_goes) stay.insert(killed);
+        EXPECT_EQ(scratch_entries(tmp), stay) << ended.err;
+        EXPECT_EQ(read_file(tmp / "kelvara-settings-X00001/notes.txt"), "mine\n");
+        EXPECT_EQ(read_file(tmp / "kelvara-settings-X00001/plan.txt"), "mine too\n");
+        EXPECT_EQ(read_file(tmp / "kelvara-settings-X00002/letter.txt"), "mine\n");
+        ::chmod(tmp.c_str(), 0700);
+        ::chown(tmp.c_str(), ::geteuid(), ::getegid());
     }
 }
 

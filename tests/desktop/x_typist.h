@@ -7,6 +7,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <cstdlib>
 #include <chrono>
 #include <functional>
@@ -26,6 +28,7 @@ inline constexpr xcb_keysym_t KEY_TAB = 0xff09;
 inline constexpr xcb_keysym_t KEY_CONTROL = 0xffe3;
 inline constexpr xcb_keysym_t KEY_F9 = 0xffc6;
 inline constexpr xcb_keysym_t KEY_SHIFT = 0xffe1;
+inline constexpr xcb_keysym_t KEY_CONTROL = 0xffe3;
 inline constexpr xcb_keysym_t KEY_ALT = 0xffe9;
 inline constexpr xcb_keysym_t KEY_LEVEL3 = 0xfe03;
 inline constexpr xcb_keysym_t KEY_MULTI = 0xff20;
@@ -135,6 +138,13 @@ public:
         });
     }
     bool done() const { return done_; }
+    // When the last key was sent to the server (its press and release
+    // flushed), on the steady clock; none before the first.
+    std::optional<std::chrono::steady_clock::time_point> last_sent() const {
+        const std::int64_t at = last_sent_.load();
+        if (at == 0) return std::nullopt;
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
+    }
 
     // The window the server sends the keys to (its input focus), as a
     // person's keys would go: the one a window manager activated, or where
@@ -214,6 +224,7 @@ private:
         for (auto it = held_.rbegin(); it != held_.rend(); ++it) fake(XCB_KEY_RELEASE, *it);
         held_.clear();
         xcb_flush(connection_);
+        last_sent_ = std::chrono::steady_clock::now().time_since_epoch().count();
     }
 
     xcb_connection_t* connection_;
@@ -222,6 +233,7 @@ private:
     std::vector<xcb_keycode_t> held_;
     std::thread thread_;
     std::atomic<bool> done_{false};
+    std::atomic<std::int64_t> last_sent_{0};
 };
 
 }  // namespace kelvara::ui::main_window::desktop

@@ -1,6 +1,10 @@
 #include "reports/export/pdf_export.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -23,6 +27,7 @@
 #include "api/offscreen/offscreen_loader.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
+#include "api/text/reply.h"
 #include "reports/export/pdf_export_detail.h"
 #include "reports/snapshot/report_snapshot.h"
 #include "support/folder_swapper.h"
@@ -364,6 +369,16 @@ TEST_F(PdfExport, ScratchFoldersOfExportsEndedOutrightGoWithTheNextExport) {
     write_file((elsewhere / "keep.txt").string(), "kept");
     fs::create_directory_symlink(elsewhere, tmp / "kelvara-pdf-link01");
     write_file((tmp / "kelvara-pdf-file01").string(), "a file");
+    // Folders of the user's that merely bear such a name: her notes, 0755,
+    // and one closed to others that holds a file of another name.
+    fs::create_directory(tmp / "kelvara-pdf-X00002");
+    fs::permissions(tmp / "kelvara-pdf-X00002", fs::perms::owner_all | fs::perms::group_read |
+                                                    fs::perms::group_exec | fs::perms::others_read |
+                                                    fs::perms::others_exec);
+    write_file((tmp / "kelvara-pdf-X00002" / "notes.txt").string(), "mine");
+    write_file((tmp / "kelvara-pdf-X00002" / "plan.txt").string(), "mine too");
+    make_folder("kelvara-pdf-X00003");
+    write_file((tmp / "kelvara-pdf-X00003" / "letter.txt").string(), "mine");
 
     export_pdf_process(REPORT, target, "Kelvara Report");
     ::close(live_fd);
@@ -371,8 +386,10 @@ TEST_F(PdfExport, ScratchFoldersOfExportsEndedOutrightGoWithTheNextExport) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(tmp.path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"kelvara-pdf-file01", "kelvara-pdf-link01", "kelvara-pdf-live01",
-                                               "kelvara-pdf-other"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"kelvara-pdf-X00002", "kelvara-pdf-X00003", "kelvara-pdf-file01",
+                                               "kelvara-pdf-link01", "kelvara-pdf-live01", "kelvara-pdf-other"}));
+    EXPECT_EQ(read_file((tmp / "kelvara-pdf-X00002" / "notes.txt").string()), "mine");
+    EXPECT_EQ(read_file((tmp / "kelvara-pdf-X00003" / "letter.txt").string()), "mine");
     EXPECT_TRUE(fs::exists(live / "report.json"));
     EXPECT_EQ(read_file((elsewhere / "keep.txt").string()), "kept");
     EXPECT_EQ(read_file(target), "%PDF-fake Kelvara Report 2");
@@ -590,6 +607,38 @@ TEST(PdfExportMessage, AChildsRefusedWriteOfItsOutputGivesItsErrorNumber) {
         {"The PDF report was not written.", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(detail::output_write_errno(c.message, out), c.expected) << c.message;
+}
+
+// What the child tells of its failure is what the parent tells as every
+// writer does: no memory in the words of every door, a thread the system
+// would not start as a refused write of the PDF (read back as the
+// output's error), never the error class's own name.
+TEST(PdfWorkerFailure, TheChildTellsItsFailureAsTheParentTellsIt) {
+    const std::string out = "/proc/self/fd/3";
+    const std::string no_memory(api::NOT_ENOUGH_MEMORY);
+    const struct {
+        const char* what;
+        std::exception_ptr error;
+        std::string message;
+        std::optional<int> write_errno;
+    } cases[] = {
+        {"no memory", std::make_exception_ptr(std::bad_alloc()), no_memory, std::nullopt},
+        {"a list too long", std::make_exception_ptr(std::length_error("vector")), no_memory, std::nullopt},
+        {"no thread started", std::make_exception_ptr(std::system_error(EAGAIN, std::system_category())),
+         "OSError: [Errno 11] Resource temporarily unavailable: '/proc/self/fd/3'", EAGAIN},
+        {"another error", std::make_exception_ptr(core::ValueError("bad snapshot")), "ValueError: bad snapshot",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        try {
+            std::rethrow_exception(c.error);
+        } catch (const std::exception& e) {
+            const std::string message = detail::worker_failure_message(e, out);
+            EXPECT_EQ(message, c.message) << c.what;
+            EXPECT_EQ(detail::output_write_errno(message, out), c.write_errno) << c.what;
+            EXPECT_EQ(message.find("system_error"), std::string::npos) << c.what;
+        }
+    }
 }
 
 }  // namespace

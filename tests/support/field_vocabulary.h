@@ -35,6 +35,7 @@
 #include "core/base/value.h"
 #include "core/input_validation/rules.h"
 #include "core/input_validation/tables.h"
+#include "core/model_check/design_limits.h"
 #include "core/model_check/option_limits.h"
 #include "core/project/records.h"
 #include "core/project/reflect.h"
@@ -233,6 +234,12 @@ inline void record_limits(Field& f, const std::string& cls, const std::string& n
         if (f.path != limit.path) continue;
         if (limit.above) f.lo = *limit.above, f.lo_open = true;
         if (const auto highest = limit.at_most(units)) f.hi = *highest;
+    }
+    for (const core::model_check::DesignRange& range : core::model_check::DESIGN_RANGES) {
+        if (range.record != cls || range.field != name) continue;
+        if (range.above) f.lo = *range.above, f.lo_open = true;
+        if (range.at_least) f.lo = *range.at_least;
+        if (range.at_most) f.hi = *range.at_most;
     }
 }
 

@@ -38,6 +38,7 @@ struct ChildLimits {
     std::optional<rlim_t> descriptors;      // the soft limit of open descriptors
     std::optional<rlim_t> descriptors_hard; // the hard one (default: the soft)
     std::optional<rlim_t> address_space;    // bytes of address space (RLIMIT_AS, soft and hard)
+    std::optional<uid_t> user;              // the user (and group) the child runs as; the superuser's tests only
 };
 
 struct LimitedRun {
@@ -208,6 +209,8 @@ inline pid_t start_limited(const std::string& exe, const std::vector<std::string
             const struct rlimit n{*limits.address_space, *limits.address_space};
             if (::setrlimit(RLIMIT_AS, &n) != 0) ::_exit(123);
         }
+        if (limits.user && (::setgroups(0, nullptr) != 0 || ::setgid(*limits.user) != 0 || ::setuid(*limits.user) != 0))
+            ::_exit(122);
         ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }

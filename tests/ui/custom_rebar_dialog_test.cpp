@@ -185,7 +185,7 @@ TEST_F(CustomRebarDialogTest, DamagedCatalogueIsWarnedAboutAndKeptAsABackup) {
 }
 
 TEST_F(CustomRebarDialogTest, ChangesOfAnotherProcessAreKept) {
-    core::catalog::save_custom_rebar(List{bar("A", 1.0, 0.5), bar("B", 1.0, 0.6)});
+    core::catalog::save_custom_rebar(List{bar("A", 1.0, 0.5), bar("B", 1.2, 0.6)});
     CustomRebarDialog d;
     test::show_now(d);
     d.append_row(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1.5"), QStringLiteral("Mine"));

@@ -119,8 +119,9 @@ protected:
         ::chmod(script.c_str(), 0700);
         reports::detail::set_worker_executable(script);
         server = std::make_unique<LiveServer>(nullptr, [this](const std::string& tool, const core::Map& args,
-                                                              std::int64_t pid, const std::vector<std::string>& roots) {
-            return run_window_tool_later(win.services(), tool, args, pid, roots);
+                                                              std::int64_t pid, const std::vector<std::string>& roots,
+                                                              const std::vector<std::string>& root_ids) {
+            return run_window_tool_later(win.services(), tool, args, pid, roots, root_ids);
         });
     }
     ~ExportBehind() override { reports::detail::set_worker_executable({}); }

@@ -1,8 +1,12 @@
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -81,6 +85,9 @@ class LiveServerTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.path().toUtf8().constData()};
+    // The pipe's later places lie under the temporary folder, where a window
+    // the user has open elsewhere would answer for the test's own.
+    ScopedEnv temporary{"TMPDIR", dir.path().toUtf8().constData()};
     ScopedEnv pipe{"KELVARA_MCP_PIPE", "kelvara-test-pipe"};
     std::vector<Call> calls;
     LiveServer::Handler recording = [this](const std::string& tool, const core::Map& args, std::int64_t pid) {
@@ -113,6 +120,37 @@ TEST_F(LiveServerTest, RequestLinesAreReadIntoTheHandlersArguments) {
         EXPECT_EQ(calls[0].args, c.args) << c.line;
         EXPECT_EQ(calls[0].pid, c.pid) << c.line;
     }
+}
+
+// The folders the caller's server may use and what it holds as each reach
+// the handler as the request names them; a request without them gives none.
+TEST_F(LiveServerTest, TheRequestsRootsAndTheirHoldsReachTheHandler) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> roots;
+        std::vector<std::string> ids;
+    };
+    const std::vector<Case> cases = {
+        {R"({"tool": "t", "roots": ["/a", "/b"], "root_ids": ["2049:131", ""]})", {"/a", "/b"}, {"2049:131", ""}},
+        {R"({"tool": "t", "roots": ["/a"]})", {"/a"}, {}},
+        {R"({"tool": "t", "roots": ["/a"], "root_ids": null})", {"/a"}, {}},
+        {R"({"tool": "t"})", {}, {}},
+    };
+    std::vector<std::string> roots, ids;
+    LiveServer server(nullptr, [&](const std::string&, const core::Map&, std::int64_t, const std::vector<std::string>& r,
+                                   const std::vector<std::string>& i) -> LiveServer::Reply {
+        roots = r;
+        ids = i;
+        return ok_reply();
+    });
+    for (const Case& c : cases) {
+        EXPECT_EQ(server.answer(std::string(c.line) + "\n"), "{\"ok\": true}\n") << c.line;
+        EXPECT_EQ(roots, c.roots) << c.line;
+        EXPECT_EQ(ids, c.ids) << c.line;
+    }
+    EXPECT_NE(server.answer("{\"tool\": \"t\", \"root_ids\": [1]}\n").find("TypeError: the request's root_ids must be "
+                                                                          "a list of texts"),
+              std::string::npos);
 }
 
 TEST_F(LiveServerTest, BadRequestsAndHandlerFailuresBecomeFailedRepliesNamingTheErrorKind) {
@@ -362,6 +400,66 @@ TEST_F(LiveServerTest, ACallThatComesWhileAReplyIsMadeWaitsForIt) {
         EXPECT_FALSE(server.making_reply());
         EXPECT_EQ(server.answer("{\"tool\": \"list\"}\n"), "{\"ok\": true, \"items\": [1, 2]}\n")
             << "answered directly, a reply made later is made at once";
+    }
+}
+
+// A client that shuts its sending side once its request is sent (as a
+// script's "printf ... | nc -U" does) still reads a reply made on a thread
+// of its own after the window has seen its end of input.
+TEST_F(LiveServerTest, AClientThatHalfClosesAfterItsRequestGetsItsReply) {
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        LiveServer server(nullptr, [&](const std::string&, const core::Map&, std::int64_t) -> LiveServer::Reply {
+            const core::Value reply(core::Map{{"ok", true}, {"n", 7}});
+            return api::mcp::LaterReply{core::Value(), [&, reply] {
+                                            std::unique_lock<std::mutex> lock(mutex);
+                                            opened.wait(lock, [&] { return open; });
+                                            return reply;
+                                        }};
+        });
+        ASSERT_TRUE(server.listening());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = api::socket_path();
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.c_str(), path.size());
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const std::string request = "{\"tool\": \"list\"}\n";
+        ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        ASSERT_EQ(::shutdown(fd, SHUT_WR), 0);
+        // The window has read the request and its end of input before the
+        // reply is made.
+        serve_until([&] {
+            const auto sockets = server.findChildren<QLocalSocket*>();
+            return !sockets.isEmpty() && sockets.front()->state() != QLocalSocket::ConnectedState;
+        });
+        const auto sockets = server.findChildren<QLocalSocket*>();
+        ASSERT_FALSE(sockets.isEmpty());
+        EXPECT_NE(sockets.front()->state(), QLocalSocket::ConnectedState);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+        std::string got;
+        bool ended = false;
+        serve_until([&] {
+            char buffer[256];
+            pollfd ready{fd, POLLIN, 0};
+            while (!ended && ::poll(&ready, 1, 0) > 0) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n <= 0) ended = true;
+                else got.append(buffer, static_cast<std::size_t>(n));
+            }
+            return ended || got.ends_with("\n");
+        });
+        ::close(fd);
+        EXPECT_EQ(got, "{\"ok\": true, \"n\": 7}\n");
+        serve_until([&] { return !server.making_reply(); });
     }
 }
 

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "api/files/path_confinement.h"
 #include "api/history/command_history.h"
 #include "api/mcp/mcp_tools.h"
 #include "api/session/session.h"
@@ -231,7 +234,9 @@ TEST_F(WindowToolsTest, BoxesRaisedDuringACallComeBackWithTheReplyNotOnScreen) {
     std::ofstream(path_of("broken.kelv")) << "{\"pile_total_length\": \"long\"}";
     const core::Value reply = call("kelvara_project", {{"action", "open"}, {"path", path_of("broken.kelv")}});
     EXPECT_EQ(*reply.get("ok"), core::Value(false));
-    EXPECT_EQ(reply.get("error")->as_text(), "The project was not opened (see the message box).");
+    // The refusal is the console's for the same file, not a pointer to a box
+    // nobody at the pipe sees.
+    EXPECT_EQ(reply.get("error")->as_text(), "Invalid project data:\npile_total_length: a finite number is required");
     const core::Value* messages = reply.get("window_messages");
     ASSERT_NE(messages, nullptr) << core::to_json(reply);
     ASSERT_EQ(messages->as_list().size(), 1u);
@@ -273,15 +278,26 @@ TEST_F(WindowToolsTest, QuestionsDuringACallReachTheUser) {
 
 // A layer without soil is an error at every door: the console's session
 // refuses the run, and so does the window's pipe, whichever tool asks for
-// it, without a question to the user that would hold the call.
+// it, without a question to the user that would hold the call. So is a
+// layer whose soil resists nothing with its inputs: a weak rock whose
+// initial mass modulus is left at zero (an earlier build analysed it as if
+// the layer were not there, and named only its strength's usual range).
 TEST_F(WindowToolsTest, ARunOverALayerWithoutSoilIsRefusedAtEveryDoorWithoutAQuestion) {
     struct Case {
         const char* name;
         void (*change)(core::Project&);
+        std::vector<std::string> told;  // what a refusal names, one of them
     };
     const Case cases[] = {
-        {"no soils", [](core::Project& p) { p.soils.clear(); }},
-        {"an index past the soils", [](core::Project& p) { p.layers[0].soil_idx = 5; }},
+        {"no soils", [](core::Project& p) { p.soils.clear(); }, {"LAYER-NO-MATERIAL", "NO soil material"}},
+        {"an index past the soils", [](core::Project& p) { p.layers[0].soil_idx = 5; },
+         {"LAYER-NO-MATERIAL", "NO soil material"}},
+        {"a weak rock without its initial mass modulus",
+         [](core::Project& p) {
+             p.soils[0].model_key = "weak_rock";
+             p.soils[0].params = core::Map{{"qu", 5000.0}, {"rqd", 50.0}, {"krm", 0.0005}, {"Eir", 0.0}};
+         },
+         {"SOIL-RESISTANCE-ZERO", "give no lateral soil resistance"}},
     };
     struct Door {
         const char* name;
@@ -319,8 +335,8 @@ TEST_F(WindowToolsTest, ARunOverALayerWithoutSoilIsRefusedAtEveryDoorWithoutAQue
             user.asked.clear();
             const std::string refusal = door.refusal(*this, p);
             EXPECT_TRUE(user.asked.empty());
-            EXPECT_TRUE(refusal.find("LAYER-NO-MATERIAL") != std::string::npos ||
-                        refusal.find("NO soil material") != std::string::npos)
+            EXPECT_TRUE(std::any_of(c.told.begin(), c.told.end(),
+                                    [&](const std::string& t) { return refusal.find(t) != std::string::npos; }))
                 << refusal;
             EXPECT_EQ(win.document().load_cases(), nullptr);
             // The window answers the next call, not "busy".
@@ -345,6 +361,40 @@ TEST(WindowToolLog, EchoAndOutcomeEntries) {
         {core::Value(core::Map{{"text", "no ok counts as ok"}}), {"0007> status", "no ok counts as ok"}},
     };
     for (const Case& c : cases) EXPECT_EQ(detail::log_entries(7, "status", c.reply), c.entries) << core::to_json(c.reply);
+}
+
+
+// The assistant's server holds its folder as the one it found at its start
+// and hands that hold over with each call: once another user moves the
+// folder aside and puts one of his at its name, the window refuses the
+// call's export and save, naming the folder, as the server itself would,
+// and writes nothing in his.
+TEST_F(WindowToolsTest, AFolderPutInPlaceOfTheServersIsRefusedNamingIt) {
+    QTemporaryDir area;
+    const std::string root = area.filePath("mine").toStdString();
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(root)));
+    api::PathConfinement server;
+    server.set_roots({root});
+    const std::vector<std::string> held = server.root_ids();
+    ASSERT_TRUE(QDir().rename(QString::fromStdString(root), area.filePath("mine.aside")));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(root)));
+    const std::string why = " is not used: " + root +
+                            " is no longer the folder this MCP server was given, as it was moved or replaced since; "
+                            "start the server again with a folder of yours alone.";
+    for (const auto& [tool, path] : {std::pair<std::string, std::string>{"kelvara_export", root + "/r2.json"},
+                                     {"kelvara_project", root + "/r3.kelv"}}) {
+        SCOPED_TRACE(tool);
+        core::Map args{{"path", path}};
+        if (tool == "kelvara_project") args.set("action", "save");
+        const core::Value reply = run_window_tool(win.services(), tool, args, 0, {root}, held);
+        EXPECT_EQ(*reply.get("ok"), core::Value(false)) << core::to_json(reply);
+        EXPECT_NE(core::to_json(reply).find("The path " + path + why), std::string::npos) << core::to_json(reply);
+    }
+    EXPECT_TRUE(QDir(QString::fromStdString(root)).isEmpty());
+    // Without the hold (a server that forwards none), the folder at the
+    // name when the call runs is taken.
+    const core::Value unheld = run_window_tool(win.services(), "kelvara_export", {{"path", root + "/r4.json"}}, 0, {root});
+    EXPECT_EQ(*unheld.get("ok"), core::Value(true)) << core::to_json(unheld);
 }
 
 }  // namespace

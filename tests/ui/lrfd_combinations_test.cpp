@@ -340,6 +340,11 @@ TEST_F(LrfdCombinationsTest, BadFilesAreRefusedInOneSentenceByTheWindowAndTheCon
          "text.lrfdc" + holds + "lrfd_combinations[0].factor (line 1)" + finite},
         {"null.lrfdc", R"([{"phi_flexure": null, "phi_shear": true}])",
          "null.lrfdc" + holds + "[0].phi_flexure (line 1)" + finite + "\n[0].phi_shear (line 1)" + finite},
+        // A resistance factor no design has: 9 typed for 0.9, and 0.
+        {"factors.lrfdc", R"([{"name": "A", "phi_flexure": 9, "phi_shear": 0}])",
+         "factors.lrfdc" + holds +
+             "[0].phi_flexure (line 1): must be greater than 0 and at most 1 (got 9)\n[0].phi_shear (line 1): must be "
+             "greater than 0 and at most 1 (got 0)"},
         {"names.lrfdc", R"([{"name": 12345}, {"name": null}, {"name": ["Strength I"]}, {"factors": "1.2"}])",
          "names.lrfdc" + holds +
              "[0].name (line 1): text is required\n[1].name (line 1): text is required\n[2].name (line 1): text is "
@@ -378,7 +383,7 @@ TEST_F(LrfdCombinationsTest, BadFilesAreRefusedInOneSentenceByTheWindowAndTheCon
 TEST_F(LrfdCombinationsTest, ValuesACombinationHoldsLoadUnchangedInTheWindowAndTheConsole) {
     // Whole numbers and names outside ASCII are what the record holds.
     write_file(path("whole.lrfdc"),
-               R"([{"name": "Extr\u00eame", "factor": 2, "resistance_factor": 0.75, "phi_flexure": 1, "phi_shear": 0}])");
+               R"([{"name": "Extr\u00eame", "factor": 2, "resistance_factor": 0.75, "phi_flexure": 1, "phi_shear": 1}])");
     load("whole.lrfdc");
     ASSERT_TRUE(host.boxes.empty());
     ASSERT_EQ(win.document().project().lrfd_cases.size(), 1u);
@@ -386,7 +391,7 @@ TEST_F(LrfdCombinationsTest, ValuesACombinationHoldsLoadUnchangedInTheWindowAndT
     EXPECT_EQ(c.name, "Extr\xC3\xAAme");
     EXPECT_EQ(static_cast<double>(c.factor), 2.0);
     EXPECT_EQ(static_cast<double>(c.phi_flexure), 1.0);
-    EXPECT_EQ(static_cast<double>(c.phi_shear), 0.0);
+    EXPECT_EQ(static_cast<double>(c.phi_shear), 1.0);
     api::Session console;
     ASSERT_TRUE(console.command("combos load \"" + path("whole.lrfdc").toStdString() + "\"").ok);
     EXPECT_EQ(console.project().lrfd_cases, win.document().project().lrfd_cases);

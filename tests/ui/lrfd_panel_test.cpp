@@ -302,6 +302,36 @@ TEST_F(Panel, ANewLoadRowHasTheDefaultsAndUnfactoredEditsLeaveTheSummary) {
     EXPECT_EQ(summary_row(0)[2], QStringLiteral("99.0"));
 }
 
+// A resistance factor lies above 0 and is at most 1: 9 typed for 0.9 is
+// refused where it is typed, and the combination keeps its factor.
+TEST_F(Panel, AResistanceFactorPastOneIsRefusedInItsCell) {
+    core::Project p = with_loads();
+    p.lrfd_cases = {lrfd::new_combination()};
+    open(p);
+    std::vector<QString> said;
+    script.steps.push_back([&](CurveTableDialog& d) {
+        QLabel* line = d.refusal_line();
+        ASSERT_NE(line, nullptr);
+        // The two factors follow the name and the 13 load factors.
+        for (const auto& [column, typed] : {std::pair{14, "9"}, std::pair{15, "0"}, std::pair{14, "-0.5"}}) {
+            test::type_into_cell(d.table()->table(), 0, column, QString::fromUtf8(typed));
+            said.push_back(line->text());
+        }
+        script.host.answer = QMessageBox::Yes;
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->click();
+        settle();
+    });
+    click(panel.combinations_button());
+    ASSERT_EQ(said.size(), 3U);
+    EXPECT_EQ(said[0], QString::fromUtf8("Row 1, \u03c6 Flexure: \u201c9\u201d was not accepted (Enter a number greater "
+                                         "than 0 and at most 1); the row keeps 0.9."));
+    // The line tells the first refusal and counts the others.
+    EXPECT_TRUE(said[1].endsWith(QStringLiteral("(2 cells refused in all.)"))) << said[1].toStdString();
+    EXPECT_TRUE(said[2].contains(QStringLiteral("\u201c-0.5\u201d was not accepted"))) << said[2].toStdString();
+    EXPECT_EQ(project().lrfd_cases[0].phi_flexure, 0.9);
+    EXPECT_EQ(project().lrfd_cases[0].phi_shear, 0.85);
+}
+
 // A typed value a cell refuses is said above Close, where a screen reader
 // reads it, with what the row keeps; closing over it asks, and No goes back
 // to the cell. The row keeps its stored value.

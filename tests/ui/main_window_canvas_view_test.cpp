@@ -324,7 +324,7 @@ TEST_F(PngExportTest, CharactersNoDocumentMayHoldAreNamedAfterTheSave) {
     EXPECT_TRUE(QFileInfo(in_dir("odd.png")).isFile());
     ASSERT_EQ(host.asked.size(), 1u) << host.titles().join(", ").toStdString();
     EXPECT_EQ(host.asked[0].text, QString::fromUtf8("Warning: the picture does not show characters no document may "
-                                                    "hold (NUL and the other control characters, U+FFFE and U+FFFF) "
+                                                    "hold (NUL and the other control characters, unpaired surrogates, U+FFFE and U+FFFF) "
                                                     "in \"Clay<U+FFFE>x<U+FFFF>y<U+0001>z\"."));
 }
 

@@ -236,10 +236,18 @@ TEST_F(SoilParamsTest, StatusAndPreviewTexts) {
     weightless.gamma_sat = 0.0;
     SoilMaterial no_strength = clay;
     no_strength.params.set("cu", 0.0);
-    p.soils = {clay, weightless, no_strength, material("Liquefied", 18.0, "liquefied_sand")};
+    // A weak rock whose initial mass modulus is left at zero resists nothing,
+    // however strong it is.
+    SoilMaterial rock = material("Rock", 22.0, "weak_rock");
+    rock.params.set("qu", 5000.0);
+    rock.params.set("rqd", 50.0);
+    rock.params.set("Eir", 0.0);
+    SoilMaterial stiff_rock = rock;
+    stiff_rock.params.set("Eir", 500000.0);
+    p.soils = {clay, weightless, no_strength, material("Liquefied", 18.0, "liquefied_sand"), rock, stiff_rock};
     host.open(p);
-    const char* statuses[] = {"OK", "Incomplete", "Incomplete", "OK"};
-    for (int r = 0; r < 4; ++r) EXPECT_EQ(table()->item(r, 4)->text(), QString::fromLatin1(statuses[r])) << r;
+    const char* statuses[] = {"OK", "Incomplete", "Incomplete", "OK", "Incomplete", "OK"};
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(table()->item(r, 4)->text(), QString::fromLatin1(statuses[r])) << r;
     EXPECT_EQ(table()->item(1, 4)->foreground().color().name(), QStringLiteral("#8a5300"));
     EXPECT_EQ(panel().preview_label()->text(), QString::fromLatin1(SOIL_PREVIEW_HINT));
     EXPECT_FALSE(panel().button(EDIT_SOIL)->isEnabled());

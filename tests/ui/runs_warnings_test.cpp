@@ -65,9 +65,10 @@ TEST_F(RunWarnings, OnlyNonConvergedCasesHaveNoSolutionEvenBesideAPushover) {
     EXPECT_TRUE(text.contains(QStringLiteral("\n  \u2192 ")));
 }
 
-// The box sees the whole run, as the other doors do: a case that diverged
-// past what its last iteration could carry is told against the case solved
-// under the same head loads, and never the last iteration's critical load.
+// The box tells the run's judgement, as the other doors do: a case that
+// diverged where the same lateral loads stand without the axial load is
+// told against the case solved under the same head loads, and never the
+// last iteration's critical load; unjudged, a diverged iterate names none.
 TEST_F(RunWarnings, ACaseAtItsCriticalLoadIsToldAgainstTheCaseTheRunSolved) {
     LoadCaseResult solved;
     solved.index = 1;
@@ -79,14 +80,30 @@ TEST_F(RunWarnings, ACaseAtItsCriticalLoadIsToldAgainstTheCaseTheRunSolved) {
     diverged.v1 = 100.0;
     diverged.axial = 950.0;
     diverged.solve.diagnostics.critical_axial = 421.962;
+    const LoadCaseResult unjudged = diverged;
+    core::solver::FailureCause cause;
+    cause.kind = core::solver::FailureCause::Kind::buckling;
+    cause.source = core::solver::FailureCause::Source::without_axial;
+    cause.solved_case = 1;
+    cause.solved_axial = 900.0;
+    cause.moment = 167.7;
+    cause.capacity = 15302.0;
+    diverged.solve.failure_cause = cause;
+    diverged.solve.cause_judged = true;
     win.document().update_results([&](document::Results& r) {
         r.run.load_cases = std::vector<LoadCaseResult>{solved, diverged};
     });
     const QString text = shown({diverged}, {});
+    EXPECT_TRUE(text.contains(QStringLiteral("The pile buckled: its axial load (950 kN) is more than the pile can "
+                                             "carry")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("load case 1 was solved at 900 kN, so the critical load lies between "
                                              "the two")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("421.962"))) << text.toStdString();
+    const QString plain = shown({unjudged}, {});
+    EXPECT_FALSE(plain.contains(QStringLiteral("critical load"))) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("buckl"))) << plain.toStdString();
 }
 
 }  // namespace

@@ -270,18 +270,20 @@ TEST_F(WindowSessionTest, OpenFailuresLeaveTheWindowAsItWas) {
     std::ofstream(path_of("notes.txt")) << "{}";
     EXPECT_EQ(session.command("open \"" + path_of("folder.kelv") + "\"").text,
               "Cannot read " + path_of("folder.kelv") + ": Is a directory");
-    EXPECT_EQ(session.command("open \"" + path_of("notes.txt") + "\"").text,
-              "The project was not opened (see the message box).");
-    ASSERT_FALSE(host.requests.empty());
-    EXPECT_EQ(host.requests.back().title, "Open failed");
+    // Refused in the console's words, never by a box nobody at the pipe sees.
+    EXPECT_EQ(session.command("open \"" + path_of("notes.txt") + "\"").text, "Kelvara opens project files (*.kelv).");
+    EXPECT_TRUE(host.requests.empty());
     EXPECT_FALSE(win.document().file().has_value());
 
     // A failed reopen of the file already open is a failure too, although
-    // the window's file name is the one asked for.
+    // the window's file name is the one asked for; it says what the
+    // console says of the same file.
     ASSERT_TRUE(session.command("save \"" + path_of("p.kelv") + "\"").ok);
     std::ofstream(path_of("p.kelv"), std::ios::trunc) << "{\"pile_total_length\": \"long\"}";
-    EXPECT_EQ(session.command("open \"" + path_of("p.kelv") + "\"").text,
-              "The project was not opened (see the message box).");
+    api::Session console;
+    const std::string headless = console.command("open \"" + path_of("p.kelv") + "\"").text;
+    EXPECT_EQ(headless, "Invalid project data:\npile_total_length: a finite number is required");
+    EXPECT_EQ(session.command("open \"" + path_of("p.kelv") + "\"").text, headless);
 }
 
 TEST_F(WindowSessionTest, AnUnreadableProjectFileIsToldInOneSentenceOnEveryFrontEnd) {
@@ -356,14 +358,26 @@ TEST_F(WindowSessionTest, RunRefusesForceAndFailsWithoutResults) {
     EXPECT_EQ(session.command("run force=yes").text,
               "'run force=yes' is not available in the GUI; correct the model instead.");
     EXPECT_TRUE(host.requests.empty());
-    EXPECT_EQ(session.command("run").text,
-              "The analysis did not produce results (see the status bar / message box).");
+    // The window's check stops the run: told as the console tells it of the
+    // same project, with the errors as data.
+    api::Session console(win.document().project());
+    const api::Reply headless = console.command("run");
+    ASSERT_FALSE(headless.ok);
+    EXPECT_TRUE(headless.text.starts_with("Input errors \u2014 the analysis was not run:")) << headless.text;
+    const api::Reply piped = session.command("run");
+    EXPECT_FALSE(piped.ok);
+    EXPECT_EQ(piped.text, headless.text);
+    EXPECT_EQ(piped.data, headless.data);
 }
 
 TEST_F(WindowSessionTest, SpecialWordsAreCheckedAndNothingComputedIsSaidWithTheWordAsGiven) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"special KMatrix", "KMatrix was not computed (see the status bar / message box)."},
-        {"special topy", "topy was not computed (see the status bar / message box)."},
+        {"special KMatrix",
+         "KMatrix was not computed: the window runs a special analysis after Run Analysis, with the analysis "
+         "switched on."},
+        {"special topy",
+         "topy was not computed: the window runs a special analysis after Run Analysis, with the analysis switched "
+         "on."},
         {"special bogus", "special pushover | buckling | stiffness | varlen | lrfd | sheardemand"},
     };
     for (const auto& [line, text] : cases) EXPECT_EQ(session.command(line).text, text) << line;

@@ -152,7 +152,11 @@ Reply batch_command(Session& s, const Words& positional, const NamedValues& name
     std::string text = text_table(rows, {"file", "load_cases", "max_y_head", "max_Mmax", "status", "s"},
                                   std::to_string(ok) + "/" + std::to_string(records.size()) + " files OK");
     if (csv != nullptr) text += "\nCSV written to " + csv_path;
-    return Reply(true, std::move(text), Value(Map{{"files", Value(std::move(data))}}));
+    // A batch none of whose files could even be read has nothing to show:
+    // it failed, at every door alike (a console's exit status among them),
+    // with the table that says why.
+    const bool any_read = std::any_of(records.begin(), records.end(), [](const auto& r) { return r.opened; });
+    return Reply(any_read, std::move(text), Value(Map{{"files", Value(std::move(data))}}));
 }
 
 // --- batter -----------------------------------------------------------------
@@ -250,22 +254,18 @@ Reply combos_save(Session& s, const std::string& path) {
 }
 
 Reply combos_load(Session& s, const std::string& path) {
-    std::string bytes;
     std::vector<core::LRFDCase> combinations;
+    std::size_t read = 0;
+    // Refused with the file's places rather than by the edit, which would
+    // name the project's lrfd_cases instead.
     try {
-        bytes = core::file_safety::read_user_file(path, core::file_safety::COMBINATIONS_FILE);
-        combinations = read_combinations(bytes);
+        combinations = load_combinations_file(path, read, Refusing::what_an_edit_refuses);
     } catch (const core::OSError& e) {
         throw CommandError(combinations_read_error(e, path));
     } catch (const core::ValueError& e) {
         throw CommandError(combinations_read_error(e, path));
     }
     if (combinations.empty()) throw CommandError("No LRFD combinations were found in that file.");
-    const std::size_t read = keep_allowed_combinations(combinations);
-    // Refused here with the file's places rather than by the edit, which
-    // would name the project's lrfd_cases instead.
-    if (const std::string refused = refused_combinations(bytes, combinations); !refused.empty())
-        throw CommandError(combinations_read_error(InvalidCombination(refused), path));
     List items;
     items.reserve(combinations.size());
     for (const core::LRFDCase& c : combinations)

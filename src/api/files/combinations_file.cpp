@@ -1,14 +1,19 @@
 #include "api/files/combinations_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/base/numtext.h"
 #include "core/base/text_place.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
 #include "core/input_validation/input_check.h"
+#include "core/model_check/design_limits.h"
 #include "core/model_check/tables.h"
 #include "core/project/reflect.h"
 
@@ -186,14 +191,21 @@ std::vector<core::LRFDCase> read_combinations(std::string_view bytes) {
     return out;
 }
 
-std::string refused_combinations(std::string_view bytes, const std::vector<core::LRFDCase>& combinations) {
+namespace {
+
+// The faults of refused_combinations: those of the input check (when
+// `input`) and the resistance factors no design has.
+std::string combination_faults(std::string_view bytes, const std::vector<core::LRFDCase>& combinations, bool input) {
     if (bytes.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) bytes.remove_prefix(BYTE_ORDER_MARK.size());
     FilePlace list{bytes, {}};
     const std::size_t first = bytes.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && bytes[first] == '{') list = list.at(std::string("lrfd_combinations"));
     std::string out;
     for (std::size_t i = 0; i < combinations.size(); ++i) {
-        for (const std::string& fault : core::input_validation::input_errors(combinations[i], CheckForm::File)) {
+        std::vector<std::string> faulted;
+        const std::vector<std::string> input_faults =
+            input ? core::input_validation::input_errors(combinations[i], CheckForm::File) : std::vector<std::string>{};
+        for (const std::string& fault : input_faults) {
             // "factors: 13 load factors are required": the field first.
             const std::size_t colon = fault.find(": ");
             const std::string member = fault.substr(0, colon);
@@ -202,9 +214,41 @@ std::string refused_combinations(std::string_view bytes, const std::vector<core:
             const FilePlace item = list.at(i);
             out += (out.empty() ? "" : "\n") + core::json_path_text(item.path) + "." + member +
                    item.at(field).line_note() + ": " + reason;
+            faulted.push_back(field);
+        }
+        // A resistance factor outside (0, 1] no design has (9 typed for 0.9);
+        // one refused above already is told once.
+        const core::project::ConstRecordRef record(combinations[i]);
+        for (const core::model_check::DesignRange& range : core::model_check::DESIGN_RANGES) {
+            if (range.record != "LRFDCase" ||
+                std::find(faulted.begin(), faulted.end(), range.field) != faulted.end())
+                continue;
+            const core::project::FieldInfo* f = record.info().field(range.field);
+            const double x = f != nullptr ? f->get(record).to_double() : 0.0;
+            if ((!range.above || x > *range.above) && (!range.at_most || x <= *range.at_most)) continue;
+            const FilePlace item = list.at(i);
+            out += (out.empty() ? "" : "\n") + core::json_path_text(item.path) + "." + std::string(range.field) +
+                   item.at(std::string(range.field)).line_note() + ": must be greater than 0 and at most 1 (got " +
+                   core::format_float(x, ".6g") + ")";
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string refused_combinations(std::string_view bytes, const std::vector<core::LRFDCase>& combinations) {
+    return combination_faults(bytes, combinations, true);
+}
+
+std::vector<core::LRFDCase> load_combinations_file(const std::string& path, std::size_t& read, Refusing refusing) {
+    const std::string bytes = core::file_safety::read_user_file(path, core::file_safety::COMBINATIONS_FILE);
+    std::vector<core::LRFDCase> combinations = read_combinations(bytes);
+    read = keep_allowed_combinations(combinations);
+    if (const std::string refused = combination_faults(bytes, combinations, refusing == Refusing::what_an_edit_refuses);
+        !refused.empty())
+        throw InvalidCombination(refused);
+    return combinations;
 }
 
 std::vector<core::LRFDCase> read_combinations_file(const std::string& path) {

@@ -75,11 +75,24 @@ public:
     using core::ValueError::ValueError;
 };
 
-// What the input check refuses in combinations read from bytes, one line
+// What the input check refuses in combinations read from bytes, and a
+// resistance factor outside (0, 1], which no design has, one line
 // "<member> (line L): <reason>" per fault, the member named by its path in
 // the file (the text of an InvalidCombination); empty when every one can be
 // taken.
 std::string refused_combinations(std::string_view bytes, const std::vector<core::LRFDCase>& combinations);
+
+// What a load refuses beside what reading refuses: what a command's edit
+// would refuse (refused_combinations: the console's load), or only the
+// resistance factors no design has (the window's, whose table holds the
+// other values as they are).
+enum class Refusing { what_an_edit_refuses, factors_no_design_has };
+
+// The combinations a load takes from the file at path: read within the
+// limit of a combinations file, the first 100 kept (`read` tells how many
+// the file holds), InvalidCombination naming, with the file's places, the
+// faults `refusing` names among those kept.
+std::vector<core::LRFDCase> load_combinations_file(const std::string& path, std::size_t& read, Refusing refusing);
 
 // The combinations of the file at path, read within the limit of a
 // combinations file (file_safety/read_whole.h); its errors are those of the

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string>
 
 #include "api/text/command_error.h"
 #include "api/text/json_values.h"
@@ -16,6 +17,7 @@
 #include "core/base/text_place.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
+#include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
 
 namespace kelvara::api {
@@ -40,7 +42,38 @@ std::string reason_of(const std::exception& e) {
     return e.what();
 }
 
+std::string code_point_text(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
 }  // namespace
+
+core::input_validation::ProjectFileData read_checked_project_file(const std::string& path) {
+    core::input_validation::ProjectFileData data = read_project_file(path);
+    if (const std::optional<SurrogateFinding> bad = first_surrogate(data.map))
+        throw CommandError("Invalid project data: " + bad->path +
+                           ": the text contains an invalid character (an unpaired surrogate, U+" +
+                           code_point_text(bad->code_point) + ").");
+    return data;
+}
+
+core::Project build_opened_project(core::input_validation::ProjectFileData data) {
+    static constexpr std::string_view prefix = "Invalid project data";
+    try {
+        return core::input_validation::from_dict(std::move(data), true);
+    } catch (const core::ValueError& e) {
+        const std::string text = e.message();
+        if (text.rfind(prefix, 0) == 0) throw CommandError(text);
+        throw CommandError(std::string(prefix) + ": " + text);
+    } catch (const core::TypeError& e) {
+        std::throw_with_nested(CommandError(std::string(prefix) + ": " + e.kind_name() + ": " + e.message()));
+    } catch (const core::RecursionError& e) {
+        throw CommandError(std::string(prefix) + ": " + e.kind_name() + ": " + e.message());
+    }
+}
+
 
 core::input_validation::ProjectFileData read_project_file(const std::string& path) {
     if (nothing_at(path)) throw CommandError("File not found: " + path);

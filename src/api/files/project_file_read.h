@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/base/value.h"
 #include "core/input_validation/validated_read.h"
@@ -24,6 +25,19 @@ namespace kelvara::api {
 //   "Cannot read <name>: it is ..." with the parser's position and message
 //   where there is one.
 core::input_validation::ProjectFileData read_project_file(const std::string& path);
+
+// The refusal of a file whose name is no project file's.
+inline constexpr std::string_view NOT_A_PROJECT_FILE = "Kelvara opens project files (*.kelv).";
+
+// read_project_file, and a text holding an unpaired surrogate refused
+// naming its place: "Invalid project data: <place>: the text contains an
+// invalid character (an unpaired surrogate, U+D800)."
+core::input_validation::ProjectFileData read_checked_project_file(const std::string& path);
+
+// The project that content builds as opening builds it; what it refuses
+// raises a CommandError in the sentence every front end tells of it:
+// "Invalid project data: ..." with the places and what is wrong at each.
+core::Project build_opened_project(core::input_validation::ProjectFileData data);
 
 // The other side of the same limit, for every save: a project map (in its
 // parts) whose

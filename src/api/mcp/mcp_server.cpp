@@ -86,7 +86,9 @@ public:
             const LineReader::Status status = reader_.next(line);
             if (status == LineReader::Status::End) break;
             if (status == LineReader::Status::TooLong) {
-                send(error_message(nullptr, kInvalidRequest,
+                // Answered to its request where its start names it: a client
+                // waiting on that id would otherwise wait for ever.
+                send(error_message(id_at_line_start(line), kInvalidRequest,
                                    "Invalid Request: the message is longer than " +
                                        std::to_string(options_.max_line_bytes) + " bytes"));
                 continue;
@@ -125,7 +127,7 @@ private:
     void handle_line(const std::string& line) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) return;
         if (holds_more_values_than(line, options_.max_message_values)) {
-            send(error_message(nullptr, kInvalidRequest,
+            send(error_message(id_at_line_start(line), kInvalidRequest,
                                "Invalid Request: the message holds more than " +
                                    std::to_string(options_.max_message_values) + " JSON values"));
             return;
@@ -139,6 +141,12 @@ private:
             if (e.fault == core::JsonError::Fault::DuplicateKey) {
                 send(error_message(id_despite_duplicate(line, e), kInvalidRequest,
                                    std::string("Invalid Request: ") + e.what()));
+                return;
+            }
+            // Nested too deeply to be read, but JSON all the same: its id is
+            // read without reading the rest.
+            if (e.fault == core::JsonError::Fault::TooDeep) {
+                send(error_message(id_at_line_start(line), kInvalidRequest, std::string("Invalid Request: ") + e.what()));
                 return;
             }
             send(error_message(nullptr, kParseError, std::string("Parse error: ") + e.what()));

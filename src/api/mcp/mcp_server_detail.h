@@ -46,13 +46,23 @@ std::string message_line(const core::Value& message);
 // "[{},{},...]" of a few megabytes would take gigabytes.
 bool holds_more_values_than(std::string_view json, std::size_t limit);
 
+// The id of a request as it stands among the top-level members of the
+// object a line begins, read without building the rest: a message refused
+// for its size or depth before it is read is still answered to its
+// request. None when the line starts no object, the id is given twice,
+// is no string or integer, or the text ends before it is read whole.
+core::Value id_at_line_start(std::string_view line);
+
 // Reads lines from a file descriptor. A line longer than the limit is not
-// kept: its bytes are skipped up to its end, so memory stays bounded.
+// kept: its bytes are skipped up to its end, so memory stays bounded; its
+// first kTooLongKept bytes stay for its id to be read.
 class LineReader {
 public:
     enum class Status { Line, TooLong, End };
+    static constexpr std::size_t kTooLongKept = 64 * 1024;
     LineReader(int fd, std::size_t max_line_bytes);
-    // The next line, without its line feed (and a carriage return before it).
+    // The next line, without its line feed (and a carriage return before it);
+    // for a line too long, its first kTooLongKept bytes.
     Status next(std::string& line);
 
 private:

@@ -50,10 +50,15 @@ int run_stdio_server() {
     PathConfinement confinement;
     ServerOptions options;
     options.working_folder = mcp_working_folder();
+    // Held from the start: a folder put at its name later is not it.
+    confinement.set_roots({options.working_folder});
+    set_forwarded_roots({options.working_folder}, confinement.root_ids());
+    if (const std::string why = working_folder_warning(options.working_folder); !why.empty())
+        std::cerr << "kelvara: warning: " << why << '\n';
     options.on_allowed_folders = [&](const std::vector<std::string>& folders) {
         std::lock_guard lock(mutex);
         confinement.set_roots(folders);
-        set_forwarded_roots(folders);
+        set_forwarded_roots(folders, confinement.root_ids());
     };
     tool_session().set_path_check([&](const std::string& path) {
         std::lock_guard lock(mutex);

@@ -44,6 +44,8 @@ std::recursive_mutex& call_lock() {
 bool g_forwarding = false;
 // The folders a forwarded call carries; read and written under the lock.
 std::vector<std::string> g_forwarded_roots;
+// What this server holds as each of them (PathConfinement::root_ids).
+std::vector<std::string> g_forwarded_root_ids;
 // Whether a call already found no window; read and written under the lock.
 bool g_window_missing = false;
 // The session a window put in place of the server's own, and the folders
@@ -506,7 +508,8 @@ core::Value call_tool(std::string_view name, const core::Map& arguments) {
     if (g_forwarding) {
         std::optional<Value> answer;
         try {
-            answer = client_call(tool->info.name, bound_args(pipe_params(tool->info), given), {}, g_forwarded_roots);
+            answer = client_call(tool->info.name, bound_args(pipe_params(tool->info), given), {}, g_forwarded_roots,
+                                 g_forwarded_root_ids);
         } catch (const core::TypeError& e) {
             return detail::failed_reply(e.message());
         }
@@ -542,9 +545,10 @@ void set_window_forwarding(bool on) {
     g_forwarding = on;
 }
 
-void set_forwarded_roots(std::vector<std::string> folders) {
+void set_forwarded_roots(std::vector<std::string> folders, std::vector<std::string> ids) {
     std::lock_guard<std::recursive_mutex> hold(call_lock());
     g_forwarded_roots = std::move(folders);
+    g_forwarded_root_ids = std::move(ids);
 }
 
 bool window_forwarding() {

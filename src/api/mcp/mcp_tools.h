@@ -93,8 +93,9 @@ void set_window_forwarding(bool on);
 bool window_forwarding();
 
 // The folders this server may use, handed to the window with each call it
-// forwards: the window confines the call to them as this server would.
-void set_forwarded_roots(std::vector<std::string> folders);
+// forwards: the window confines the call to them as this server would,
+// each the folder this server holds as it (`ids`, PathConfinement::root_ids).
+void set_forwarded_roots(std::vector<std::string> folders, std::vector<std::string> ids = {});
 
 // The session the tools work on: the server's own, or the one a window
 // puts in its place for the length of one call.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -161,6 +162,17 @@ std::string pipe_name_refusal() {
            "would lie outside the folder judged";
 }
 
+// Why a window could not have opened its pipe in the folder, as far as its
+// device tells: " (<why>)", or empty.
+std::string no_room(const std::string& folder) {
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0) return {};
+    if (fs.f_favail == 0 && fs.f_files != 0)
+        return " (the device that holds " + folder + " has no room left for another file)";
+    if (fs.f_bavail == 0) return " (no space is left on the device that holds " + folder + ")";
+    return {};
+}
+
 }  // namespace
 
 std::vector<std::string> runtime_folders() {
@@ -180,6 +192,8 @@ RuntimeLookup runtime_lookup() {
         return out;
     }
     std::optional<std::string> first_private;
+    // The first private place where a window holds the lock but no pipe.
+    std::optional<std::string> without_pipe;
     // The first socket path the system does not take: no window listens
     // there (it passes such a place over), so no place may answer as one
     // without a window.
@@ -213,11 +227,28 @@ RuntimeLookup runtime_lookup() {
             out.folder = folder;
             out.usable = true;
             out.refusal.clear();
+            out.window_without_pipe = false;
             return out;
         }
         if (!first_private) first_private = folder;
+        // A window that could not open its pipe here holds the lock while it
+        // is open, and goes on to the next place; whatever stands at the
+        // pipe's name is judged as it is.
+        struct stat st {};
+        if (!without_pipe && ::lstat(socket.c_str(), &st) != 0 && ::lstat(marker.c_str(), &st) != 0 &&
+            detail::lock_held(joined_path(folder, name + ".lock")).value_or(false))
+            without_pipe = folder;
     }
-    if (first_private) {
+    if (without_pipe) {
+        out.folder = *without_pipe;
+        out.usable = false;
+        out.window_without_pipe = true;
+        out.refusal = "The window's pipe cannot be reached: a Kelvara window is open (it holds " +
+                      joined_path(*without_pipe, name + ".lock") + ") but could not open its pipe " +
+                      joined_path(*without_pipe, name) + no_room(*without_pipe) +
+                      ", nor one in another folder, so nothing was sent to it. Free some space and open the window "
+                      "again.";
+    } else if (first_private) {
         out.folder = *first_private;
         out.usable = out.refusal.empty();
     } else if (out.refusal.empty() && !too_long.empty()) {
@@ -229,14 +260,16 @@ RuntimeLookup runtime_lookup() {
     return out;
 }
 
-RuntimeFolder ensure_runtime_folder() {
+RuntimeFolder ensure_runtime_folder(std::size_t from) {
     RuntimeFolder out;
     const std::string name = pipe_name();
     if (std::string why = pipe_name_refusal(); !why.empty()) {
         out.refusals.push_back(std::move(why));
         return out;
     }
-    for (const Place& p : places()) {
+    const std::vector<Place> all = places();
+    for (std::size_t at = from; at < all.size(); ++at) {
+        const Place& p = all[at];
         // A relative path names another folder with every working folder:
         // nothing is made where it leads.
         if (p.base.empty() || p.base.front() != '/') {
@@ -256,6 +289,7 @@ RuntimeFolder ensure_runtime_folder() {
             place.refusal = place.path + " makes too long a path for a socket";
         if (place.usable()) {
             out.folder = std::move(place.path);
+            out.next = at + 1;
             return out;
         }
         out.refusals.push_back(std::move(place.refusal));
@@ -300,7 +334,7 @@ std::string command_word(std::string_view tool, const core::Map& args) {
 }
 
 std::string pipe_request(std::string_view tool, const core::Map& args, long pid,
-                         const std::vector<std::string>& roots) {
+                         const std::vector<std::string>& roots, const std::vector<std::string>& root_ids) {
     core::Map request;
     request.set("tool", core::Value(tool));
     request.set("args", core::Value(args));
@@ -308,6 +342,11 @@ std::string pipe_request(std::string_view tool, const core::Map& args, long pid,
     core::List folders;
     for (const std::string& root : roots) folders.push_back(core::Value(root));
     request.set("roots", core::Value(std::move(folders)));
+    if (!root_ids.empty()) {
+        core::List ids;
+        for (const std::string& id : root_ids) ids.push_back(core::Value(id));
+        request.set("root_ids", core::Value(std::move(ids)));
+    }
     return core::to_json(core::Value(std::move(request))) + "\n";
 }
 

@@ -49,23 +49,31 @@ std::string runtime_folder();
 // the sentence a call answers with (the folder is then not usable). A
 // place whose socket path the system does not take is passed over, as the
 // window passes it over; when that leaves no place, a call is told so.
+// A place where a window holds the lock but has no pipe (it could not open
+// one there, and listens in no later place) answers with a refusal saying
+// so, `window_without_pipe` set: a window that is starting holds it a
+// moment too, so a caller waits a little before it answers.
 struct RuntimeLookup {
     std::string folder;
     bool usable = false;
     std::string refusal;
+    bool window_without_pipe = false;
 };
 RuntimeLookup runtime_lookup();
 
 // The folder a window listens in, or why it cannot: the first of
-// runtime_folders() that is, or is made (mode 0700), this user's private
-// folder and holds a socket path the system takes. A folder another user
-// owns, or a link, or one that someone else may rename, is passed over for
-// the next (nothing is made in it); each passed over says why.
+// runtime_folders(), from the place numbered `from` on, that is, or is
+// made (mode 0700), this user's private folder and holds a socket path the
+// system takes. A folder another user owns, or a link, or one that someone
+// else may rename, is passed over for the next (nothing is made in it);
+// each passed over says why. `next` numbers the place after the folder
+// given: a window that cannot listen there (a full disk) asks again from it.
 struct RuntimeFolder {
     std::optional<std::string> folder;
     std::vector<std::string> refusals;
+    std::size_t next = 0;
 };
-RuntimeFolder ensure_runtime_folder();
+RuntimeFolder ensure_runtime_folder(std::size_t from = 0);
 
 // The local socket a listening window serves: "<folder>/<name>".
 std::string socket_path();
@@ -100,9 +108,11 @@ std::string command_word(std::string_view tool, const core::Map& args);
 
 // The request line: {"tool", "args", "pid", "roots"} as ASCII-only JSON and
 // "\n"; roots are the folders the calling server may use, which the window
-// confines the call's paths to.
+// confines the call's paths to. With root_ids (the folder the server holds
+// as each root, "" for none yet), "root_ids" too: the window then takes as
+// a root only that folder, whatever stands at its name by then.
 std::string pipe_request(std::string_view tool, const core::Map& args, long pid,
-                         const std::vector<std::string>& roots = {});
+                         const std::vector<std::string>& roots = {}, const std::vector<std::string>& root_ids = {});
 
 // Bounds of one call. The defaults wait long, since the window may be
 // running a long analysis; tests pass short ones.
@@ -131,7 +141,8 @@ std::string too_large_reply_text(std::size_t limit, std::string_view target);
 // "error": <why>} on every call, never nullopt. A reply
 // that is not valid UTF-8 JSON fails with core::JsonError.
 std::optional<core::Value> client_call(std::string_view tool, const core::Map& args,
-                                       const ClientLimits& limits = {}, const std::vector<std::string>& roots = {});
+                                       const ClientLimits& limits = {}, const std::vector<std::string>& roots = {},
+                                       const std::vector<std::string>& root_ids = {});
 
 namespace detail {
 
@@ -150,6 +161,11 @@ int connect_window(const ClientLimits& limits, std::string* refusal = nullptr);
 // The process id a marker holds: decimal digits alone; nullopt for anything
 // else (a marker being written, a file of another program).
 std::optional<long> marker_pid(const std::string& marker);
+
+// Whether a process holds the lock file at path (a window's, lock_path_in)
+// locked; nullopt when that cannot be told (no lock table to read, no file
+// of this user's there).
+std::optional<bool> lock_held(const std::string& path);
 
 // Whether the window that wrote the marker is known to be gone: its process
 // has ended, belongs to another user, or is a process that does not hold the

@@ -126,8 +126,25 @@ std::string too_large_reply_text(std::size_t limit, std::string_view target) {
 
 namespace detail {
 
+// The lookup, waited on while a window holds its lock without a pipe: one
+// that is starting has its pipe a moment later (or in a later place); one
+// that could not open any is told after limits.marker_wait.
+namespace {
+
+RuntimeLookup settled_lookup(const ClientLimits& limits) {
+    RuntimeLookup place = runtime_lookup();
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limits.marker_wait);
+    while (place.window_without_pipe && Clock::now() < deadline) {
+        std::this_thread::sleep_for(limits.retry_pause);
+        place = runtime_lookup();
+    }
+    return place;
+}
+
+}  // namespace
+
 int connect_window(const ClientLimits& limits, std::string* refusal) {
-    const RuntimeLookup place = runtime_lookup();
+    const RuntimeLookup place = settled_lookup(limits);
     std::string refused;
     // A refusal of the socket itself, else that of a place passed over.
     const auto refuse = [&] {
@@ -166,8 +183,9 @@ int connect_window(const ClientLimits& limits, std::string* refusal) {
 }  // namespace detail
 
 std::optional<core::Value> client_call(std::string_view tool, const core::Map& args, const ClientLimits& limits,
-                                       const std::vector<std::string>& roots) {
-    const std::string request = pipe_request(tool, args, static_cast<long>(::getpid()), roots);
+                                       const std::vector<std::string>& roots,
+                                       const std::vector<std::string>& root_ids) {
+    const std::string request = pipe_request(tool, args, static_cast<long>(::getpid()), roots, root_ids);
     std::string refusal;
     const int fd = detail::connect_window(limits, &refusal);
     if (fd < 0 && !refusal.empty()) return failed_reply(std::move(refusal));

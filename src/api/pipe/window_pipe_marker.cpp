@@ -87,6 +87,12 @@ std::optional<long> pid_in(const MarkerPlace& place, const std::string& marker) 
 
 std::optional<long> marker_pid(const std::string& marker) { return pid_in(MarkerPlace(marker), marker); }
 
+std::optional<bool> lock_held(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return std::nullopt;
+    return holds_file_lock(std::nullopt, st);
+}
+
 bool marker_window_gone(const std::string& marker) {
     const MarkerPlace place(marker);
     const std::optional<long> pid = pid_in(place, marker);

@@ -40,6 +40,11 @@ inline ModelCheck check_with_gate(const core::Project& proj) { return check_befo
 // held in `copy`. The project is never changed for a run.
 const core::Project& analysed_project(const core::Project& proj, std::optional<core::Project>& copy);
 
+// The refusal of a run in the Nonlinear EI Only mode, which analyses no
+// load case.
+inline constexpr std::string_view NO_LOAD_CASE_ANALYSIS =
+    "Nonlinear EI mode has no load-case analysis: use 'mphi' or 'interaction'.";
+
 // Refuses with "Input errors — the analysis was not run:" and one line per
 // error finding (the errors as data); returns when there is none.
 void refuse_input_errors(const std::vector<CheckFinding>& findings);

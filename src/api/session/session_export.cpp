@@ -162,8 +162,13 @@ bool names_no_section(const std::vector<std::string>& sections) {
 ReportRequest check_report_arguments(const std::string& ext, const std::optional<std::vector<std::string>>& sections,
                                      const std::optional<std::vector<std::string>>& figures,
                                      const Value& print_increment, const Value& narrow) {
-    if (figures && !figures->empty() && ext == ".xlsx")
-        throw CommandError("Excel exports tables only: figures go to .docx or .pdf.");
+    if (figures && !figures->empty()) {
+        if (ext == ".xlsx") throw CommandError("Excel exports tables only: figures go to .docx or .pdf.");
+        // A results file holds numbers alone: figures asked of it would be
+        // dropped without a word.
+        if (ext == ".json") throw CommandError("JSON exports the results only: figures go to .docx or .pdf.");
+        if (ext == ".csv") throw CommandError("CSV exports the load-case summary only: figures go to .docx or .pdf.");
+    }
     const std::int64_t pi = read_int(core::truthy(print_increment) ? print_increment : Value(1));
     if (pi < 1 || pi > 999) throw CommandError("print_increment must be 1 to 999 nodes.");
     if (sections && !names_no_section(*sections)) {
@@ -283,7 +288,7 @@ std::string write_output(Session& s, const std::string& path, const std::string&
     }
     // The results files take the report's options for the rows they would
     // hold: a value a report refuses is refused here too, never ignored.
-    if (ext == ".json" || ext == ".csv") (void)check_report_arguments(ext, sections, std::nullopt, print_increment, narrow);
+    if (ext == ".json" || ext == ".csv") (void)check_report_arguments(ext, sections, figures, print_increment, narrow);
     if (ext == ".json") {
         const Value status(s.status());
         s.read_behind(export_title(ext), [&](Session& reader) {

@@ -47,31 +47,6 @@ std::string code_point_text(char32_t cp) {
     return buf;
 }
 
-// The parsed content of a project file; the session is not touched.
-core::input_validation::ProjectFileData read_project_data(const std::string& path) {
-    core::input_validation::ProjectFileData data = read_project_file(path);
-    if (const std::optional<SurrogateFinding> bad = first_surrogate(data.map))
-        throw CommandError("Invalid project data: " + bad->path +
-                           ": the text contains an invalid character (an unpaired surrogate, U+" +
-                           code_point_text(bad->code_point) + ").");
-    return data;
-}
-
-core::Project build_project(core::input_validation::ProjectFileData data) {
-    static constexpr std::string_view prefix = "Invalid project data";
-    try {
-        return core::input_validation::from_dict(std::move(data), true);
-    } catch (const core::ValueError& e) {
-        const std::string text = e.message();
-        if (text.rfind(prefix, 0) == 0) throw CommandError(text);
-        throw CommandError(std::string(prefix) + ": " + text);
-    } catch (const core::TypeError& e) {
-        std::throw_with_nested(CommandError(std::string(prefix) + ": " + e.kind_name() + ": " + e.message()));
-    } catch (const core::RecursionError& e) {
-        throw CommandError(std::string(prefix) + ": " + e.kind_name() + ": " + e.message());
-    }
-}
-
 }  // namespace
 
 // The check every path a command reads or writes passes: the session's own
@@ -98,14 +73,14 @@ core::Map Session::new_project(std::string_view units) {
 core::Map Session::open(std::string_view given) {
     const std::string path = absolute_path(given);
     check_path(path);
-    if (!config::is_project_file_name(path)) throw CommandError("Kelvara opens project files (*.kelv).");
+    if (!config::is_project_file_name(path)) throw CommandError(std::string(NOT_A_PROJECT_FILE));
     double version = 0.0;
     core::Project opened;
     std::optional<std::string> unsaveable;
     try {
-        core::input_validation::ProjectFileData data = read_project_data(path);
+        core::input_validation::ProjectFileData data = read_checked_project_file(path);
         version = claimed_format_version(data.map);
-        opened = build_project(std::move(data));
+        opened = build_opened_project(std::move(data));
         // Derived values are read in step, as every edit keeps them: a file
         // whose load-scope flags lag behind its tables is analysed with the
         // flags its tables call for, and shows what the analysis uses.

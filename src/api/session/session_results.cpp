@@ -80,12 +80,13 @@ core::Map Session::profile(const core::Value& lc) const {
     const auto count = static_cast<std::int64_t>(cases.size());
     if (n < 1 || n > count)
         throw CommandError("Load case " + std::to_string(n) + " does not exist (1.." + std::to_string(count) + ").");
-    const core::solver::SolveResult& s = cases[static_cast<std::size_t>(n - 1)].solve;
+    const core::runs::LoadCaseResult& result = cases[static_cast<std::size_t>(n - 1)];
+    const core::solver::SolveResult& s = result.solve;
     core::Map d{{"lc", n}};
     // A case without a solution still has the arrays of its last iterate,
     // which help to see where it failed; they are named as what they are.
     if (!s.converged && s.abort_reason != "not_run")
-        d.set("no_solution", "Load case " + std::to_string(n) + ": " + core::model_check::solve_status_text(s) +
+        d.set("no_solution", "Load case " + std::to_string(n) + ": " + core::model_check::solve_status_text(result) +
                                  "; these values are its last iterate, not a solution.");
     d.set("depth", number_list(s.depth));
     d.set("y", number_list(s.y));

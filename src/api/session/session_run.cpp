@@ -106,7 +106,7 @@ std::vector<FindingRecord> Session::check() {
 
 core::List Session::run(bool force) {
     if (project().options.mode == config::MODE_NONLINEAR_EI)
-        throw CommandError("Nonlinear EI mode has no load-case analysis: use 'mphi' or 'interaction'.");
+        throw CommandError(std::string(detail::NO_LOAD_CASE_ANALYSIS));
     std::optional<core::Project> synced;
     const core::Project& analysed = detail::analysed_project(project(), synced);
     const PreRunCheck checked = check_before_run(analysed);

@@ -16,6 +16,7 @@
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
 #include "core/catalog/custom_rebar.h"
+#include "core/model_check/design_limits.h"
 #include "core/model_check/dialog_guards.h"
 #include "core/model_check/option_limits.h"
 #include "core/project/reflect.h"
@@ -402,6 +403,21 @@ void check_sizes(const core::Project& current, const core::Project& candidate) {
     check_item_sizes(candidate.soils, current.soils, "soils", units);
 }
 
+// A value no design can have (a resistance factor of 9, plates that do not
+// fit in their profile, a negative rotational spring, a section length
+// below the pile's tip, load-test data on without a level) that the edit
+// made: refused naming the field and its range. One the project already
+// held stays, as the model check names it.
+void check_design(const core::Project& current, const core::Project& candidate) {
+    namespace mc = core::model_check;
+    const double length =
+        candidate.sections.empty() ? static_cast<double>(candidate.pile_total_length) : total_pile_length(candidate);
+    const std::vector<mc::DesignFault> after = mc::design_faults(candidate, mc::DesignScope::Stored, length);
+    if (after.empty()) return;
+    if (const mc::DesignFault* made = mc::fault_made_by_edit(mc::design_faults(current), after))
+        throw CommandError(made->sentence);
+}
+
 void check_form(const core::Project& current, core::Project& candidate, const NamedParams& named) {
     check_ranges(current, candidate);
     check_sizes(current, candidate);
@@ -409,6 +425,7 @@ void check_form(const core::Project& current, core::Project& candidate, const Na
     check_layers(current, candidate);
     check_special(current, candidate);
     check_sections(current, candidate, named);
+    check_design(current, candidate);
 }
 
 }  // namespace kelvara::api

@@ -1,6 +1,7 @@
 #include "core/base/address_space.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -61,6 +62,17 @@ bool address_space_refuses(std::size_t bytes) {
     if (at == MAP_FAILED) return errno == ENOMEM;
     ::munmap(at, bytes);
     return false;
+}
+
+void keep_heap_within_address_space() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    ::mallopt(M_ARENA_MAX, 2);
+}
+
+bool thread_refused_for_memory(const std::system_error& refused) {
+    return refused.code().category() == std::system_category() && refused.code().value() == EAGAIN &&
+           address_space_refuses(thread_stack_size() + 4096);
 }
 
 std::size_t thread_stack_size() {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <system_error>
 
 namespace kelvara::core {
 
@@ -24,6 +25,20 @@ bool address_space_refuses(std::size_t bytes);
 
 // The stack a new thread is given by default.
 std::size_t thread_stack_size();
+
+// Under an address-space limit, keeps the C library's heap to few arenas:
+// each thread that allocates would otherwise reserve an arena of its own,
+// 64 MB of address space that the limit counts as used (hundreds of
+// megabytes on a machine of many cores), and threads, pictures and the
+// toolkit's own requests would then be refused long before the memory is
+// in use. Called once at the start, before any thread; nothing without a
+// limit.
+void keep_heap_within_address_space();
+
+// Whether a thread the system refused to start (std::system_error) was
+// refused for want of room for its stack under an address-space limit,
+// rather than at the process's limit of threads.
+bool thread_refused_for_memory(const std::system_error& refused);
 
 inline constexpr std::size_t MIB = std::size_t{1} << 20;
 

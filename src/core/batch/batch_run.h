@@ -35,6 +35,9 @@ struct BatchRecord {
     std::optional<std::string> units;
     std::optional<std::string> length_unit;
     std::optional<std::string> moment_unit;
+    // Whether the file was read as a project at all (whatever its status
+    // after): a batch none of whose files could be is a failed one.
+    bool opened = false;
 };
 
 // The record as a map with its keys in their fixed order (the unit keys only

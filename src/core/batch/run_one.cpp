@@ -15,6 +15,7 @@
 #include "core/base/utf8.h"
 #include "core/batch/batch.h"
 #include "core/batch/batch_run.h"
+#include "core/file_safety/file_safety.h"
 #include "core/model_check/check_model.h"
 #include "core/model_check/run_gate.h"
 #include "core/runs/runs.h"
@@ -75,6 +76,7 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
         r.status = "Invalid project data: " + std::string(first_chars(note_line, 80));
         return;
     }
+    r.opened = true;
 
     const std::vector<CheckFinding> finding_list = model_check::check_model(proj);
     const std::vector<CheckFinding> block = model_check::prerun_errors(proj, finding_list);
@@ -200,7 +202,10 @@ BatchRecord run_one(const std::string& path, const LrfdService& lrfd) {
         r.status = "MemoryError: not enough memory to analyse " + r.file;
     } catch (const std::exception& e) {
         try {
-            set_error_status(r, exception_kind_name(e), e.what());
+            // A file the system refused is told in one sentence, as every
+            // reader tells it, not in the system's own form; the row names
+            // the file already, so the sentence is its cause alone.
+            set_error_status(r, exception_kind_name(e), is_os_error(e) ? file_safety::read_error(e) : std::string(e.what()));
         } catch (...) {
             r.status = "MemoryError: ";
         }

@@ -99,6 +99,14 @@ bool is_row(const Value& v) {
 // may have. A smaller one (5e-324) is a slip, and squared it is no area.
 constexpr double SMALLEST_DIAMETER = 4e-5;
 
+// pi / 4: the area of a circle per its diameter squared.
+constexpr double BAR_CIRCLE = 0.78539816339744830962;
+// How far a listed area may pass its circle's for the rounding of bar
+// tables: a share of it, and half the last place of areas listed to two
+// decimals.
+constexpr double AREA_ROUNDING = 0.05;
+constexpr double AREA_ROUNDING_IN2 = 0.005;
+
 // Why the row's diameters make no bar: one below the least, an inner
 // diameter not below the outer; nothing when they do. (A row without an
 // area is listed and left out of the name map, where a section naming it
@@ -112,6 +120,20 @@ std::optional<std::string> bar_fault(const Map& m) {
                    repr_float(SMALLEST_DIAMETER) + " in";
     if (id > 0.0 && !(id < od))
         return "id_in: " + repr_float(id) + " is not below the outer diameter od_in " + repr_float(od);
+    // A bar holds no more steel than its circle (its ring, when hollow):
+    // 100 in² for a 0.5 in bar is a slip that would multiply the section's
+    // capacity. Tabulated areas are rounded (a #4 bar of 0.500 in is listed
+    // at 0.20 in², its circle holds 0.196), so the bound allows for that.
+    const double area = member_real(m, "area_in2").value_or(0.0);
+    if (od > 0.0) {
+        const double ring = BAR_CIRCLE * (od * od - id * id);
+        const double most = ring * (1.0 + AREA_ROUNDING) + AREA_ROUNDING_IN2;
+        if (area > most)
+            return "area_in2: " + repr_float(area) + " is more than a bar of outer diameter " + repr_float(od) +
+                   (id > 0.0 ? " and inner diameter " + repr_float(id) : std::string()) + " in holds: its " +
+                   (id > 0.0 ? "ring" : "circle") + " holds " + format_float(ring, ".4g") +
+                   " in\u00b2, and a listed area may be at most " + format_float(most, ".4g") + " in\u00b2";
+    }
     return std::nullopt;
 }
 

@@ -61,7 +61,9 @@ std::string custom_rebar_path();
 // too when a row's "od_in", "id_in" or "area_in2" is not absent, null, or a
 // number (or numeric text) from 0 to 1e300, when its diameters make no bar
 // (one other than 0 below about a thousandth of a millimetre, an inner
-// diameter not below the outer), or when a key is
+// diameter not below the outer), when its area is more than the circle of
+// its outer diameter holds (the ring, for a hollow bar; 5 % and 0.005 in²
+// over allowed for rounded tables), or when a key is
 // given twice in one object: the message names the first such row by its
 // number and name, the member and the value (a key given twice by its line
 // and column).
@@ -96,8 +98,9 @@ public:
 
 // A change refused because a row gives sizes that reading refuses (a
 // value that is no number, negative, infinite, NaN or beyond 1e300 as a
-// diameter or the area, or diameters that make no bar, as load_custom_rebar
-// tells): written, the catalogue would read as damaged.
+// diameter or the area, diameters that make no bar, or an area its circle
+// cannot hold, as load_custom_rebar tells): written, the catalogue would
+// read as damaged.
 // The message names the row, the member and the value.
 class InvalidCustomBar : public ValueError {
 public:

@@ -7,21 +7,25 @@
 
 namespace kelvara::core::evaluators {
 
+std::size_t table_segment(double a, const double* xs, std::size_t n) {
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (xs[mid] < a)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    std::size_t i = lo;
+    if (i < 1) i = 1;
+    if (i > n - 1) i = n - 1;
+    return i;
+}
+
 double ei_from_table(double a, const double* xs, const double* Ms, std::size_t n, double ei_lo) {
     double ei = std::numeric_limits<double>::quiet_NaN();
     if (n >= 2) {
-        // The first point at or beyond a, by bisection, kept on a segment.
-        std::size_t lo = 0, hi = n;
-        while (lo < hi) {
-            const std::size_t mid = (lo + hi) / 2;
-            if (xs[mid] < a)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        std::size_t i = lo;
-        if (i < 1) i = 1;
-        if (i > n - 1) i = n - 1;
+        const std::size_t i = table_segment(a, xs, n);
         const double x0 = xs[i - 1], x1 = xs[i], M0 = Ms[i - 1], M1 = Ms[i];
         const double f = (a - x0) / (x1 - x0);
         const double M = M0 + f * (M1 - M0);

@@ -19,6 +19,10 @@ namespace kelvara::core::evaluators {
 // segment that ends at the first xs[i] >= |phi|, divided by |phi|.
 double ei_from_table(double a, const double* xs, const double* Ms, std::size_t n, double ei_lo);
 
+// The segment the table rule reads at a (n >= 2 points): the index of the
+// first curvature at or beyond a, found by bisection, kept within 1 ... n - 1.
+std::size_t table_segment(double a, const double* xs, std::size_t n);
+
 // The EI function of a fibre section at one thrust.
 class TableEIFunction final : public soil_profile::EiFunction {
 public:

@@ -18,6 +18,7 @@ HoldEdgeGuard::HoldEdgeGuard(const SoilModulusEvaluator& v, double tol)
     outer_up_.assign(n, 0.0);
     past_.assign(n, 0.0);
     ws_.grow_to(n);
+    steps_.reserve(v.hold_nodes.size());
 }
 
 void HoldEdgeGuard::observe(std::span<const double> yrel, std::span<double> Es) {
@@ -47,11 +48,13 @@ void HoldEdgeGuard::observe(std::span<const double> yrel, std::span<double> Es) 
     for (const std::int64_t node : v_->hold_nodes) {
         const auto m = static_cast<std::size_t>(node);
         if (!pinned_[m]) continue;
-        const Settling& s = settling_[m];
+        Settling& s = settling_[m];
         if (!s.own && held(m, yrel[m]) > 0.0 && !(std::fabs(std::fabs(yrel[m]) - v_->es_hold[m]) <= tol_))
             settled_ = false;
-        settle(m, yrel[m], Es);
+        s.from = s.es;
+        s.curve = Es[m];
     }
+    settle_all(yrel, Es);
 }
 
 void HoldEdgeGuard::progress() {
@@ -71,10 +74,12 @@ bool HoldEdgeGuard::pin(std::span<const double> yrel, std::span<double> Es) {
         // modulus of the other side.
         const double y = yrel[m];
         const bool outside = std::fabs(y) > v_->es_hold[m];
-        const double val = held(m, y);
-        settling_[m] = Settling{outside ? val : (y < 0.0 ? outer_up_[m] : outer_[m]), false};
-        settle(m, y, Es);
+        const double from = outside ? held(m, y) : (y < 0.0 ? outer_up_[m] : outer_[m]);
+        settling_[m] = Settling{from, false, from, Es[m]};
     }
+    // The nodes pinned before settle again beside the new ones, from the
+    // same deflections.
+    if (newly) settle_all(yrel, Es);
     return newly;
 }
 
@@ -88,30 +93,46 @@ void HoldEdgeGuard::find_outer_moduli() {
     v_->es_all(past_, outer_up_, ws_);
 }
 
-void HoldEdgeGuard::settle(std::size_t m, double y, std::span<double> Es) {
+bool HoldEdgeGuard::step_of(std::size_t m, double y, std::span<double> Es, EdgeStep& out) {
     Settling& s = settling_[m];
-    const double own = Es[m];
     const double val = held(m, y);
     const double edge = v_->es_hold[m], a = std::fabs(y);
     // Between the held modulus and the larger of the two the curve takes
     // beside the edge, a modulus can carry the node to its edge.
-    const double high = a > edge ? own : (y < 0.0 ? outer_up_[m] : outer_[m]);
+    const double high = a > edge ? s.curve : (y < 0.0 ? outer_up_[m] : outer_[m]);
     if (!(val > 0.0) || !(high > val)) {
-        s = Settling{own, true};
-        return;
+        s.es = s.curve;
+        s.own = true;
+        Es[m] = s.curve;
+        return false;
     }
     // It keeps its reaction, moved to the edge: a contraction for a node
-    // whose deflection falls as its modulus rises, also beside others
-    // settling at once (a secant on each node alone overshot there and
-    // cycled).
-    double es = s.es * (a / edge);
-    if (!(es > val))
-        es = val;
-    else if (!(es < high))
-        es = high;
+    // whose deflection falls as its modulus rises.
+    out = EdgeStep{m, s.from, val, high, a - edge, s.from * (a / edge)};
+    return true;
+}
+
+void HoldEdgeGuard::give(const EdgeStep& k, double es, std::span<double> Es) {
+    if (!(es > k.low))
+        es = k.low;
+    else if (!(es < k.high))
+        es = k.high;
+    Settling& s = settling_[k.node];
     s.es = es;
-    s.own = es == own;
-    Es[m] = es;
+    s.own = es == s.curve;
+    Es[k.node] = es;
+}
+
+void HoldEdgeGuard::settle_all(std::span<const double> yrel, std::span<double> Es) {
+    steps_.clear();
+    for (const std::int64_t node : v_->hold_nodes) {
+        const auto m = static_cast<std::size_t>(node);
+        EdgeStep k;
+        if (pinned_[m] && step_of(m, yrel[m], Es, k)) steps_.push_back(k);
+    }
+    // Together where the system tells how it answers them; else each alone.
+    if (response_) settle_together(steps_, yrel, *response_);
+    for (const EdgeStep& k : steps_) give(k, k.target, Es);
 }
 
 }  // namespace kelvara::core::evaluators

@@ -15,13 +15,19 @@
 // the edge. The guard watches the side of every node with a band. Once the
 // iteration has stopped making progress, a node that crossed its edge at
 // least twice since the last progress is pinned, and from then on settled
-// there: each pass gives it the modulus, between the held one and the
-// curve's, that would carry its reaction to its edge. A pinned node whose
+// there: each pass gives it a modulus, between the held one and the
+// curve's, that carries it to its edge. A pinned node whose
 // curve gives it no step to settle across (well inside its band, or far
 // enough outside that its own secant is below the held one) takes its
 // curve's modulus, so the settling never leaves the user's curve, and a
 // solve that settles nodes has converged only once each stands at its edge
 // or on its curve.
+//
+// Where the solver tells how the deflections answer the nodes' moduli
+// (EdgeResponse), the pinned nodes are solved together each pass on that
+// answer (core/evaluators/edge_settling.h) and stand at their edges, or on
+// their curves, within a few passes at any tolerance; without it each keeps
+// its reaction, moved to its edge, alone.
 //
 // Nothing changes before a node is pinned, and no node is pinned while the
 // solve keeps making progress, so a solve that converges by itself keeps its
@@ -34,6 +40,7 @@
 #include <span>
 #include <vector>
 
+#include "core/evaluators/edge_settling.h"
 #include "core/evaluators/switches.h"
 #include "core/evaluators/vec_reaction.h"
 
@@ -58,6 +65,10 @@ public:
     // node was newly pinned.
     bool pin(std::span<const double> yrel, std::span<double> Es);
 
+    // The system's answer to the moduli for the passes to come (null: none).
+    // It must outlive the guard's use of it.
+    void set_response(const EdgeResponse* r) { response_ = r; }
+
     bool pinned(std::size_t m) const { return pinned_[m] != 0; }
     // Some node is pinned: a modulus may differ from its curve's.
     bool any_pinned() const { return any_pinned_; }
@@ -69,12 +80,13 @@ public:
 private:
     enum Side : std::uint8_t { NONE, INSIDE, OUTSIDE };
     // A pinned node's settling: the modulus given it for the coming pass and
-    // whether that is its curve's own.
+    // whether that is its curve's own; at the deflections last observed, the
+    // modulus they came from and the curve's own there.
     struct Settling {
         double es = 0.0;
         bool own = true;
+        double from = 0.0, curve = 0.0;
     };
-
     // The held modulus of node m at y when the node has one there, else 0.
     // Inline: it runs for every node of every pass.
     double held(std::size_t m, double y) const {
@@ -89,8 +101,13 @@ private:
     }
     // The curve's secant just past the edge on each side, once.
     void find_outer_moduli();
-    // The next modulus of pinned node m at y into Es[m].
-    void settle(std::size_t m, double y, std::span<double> Es);
+    // The next moduli of the pinned nodes at yrel into Es.
+    void settle_all(std::span<const double> yrel, std::span<double> Es);
+    // Node m's step at y, or none where its curve gives it no step to settle
+    // across (it then takes its curve's own modulus).
+    bool step_of(std::size_t m, double y, std::span<double> Es, EdgeStep& out);
+    // Gives node k the modulus es, kept within its step, for the next pass.
+    void give(const EdgeStep& k, double es, std::span<double> Es);
 
     const SoilModulusEvaluator* v_;
     double tol_ = 0.0;
@@ -103,6 +120,8 @@ private:
     std::vector<Settling> settling_;
     std::vector<double> outer_, outer_up_, past_;
     VecWorkspace ws_;
+    const EdgeResponse* response_ = nullptr;
+    std::vector<EdgeStep> steps_;
 };
 
 }  // namespace kelvara::core::evaluators

@@ -191,6 +191,12 @@ std::optional<FileError> write_error(const std::string& path, const std::excepti
                   *info.strerror + ".";
     else if (info.errno_value == ENOSPC)
         message = "There is not enough free space on the disk to write " + file_name + ". Free some space and try again.";
+    else if (info.errno_value == ENOENT)
+        // The folder was there when the write was checked (else its own
+        // sentence says so), and gone by the time the file was made or put
+        // in place: named, as the user looks for it.
+        message = file_name + " could not be written: the folder " + folder_of(path) +
+                  " was missing as it was written (it may have been moved or replaced meanwhile).";
     else if (info.strerror && !info.strerror->empty())
         message = file_name + " could not be written: " + *info.strerror + ".";
     else

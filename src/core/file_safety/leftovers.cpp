@@ -94,13 +94,56 @@ void remove_unlocked(int folder_fd, const std::function<bool(std::string_view na
         [](int list_fd, const char* name, int) { ::unlinkat(list_fd, name, 0); });
 }
 
-void remove_unlocked_folders(int parent_fd, const std::function<bool(std::string_view name)>& matches) noexcept {
-    for_each_unlocked(
-        parent_fd, matches, O_RDONLY | O_DIRECTORY, [](const struct stat& st) { return S_ISDIR(st.st_mode); },
-        [](int list_fd, const char* name, int fd) {
-            remove_unlocked(fd, [](std::string_view) { return true; });
-            ::unlinkat(list_fd, name, AT_REMOVEDIR);
-        });
+namespace {
+
+// Whether the folder held open by fd holds nothing but ordinary files of
+// this user's whose names `own_names` takes: what the program leaves in a
+// scratch folder of its own, and nothing a person keeps.
+bool holds_only_own_files(int folder_fd, const std::function<bool(std::string_view name)>& own_names) {
+    const int list_fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list_fd < 0) return false;
+    DIR* dir = ::fdopendir(list_fd);
+    if (dir == nullptr) {
+        ::close(list_fd);
+        return false;
+    }
+    bool own = true;
+    while (const dirent* entry = own ? ::readdir(dir) : nullptr) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        own = own_names(name) && ::fstatat(folder_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+              S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    }
+    ::closedir(dir);
+    return own;
+}
+
+}  // namespace
+
+bool others_may_rename_in(int folder_fd) noexcept {
+    struct stat st;
+    if (::fstat(folder_fd, &st) != 0) return true;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) return true;
+    return (st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0;
+}
+
+void remove_scratch_folders(int parent_fd, const std::function<bool(std::string_view name)>& matches,
+                            const std::function<bool(std::string_view name)>& own_names) noexcept {
+    if (others_may_rename_in(parent_fd)) return;
+    const auto made_here = [](const struct stat& st) { return S_ISDIR(st.st_mode) && (st.st_mode & 07777) == 0700; };
+    for_each_unlocked(parent_fd, matches, O_RDONLY | O_DIRECTORY, made_here,
+                      [&own_names](int list_fd, const char* name, int fd) {
+                          bool own = false;
+                          try {
+                              own = holds_only_own_files(fd, own_names);
+                          } catch (...) {
+                              // A name the predicate could not judge keeps the folder.
+                          }
+                          if (!own) return;
+                          remove_unlocked(fd, [](std::string_view) { return true; });
+                          ::unlinkat(list_fd, name, AT_REMOVEDIR);
+                      });
 }
 
 void remove_leftover_temporaries(int folder_fd) noexcept { remove_unlocked(folder_fd, is_temporary_name); }

@@ -29,11 +29,25 @@ void remove_unlocked(int folder_fd, const std::function<bool(std::string_view na
 // remove_unlocked for the program's own temporary names.
 void remove_leftover_temporaries(int folder_fd) noexcept;
 
-// Removes from the folder every folder of this user whose name `matches`
-// and that no process holds locked, with the files in it (such a folder
-// holds files only). A link at the name is never followed; whatever cannot
-// be opened, locked or removed stays; never fails.
-void remove_unlocked_folders(int parent_fd, const std::function<bool(std::string_view name)>& matches) noexcept;
+// Removes from the folder the scratch folders of processes that ended
+// outright: every folder whose name `matches` that the program provably
+// made and that no process holds locked, with the files in it. The proof
+// is what making one leaves and nobody else can give: a folder of this
+// user's with the bits 0700 alone, as mkdtemp makes it, holding nothing
+// but ordinary files of this user's whose names `own_names` takes. Nothing
+// at all is removed from a folder where someone else may rename entries
+// (another user's folder, or one open to others for writing without the
+// sticky bit): he may have renamed a folder of the user's there to a name
+// of the program's. A link at the name is never followed; whatever cannot
+// be opened, locked, judged or removed stays; never fails.
+void remove_scratch_folders(int parent_fd, const std::function<bool(std::string_view name)>& matches,
+                            const std::function<bool(std::string_view name)>& own_names) noexcept;
+
+// Whether someone but this user and the superuser may rename or remove
+// entries of this user's in the folder held open by fd: its owner, or
+// anyone its write bits let in without the sticky bit. True when the
+// folder cannot be judged.
+bool others_may_rename_in(int folder_fd) noexcept;
 
 // Locks a new temporary file or folder for its writer (waiting out a
 // remover that holds it a moment) and checks that `name` in the folder is

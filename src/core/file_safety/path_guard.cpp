@@ -77,9 +77,23 @@ Unconfined::~Unconfined() { g_guard = previous_; }
 
 bool confined() { return g_guard != nullptr; }
 
-void check_confinement(const std::string& real_path) {
-    if (g_guard != nullptr) (*g_guard)(real_path);
+namespace {
+
+thread_local int g_guarded_folder = -1;
+
+}  // namespace
+
+void check_confinement(const std::string& real_path, int folder_fd) {
+    if (g_guard == nullptr) return;
+    struct Shown {
+        int previous;
+        explicit Shown(int fd) : previous(g_guarded_folder) { g_guarded_folder = fd; }
+        ~Shown() { g_guarded_folder = previous; }
+    } const shown(folder_fd);
+    (*g_guard)(real_path);
 }
+
+int guarded_folder() { return g_guarded_folder; }
 
 std::optional<std::string> descriptor_location(int fd) {
     std::optional<std::string> where = link_text("/proc/self/fd/" + std::to_string(fd));

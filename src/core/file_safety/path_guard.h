@@ -49,8 +49,17 @@ private:
 // Whether a guard is in place on this thread.
 bool confined();
 
-// Shows real_path to the guard in place, if any.
-void check_confinement(const std::string& real_path);
+// Shows real_path to the guard in place, if any. folder_fd, when not -1,
+// is the folder that holds what real_path names, held open by the
+// operation that goes on to use it.
+void check_confinement(const std::string& real_path, int folder_fd = -1);
+
+// While a guard runs, the folder the operation shown to it holds (the
+// folder_fd of check_confinement); -1 at any other time, and when the
+// operation holds none (a check by the path's words alone). A guard that
+// judges by what is held rather than by names asks it: a folder swapped
+// for another at the same name then cannot pass for the one it replaced.
+int guarded_folder();
 
 // The current location of what an open descriptor refers to, as the system
 // knows it; nullopt when the system does not tell.

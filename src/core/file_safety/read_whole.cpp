@@ -74,24 +74,28 @@ std::size_t stored_size(std::size_t bytes, std::size_t line_feeds) {
 
 std::string read_user_file(const std::string& path, const ReadLimit& limit) {
     refuse_null(path);
+    // Reached as a write reaches its target: the folder held, links at the
+    // name followed by the rules of a write, the guard shown where the file
+    // lies, and a level another user may change refused when it is a link
+    // or was swapped meanwhile.
+    const TargetFile place = TargetFile::find(path, path);
     // Found without opening it for reading, which has effects of its own
     // for a device and waits for a writer on a pipe; then judged, by what
     // was found, before anything is read.
-    const Descriptor found{::open(path.c_str(), O_PATH | O_CLOEXEC)};
+    const Descriptor found{::openat(place.folder_fd(), place.name().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
     if (found.fd < 0) raise_os_error(errno, path);
     struct stat st;
     if (::fstat(found.fd, &st) != 0) raise_os_error(errno, path);
-    if (confined()) {
-        const std::optional<std::string> real = descriptor_location(found.fd);
-        check_confinement(real ? *real : resolved_path(path));
-    }
+    // What the name holds now must be what was judged there.
+    if (place.identity() != std::pair{st.st_dev, st.st_ino}) raise_os_error(ENOENT, path);
     refuse_unless_regular(st, path);
     if (static_cast<unsigned long long>(st.st_size) > limit.bytes) raise_too_large(path, limit);
 
     // Opened again through what was found, so that it is the same file.
     const std::string again = "/proc/self/fd/" + std::to_string(found.fd);
     Descriptor d{::open(again.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (d.fd < 0 && errno == ENOENT) d.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (d.fd < 0 && errno == ENOENT)
+        d.fd = ::openat(place.folder_fd(), place.name().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (d.fd < 0) raise_os_error(errno, path);
     struct stat opened;
     if (::fstat(d.fd, &opened) != 0) raise_os_error(errno, path);

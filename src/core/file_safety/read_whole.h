@@ -28,6 +28,9 @@ inline constexpr ReadLimit FILE_LIST{4 * MEGABYTE, "a file list"};
 inline constexpr ReadLimit COMBINATIONS_FILE{4 * MEGABYTE, "a combinations file"};
 inline constexpr ReadLimit CATALOGUE_FILE{4 * MEGABYTE, "a catalogue file"};
 inline constexpr ReadLimit LOAD_TEST_FILE{16 * MEGABYTE, "a load-test data file"};
+// A file of commands, one a line: even one that sets every level of the
+// largest load test a window holds, point by point, fits many times over.
+inline constexpr ReadLimit COMMAND_FILE{16 * MEGABYTE, "a command file"};
 
 // The bytes a text written as a user's file takes on disk, where the writer
 // turns each line feed into the platform's line end: what the limit of its
@@ -44,8 +47,11 @@ std::size_t stored_size(std::size_t bytes, std::size_t line_feeds);
 //   IsADirectoryError; opening never waits;
 // - a file larger than limit.bytes is refused, OSError with the description
 //   "it is larger than N MB, the most <kind> may hold";
-// - while the thread is confined (path_guard.h), the file is shown to the
-//   guard by where the opened file really lies, before a byte is read.
+// - the file is reached as a write reaches its target (TargetFile::find):
+//   a link another user may have put or pointed on the way is refused in
+//   the writers' words, and while the thread is confined (path_guard.h)
+//   the file is shown to the guard by where its folder, as held, really
+//   lies, before a byte is read.
 // A failed open or read raises the OSError kind of its error number naming
 // path (FileNotFoundError, PermissionError, ...). A path holding a NUL
 // character is refused with ValueError "embedded null byte", as the system

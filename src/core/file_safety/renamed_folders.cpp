@@ -1,7 +1,16 @@
 #include "core/file_safety/renamed_folders.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,6 +94,145 @@ std::string renamed_by_others(const std::string& base, const std::vector<std::st
         entry = folder;
         folder = folder_above(folder);
     }
+}
+
+namespace {
+
+// Whether someone but this user and the superuser may rename the entry
+// `name` (its stat `st`) of the folder held open by folder_fd.
+bool renamable_at(int folder_fd, const struct stat& entry) {
+    struct stat up {};
+    if (::fstat(folder_fd, &up) != 0) return true;
+    if (!trusted_owner(up.st_uid)) return true;
+    if ((up.st_mode & 022) == 0) return false;
+    if ((up.st_mode & S_ISVTX) == 0) return true;
+    return !trusted_owner(entry.st_uid);
+}
+
+// A descriptor closed when it goes.
+struct Level {
+    int fd = -1;
+    explicit Level(int f) : fd(f) {}
+    Level(Level&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Level& operator=(Level&& other) noexcept {
+        if (this != &other) {
+            if (fd >= 0) ::close(fd);
+            fd = std::exchange(other.fd, -1);
+        }
+        return *this;
+    }
+    ~Level() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+constexpr int MAX_LEVEL_LINKS = 40;
+
+std::vector<std::string> parts_of(const std::string& path) {
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+}  // namespace
+
+int open_folder_by_levels(const std::string& path, std::string* refusal) {
+    if (refusal != nullptr) refusal->clear();
+    // A path the system would not take whole is refused as it refuses it.
+    if (path.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const bool absolute = !path.empty() && path.front() == '/';
+    Level here(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (here.fd < 0) return -1;
+    // The parts still to open, front first, and the way as written so far.
+    std::vector<std::string> todo = parts_of(path);
+    std::reverse(todo.begin(), todo.end());
+    std::string written;
+    if (!absolute) {
+        // Named in sentences from the top, as the user reads it.
+        char* cwd = ::getcwd(nullptr, 0);
+        written = cwd != nullptr && std::string_view(cwd) != "/" ? std::string(cwd) : std::string();
+        std::free(cwd);
+    }
+    int links = 0;
+    while (!todo.empty()) {
+        const std::string part = std::move(todo.back());
+        todo.pop_back();
+        const std::string above = written.empty() ? std::string("/") : written;
+        written = written + "/" + part;
+        if (part == "..") {
+            Level up(::openat(here.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (up.fd < 0) return -1;
+            here = std::move(up);
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(here.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+        if (S_ISLNK(st.st_mode)) {
+            if (renamable_at(here.fd, st)) {
+                if (refusal != nullptr)
+                    *refusal = "the folder " + written + " is a link in " + above +
+                               ", where another user may change it, and such a link is not followed";
+                errno = ELOOP;
+                return -1;
+            }
+            if (++links > MAX_LEVEL_LINKS) {
+                errno = ELOOP;
+                return -1;
+            }
+            // A process's descriptor in /proc leads to what it holds, not
+            // to the path its text reads: the system follows it.
+            struct statfs where {};
+            if (::fstatfs(here.fd, &where) == 0 && where.f_type == PROC_SUPER_MAGIC) {
+                Level held(::openat(here.fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (held.fd < 0) return -1;
+                here = std::move(held);
+                continue;
+            }
+            std::vector<char> target(PATH_MAX + 1);
+            const ssize_t n = ::readlinkat(here.fd, part.c_str(), target.data(), target.size());
+            if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
+                if (n >= 0) errno = ENAMETOOLONG;
+                return -1;
+            }
+            const std::string to(target.data(), static_cast<std::size_t>(n));
+            std::vector<std::string> more = parts_of(to);
+            for (auto it = more.rbegin(); it != more.rend(); ++it) todo.push_back(*it);
+            if (to.front() == '/') {
+                Level top(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (top.fd < 0) return -1;
+                here = std::move(top);
+            }
+            // The way as written goes on from the link's name.
+            continue;
+        }
+        // Opened as it was judged: a folder put at its name meanwhile is
+        // another entry, which a link cannot be.
+        Level next(::openat(here.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.fd < 0) {
+            const int err = errno;
+            struct stat now {};
+            if (::fstatat(here.fd, part.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(now.st_mode) &&
+                renamable_at(here.fd, now)) {
+                if (refusal != nullptr)
+                    *refusal = "the folder " + written + " is a link in " + above +
+                               ", where another user may change it, and such a link is not followed";
+                errno = ELOOP;
+            } else {
+                errno = err;
+            }
+            return -1;
+        }
+        here = std::move(next);
+    }
+    return std::exchange(here.fd, -1);
 }
 
 std::string swapped_on_the_way(const std::string& folder, int folder_fd) {

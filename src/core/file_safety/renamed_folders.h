@@ -28,4 +28,15 @@ std::string renamed_by_others(const std::string& base, const std::vector<std::st
 // opened). A sentence, or empty; a path through ".." is not judged.
 std::string swapped_on_the_way(const std::string& folder, int folder_fd);
 
+// Opens the folder at path (O_PATH) one level at a time, each through the
+// descriptor of the level above (a relative path from the working folder),
+// so that what is judged of a level is what is opened: a level lying in a
+// folder where someone else may rename it is opened without following a
+// link at its name, and such a link is refused, *refusal set to the
+// sentence "the folder <level> is a link in <folder>, where another user
+// may change it, and such a link is not followed" (levels as written); a
+// link elsewhere is followed, its target opened the same way. -1 with
+// errno for a failure of the system (ELOOP past 40 links), *refusal empty.
+int open_folder_by_levels(const std::string& path, std::string* refusal);
+
 }  // namespace kelvara::core::file_safety

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,10 +38,16 @@ std::string in_folder(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+[[noreturn]] void raise_planted_link(const std::string& shown, const std::string& why);
+
 // Opens a folder only to work inside it: no read permission is needed, as
-// none is for creating a file in it by name.
+// none is for creating a file in it by name. Opened level by level, so that
+// no link at a level another user may change is followed, even one put
+// there as the folder is opened.
 int open_folder(const std::string& folder, const std::string& shown) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::string refusal;
+    const int fd = open_folder_by_levels(folder.empty() ? "." : folder, &refusal);
+    if (fd < 0 && !refusal.empty()) raise_planted_link(shown, refusal);
     if (fd < 0) raise_os_error(errno, shown);
     return fd;
 }
@@ -54,13 +62,20 @@ std::optional<std::string> link_at(int folder_fd, const std::string& name) {
     }
 }
 
+// Whether the folder lies in the process table (/proc), whose links to a
+// process's descriptors name pipes and sockets as no path.
+bool in_process_table(int folder_fd) {
+    struct statfs fs {};
+    return ::fstatfs(folder_fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
 // Shows the guard the target where it really lies: the opened folder's own
 // location, not the path's words.
 void show_guard(int folder_fd, const std::string& folder, const std::string& name) {
     if (!confined()) return;
     const std::optional<std::string> real = descriptor_location(folder_fd);
     const std::string where = real ? *real : resolved_path(folder.empty() ? "." : folder);
-    check_confinement(where == "/" ? "/" + name : where + "/" + name);
+    check_confinement(where == "/" ? "/" + name : where + "/" + name, folder_fd);
 }
 
 // "user <login>", or "another user (uid N)" for a uid without a login.
@@ -173,7 +188,8 @@ std::string locked_sentence(const std::string& shown) {
            " could not be replaced: it is open in another program or read-only. Close it and try again.";
 }
 
-TargetFile TargetFile::open(const std::string& path, const std::string& shown, std::string* reached) {
+TargetFile TargetFile::reach(const std::string& path, const std::string& shown, std::string* reached,
+                             std::optional<struct stat>& found) {
     if (path.find('\0') != std::string::npos) throw ValueError("embedded null byte");
     std::string p = path;
     for (int links = 0;; ++links) {
@@ -193,34 +209,55 @@ TargetFile TargetFile::open(const std::string& path, const std::string& shown, s
                 raise_planted_link(shown, why);
             const std::optional<std::string> link = link_at(t.folder_fd_, t.name_);
             if (!link || link->empty()) raise_os_error(ENOENT, shown);
+            // A process's descriptor (/proc/self/fd/0, what /dev/stdin
+            // names) of a pipe or a socket reads "pipe:[N]": no file.
+            if (link->front() != '/' && in_process_table(t.folder_fd_)) raise_not_a_file(shown);
             p = link->front() == '/' ? *link : in_folder(t.folder_, *link);
             continue;
         }
         show_guard(t.folder_fd_, t.folder_, t.name_);
-        // Written through the folder held, the file must lie where its path
-        // says, for the user who is told it was written there.
+        // Reached through the folder held, the file must lie where its path
+        // says, for the user who is told it was written or read there.
         if (const std::string why = swapped_on_the_way(t.folder_, t.folder_fd_); !why.empty())
             raise_planted_link(shown, why);
-        if (exists) {
-            if (S_ISDIR(st.st_mode)) raise_os_error(EISDIR, shown);
-            if (!S_ISREG(st.st_mode)) raise_not_a_file(shown);
-            // Another user's file where others may write is his, whatever
-            // its bits let this user do: replacing it would hand him a
-            // file of hers at a name he chose. In a folder this user may
-            // not write, the folder's own refusal is the truer message.
-            const std::string theirs = another_users_target(t.folder_fd_, shown, st);
-            const bool his = !theirs.empty() && ::faccessat(t.folder_fd_, ".", W_OK, AT_EACCESS) == 0;
-            if (his || read_only(t.folder_fd_, t.name_, st)) {
-                try {
-                    raise_os_error(EACCES, shown);
-                } catch (const PermissionError&) {
-                    std::throw_with_nested(FileLocked(theirs.empty() ? locked_sentence(shown) : theirs));
-                }
-            }
-            t.mode_ = st.st_mode & 07777;
-        }
+        if (exists) found = st;
+        else found.reset();
         return t;
     }
+}
+
+TargetFile TargetFile::open(const std::string& path, const std::string& shown, std::string* reached) {
+    std::optional<struct stat> found;
+    TargetFile t = reach(path, shown, reached, found);
+    if (found) {
+        const struct stat& st = *found;
+        if (S_ISDIR(st.st_mode)) raise_os_error(EISDIR, shown);
+        if (!S_ISREG(st.st_mode)) raise_not_a_file(shown);
+        // Another user's file where others may write is his, whatever
+        // its bits let this user do: replacing it would hand him a
+        // file of hers at a name he chose. In a folder this user may
+        // not write, the folder's own refusal is the truer message.
+        const std::string theirs = another_users_target(t.folder_fd_, shown, st);
+        const bool his = !theirs.empty() && ::faccessat(t.folder_fd_, ".", W_OK, AT_EACCESS) == 0;
+        if (his || read_only(t.folder_fd_, t.name_, st)) {
+            try {
+                raise_os_error(EACCES, shown);
+            } catch (const PermissionError&) {
+                std::throw_with_nested(FileLocked(theirs.empty() ? locked_sentence(shown) : theirs));
+            }
+        }
+        t.mode_ = st.st_mode & 07777;
+    }
+    return t;
+}
+
+TargetFile TargetFile::find(const std::string& path, const std::string& shown) {
+    std::optional<struct stat> found;
+    TargetFile t = reach(path, shown, nullptr, found);
+    if (!found) raise_os_error(ENOENT, shown);
+    t.mode_ = found->st_mode & 07777;
+    t.identity_ = std::pair{found->st_dev, found->st_ino};
+    return t;
 }
 
 TargetFile TargetFile::locate(const std::string& path, const std::string& shown) {
@@ -239,7 +276,8 @@ TargetFile::TargetFile(TargetFile&& other) noexcept
       folder_(std::move(other.folder_)),
       name_(std::move(other.name_)),
       shown_(std::move(other.shown_)),
-      mode_(other.mode_) {
+      mode_(other.mode_),
+      identity_(other.identity_) {
     other.folder_fd_ = -1;
 }
 
@@ -252,6 +290,7 @@ TargetFile& TargetFile::operator=(TargetFile&& other) noexcept {
         name_ = std::move(other.name_);
         shown_ = std::move(other.shown_);
         mode_ = other.mode_;
+        identity_ = other.identity_;
     }
     return *this;
 }

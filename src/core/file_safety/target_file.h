@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/file_safety/live_temporaries.h"
 
@@ -43,6 +44,15 @@ public:
     // holds the last path looked at (the link's target for a link), whose
     // folder a failure concerns.
     static TargetFile open(const std::string& path, const std::string& shown, std::string* reached = nullptr);
+    // Finds the file that reading path reads, by the same road and rules
+    // as open: links at the name followed by the program itself (refusing
+    // one another user may have put or pointed there), the folder shown
+    // to the guard, and refused when a level on the way lies where someone
+    // else may change it and is a link, or was swapped as it was opened.
+    // A missing file raises FileNotFoundError naming shown; what the name
+    // holds (a folder, a pipe) is the reader's to judge: identity() names
+    // it, as found.
+    static TargetFile find(const std::string& path, const std::string& shown);
     // The folder of a file of our own (a finished temporary file), opened
     // and shown to the guard the same way; the name is taken as it is,
     // neither followed nor checked.
@@ -61,14 +71,22 @@ public:
     // The permission bits of an existing target; nullopt for a new one.
     std::optional<mode_t> existing_mode() const { return mode_; }
 
+    // The device and inode of the file find() found.
+    std::optional<std::pair<dev_t, ino_t>> identity() const { return identity_; }
+
     // Makes the folder's entries durable; never fails.
     void flush_folder() const noexcept;
 
 private:
     TargetFile() = default;
+    // The folder and name path leads to, judged as both open and find judge
+    // them; `found` receives what stands at the name, if anything.
+    static TargetFile reach(const std::string& path, const std::string& shown, std::string* reached,
+                            std::optional<struct stat>& found);
     int folder_fd_ = -1;
     std::string folder_, name_, shown_;
     std::optional<mode_t> mode_;
+    std::optional<std::pair<dev_t, ino_t>> identity_;
 };
 
 // The sentence of a target that cannot be replaced.

@@ -2,6 +2,8 @@
 #include "core/input_validation/input_check.h"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -95,21 +97,29 @@ public:
     // positional lists as the records the tolerant building makes of them.
     // root_values: values that stand in for the root map's entries of the
     // same name.
-    explicit Walk(bool raw, bool maps_as_records = false, const Map* root_values = nullptr)
-        : raw_(raw), maps_(raw || maps_as_records), taken_over_(!raw && maps_as_records), root_values_(root_values) {}
+    // kept: how many texts are kept; the others are only counted, so that
+    // a large file of millions of faults is told in the time and memory of
+    // a few.
+    explicit Walk(bool raw, bool maps_as_records = false, const Map* root_values = nullptr,
+                  std::size_t kept = SIZE_MAX)
+        : raw_(raw), maps_(raw || maps_as_records), taken_over_(!raw && maps_as_records), root_values_(root_values),
+          keep_(kept) {}
 
     void error(const std::string& path, const std::string& message) {
-        texts_.push_back((path.empty() ? std::string("project") : path) + ": " + message);
+        std::string text = (path.empty() ? std::string("project") : path) + ": " + message;
+        if (seen_.contains(text)) return;
+        if (texts_.size() < keep_) {
+            seen_.insert(text);
+            texts_.push_back(std::move(text));
+            return;
+        }
+        // Each text once, counted by its hash alone.
+        others_.insert(std::hash<std::string>{}(text));
     }
     void error(const Place& path, const std::string& message) { error(path.str(), message); }
 
-    std::vector<std::string> result() const {
-        std::vector<std::string> out;
-        std::unordered_set<std::string> seen;
-        for (const std::string& t : texts_)
-            if (seen.insert(t).second) out.push_back(t);
-        return out;
-    }
+    const std::vector<std::string>& result() const { return texts_; }
+    std::size_t more() const { return others_.size(); }
 
     void visit(const Node& n, const DeclType& t, const Place& path, const std::string& key = "",
                const RecordInfo* owner = nullptr) {
@@ -372,7 +382,10 @@ private:
     bool maps_;
     bool taken_over_;
     const Map* root_values_;
+    std::size_t keep_;
     std::vector<std::string> texts_;
+    std::unordered_set<std::string> seen_;
+    std::unordered_set<std::size_t> others_;
     std::unordered_map<const RecordInfo*, ClassFacts> facts_;
     const RecordInfo* last_class_ = nullptr;
     const ClassFacts* last_facts_ = nullptr;
@@ -380,10 +393,10 @@ private:
 
 const RecordInfo& project_class() { return Reflect<Project>::info(); }
 
-std::vector<std::string> check(const Node& root, const RecordInfo& cls, CheckForm form, bool maps_as_records = false,
-                               const Map* root_values = nullptr) {
+FirstErrors check(const Node& root, const RecordInfo& cls, CheckForm form, bool maps_as_records = false,
+                  const Map* root_values = nullptr, std::size_t kept = SIZE_MAX) {
     const bool raw = form == CheckForm::File;
-    Walk walk(raw, maps_as_records, root_values);
+    Walk walk(raw, maps_as_records, root_values, kept);
     if (raw && &cls == &project_class() && root.value && root.value->is_map()) {
         const Map& m = root.value->as_map();
         if (m.contains("format_version")) {
@@ -397,20 +410,23 @@ std::vector<std::string> check(const Node& root, const RecordInfo& cls, CheckFor
         if (extra && !extra->is_none() && !extra->is_map()) walk.error("extra", "a map of named values is required");
     }
     walk.visit(root, DeclType{DeclType::Kind::Record, false, &cls}, Place());
-    return walk.result();
+    return FirstErrors{walk.result(), walk.more()};
 }
 
-void raise_if_any(const std::vector<std::string>& texts) {
-    if (texts.empty()) return;
+void raise_if_any(const FirstErrors& errors) {
+    if (errors.empty()) return;
     std::string message = "Invalid project data:";
-    for (std::size_t i = 0; i < texts.size() && i < 20; ++i) message += "\n" + texts[i];
+    for (std::size_t i = 0; i < errors.texts.size() && i < LISTED_ERRORS; ++i) message += "\n" + errors.texts[i];
+    const std::size_t more = errors.more + (errors.texts.size() > LISTED_ERRORS ? errors.texts.size() - LISTED_ERRORS : 0);
+    if (more > 0)
+        message += "\n\u2026 and " + std::to_string(more) + (more == 1 ? " more problem." : " more problems.");
     throw ValueError(message);
 }
 
 }  // namespace
 
 std::vector<std::string> input_errors(const Value& value, const RecordInfo& cls, CheckForm form) {
-    return check(data(value), cls, form);
+    return check(data(value), cls, form).texts;
 }
 
 std::vector<std::string> input_errors(const Value& value, CheckForm form) {
@@ -418,23 +434,39 @@ std::vector<std::string> input_errors(const Value& value, CheckForm form) {
 }
 
 std::vector<std::string> taken_over_errors(const Value& map, const RecordInfo& cls, const Map& stand_ins) {
-    return check(data(map), cls, CheckForm::Record, true, &stand_ins);
+    return check(data(map), cls, CheckForm::Record, true, &stand_ins).texts;
 }
 
 std::vector<std::string> input_errors(ConstRecordRef record, const RecordInfo& cls, CheckForm form) {
-    return check(Node{nullptr, record}, cls, form);
+    return check(Node{nullptr, record}, cls, form).texts;
+}
+
+FirstErrors first_input_errors(const Value& value, const RecordInfo& cls, CheckForm form) {
+    return check(data(value), cls, form, false, nullptr, LISTED_ERRORS);
+}
+
+FirstErrors first_input_errors(ConstRecordRef record, const RecordInfo& cls, CheckForm form) {
+    return check(Node{nullptr, record}, cls, form, false, nullptr, LISTED_ERRORS);
+}
+
+FirstErrors first_taken_over_errors(const Value& map, const RecordInfo& cls, const Map& stand_ins) {
+    return check(data(map), cls, CheckForm::Record, true, &stand_ins, LISTED_ERRORS);
 }
 
 void require_valid_input(const Value& value, const RecordInfo& cls, CheckForm form) {
-    raise_if_any(input_errors(value, cls, form));
+    raise_if_any(first_input_errors(value, cls, form));
 }
 
-void require_no_input_errors(const std::vector<std::string>& texts) { raise_if_any(texts); }
+void require_no_input_errors(const std::vector<std::string>& texts) { raise_if_any(FirstErrors{texts, 0}); }
 
-void require_valid_input(const Value& value, CheckForm form) { raise_if_any(input_errors(value, form)); }
+void require_no_input_errors(const FirstErrors& errors) { raise_if_any(errors); }
+
+void require_valid_input(const Value& value, CheckForm form) {
+    raise_if_any(first_input_errors(value, project_class(), form));
+}
 
 void require_valid_input(ConstRecordRef record, const RecordInfo& cls, CheckForm form) {
-    raise_if_any(input_errors(record, cls, form));
+    raise_if_any(first_input_errors(record, cls, form));
 }
 
 void detail::section_length_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error) {

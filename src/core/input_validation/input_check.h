@@ -47,11 +47,28 @@ std::vector<std::string> input_errors(const T& record, CheckForm form = CheckFor
     return input_errors(ConstRecordRef(record), Reflect<T>::info(), form);
 }
 
+// How many texts a refusal lists: the others it counts.
+inline constexpr std::size_t LISTED_ERRORS = 20;
+
+// The first LISTED_ERRORS texts of a check, each once, and how many other
+// texts it found: a file of millions of faults is told at once, in the
+// room of a few.
+struct FirstErrors {
+    std::vector<std::string> texts;
+    std::size_t more = 0;
+    bool empty() const { return texts.empty(); }
+};
+FirstErrors first_input_errors(const Value& value, const RecordInfo& cls, CheckForm form = CheckForm::Record);
+FirstErrors first_input_errors(ConstRecordRef record, const RecordInfo& cls, CheckForm form = CheckForm::Record);
+FirstErrors first_taken_over_errors(const Value& map, const RecordInfo& cls, const Map& stand_ins = {});
+
 // Raises ValueError "Invalid project data:" followed by the first 20 texts
-// of input_errors, one per line, when there is any.
+// of input_errors, one per line, and "… and N more problems." when there
+// are more, when there is any.
 void require_valid_input(const Value& value, const RecordInfo& cls, CheckForm form = CheckForm::Record);
 // The same raise for texts already gathered.
 void require_no_input_errors(const std::vector<std::string>& texts);
+void require_no_input_errors(const FirstErrors& errors);
 void require_valid_input(const Value& value, CheckForm form = CheckForm::Record);
 void require_valid_input(ConstRecordRef record, const RecordInfo& cls, CheckForm form = CheckForm::Record);
 template <class T>

@@ -157,8 +157,8 @@ Project validated_from_dict(const Value& d, bool validate, Levels* levels) {
     // text in a real field): the record form judges the values as the
     // building takes them over, so that such a value is refused instead of
     // silently replaced by its default; then the records as built.
-    std::vector<std::string> errors = taken_over_errors(d, cls, built_scalars(d));
-    if (errors.empty()) errors = input_errors(p);
+    FirstErrors errors = first_taken_over_errors(d, cls, built_scalars(d));
+    if (errors.empty()) errors = first_input_errors(ConstRecordRef(p), cls);
     require_no_input_errors(errors);
     p.load_test.points.mark_checked();
     return p;

@@ -174,6 +174,7 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
 
     prerun::physical_limit_rule(k);
     prerun::entry_range_rule(k);
+    prerun::design_limit_rule(k);
     prerun::user_nonlinear_rule(k);
     prerun::section_data_rule(k);
     prerun::axial_capacity_rule(k);

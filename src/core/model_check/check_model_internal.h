@@ -44,6 +44,7 @@ std::string section_label(std::size_t ordinal);
 // Rule groups, in the order check_model runs them after its own rules.
 void physical_limit_rule(CheckContext& k);  // VALUE-PHYSICAL
 void entry_range_rule(CheckContext& k);     // VALUE-RANGE
+void design_limit_rule(CheckContext& k);    // ROT-SPRING-NEGATIVE, LOADTEST-EMPTY (a warning)
 void user_nonlinear_rule(CheckContext& k);  // USERMPHI-*
 void section_data_rule(CheckContext& k);  // ELASTIC-PROPS, section findings, bars, confinement
 void axial_capacity_rule(CheckContext& k);  // LC-AXIAL-CAPACITY

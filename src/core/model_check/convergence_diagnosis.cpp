@@ -4,6 +4,7 @@
 
 #include "core/model_check/run_gate.h"
 #include "core/model_check/tables.h"
+#include "core/runs/failure_cause.h"
 #include "core/solver/switches.h"
 
 namespace kelvara::core::model_check {
@@ -32,7 +33,44 @@ std::string number_line(std::string label, double v, std::string_view unit) {
     return label + "= " + pad_figure12(v) + " " + std::string(unit);
 }
 
+// A last change already below the tolerance: the deflections had
+// converged, and what was still moving was the settling of the soil springs
+// on their curves or of the sections' bending stiffness. An estimate from
+// the change would count backwards, and a tolerance above the change lies
+// below the one set.
+bool changed_below_tolerance(const DataRuntime10& d) { return d.tol > 0.0 && d.dy < d.tol; }
+
+std::vector<std::string> settling_advice(const solver::SolveResult& sv, const DataRuntime10& d) {
+    std::vector<std::string> out{
+        "The largest deflection change is already below the tolerance: the iteration had not yet settled every "
+        "node on its p-y curve and the bending stiffness of the sections, and a larger tolerance will not help."};
+    if (!stopped_without_progress(sv) && d.N < ITERATION_LIMIT)
+        out.push_back("Raising the iteration limit (at most 1000) may give a solution.");
+    else
+        out.push_back("Changing the solution settings is unlikely to give a solution; increasing the number of pile "
+                      "increments may.");
+    return out;
+}
+
+// A solve still converging at its limit: the estimate, the advice to raise
+// the limit above it (whatever the tolerance: more passes are what it
+// lacks), and the tolerance's own advice where a larger one may help; not
+// that settings are unlikely to help.
+std::vector<std::string> converging_advice(const std::vector<std::string>& advice) {
+    std::vector<std::string> out{advice.front(), "Raising the iteration limit above this estimate may give a solution."};
+    for (const std::string& line : advice)
+        if (line.rfind("The tolerance is below", 0) == 0 || line.rfind("Do not raise the tolerance", 0) == 0)
+            out.push_back(line);
+    return out;
+}
+
 }  // namespace
+
+std::string stopped_head(const solver::SolveResult& sv) {
+    return "The solution stopped making progress after " + std::to_string(sv.iterations) +
+           " iterations: its largest deflection change did not fall 2 % below its best in " +
+           std::to_string(progress_window(sv)) + " iterations.";
+}
 
 DataRuntime10 data_runtime10(const solver::SolveResult& sv) {
     const solver::SolveDiagnostics& g = sv.diagnostics;
@@ -147,12 +185,15 @@ std::pair<std::vector<std::string>, std::vector<std::string>> convergence_text(c
                                                                                std::string_view length_unit_name) {
     const DataRuntime10 d = data_runtime10(sv);
     auto [header, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, length_unit_name);
+    if (changed_below_tolerance(d)) {
+        if (stopped_without_progress(sv)) header.front() = stopped_head(sv);
+        return {header, settling_advice(sv, d)};
+    }
+    if (runs::still_converging(sv)) return {header, converging_advice(advice)};
     if (!stopped_without_progress(sv)) return {header, advice};
     // The solve ended at its own stop, well short of the limit: more
     // iterations would repeat the passes that made no progress.
-    header.front() = "The solution stopped making progress after " + std::to_string(sv.iterations) +
-                     " iterations: its largest deflection change did not fall 2 % below its best in " +
-                     std::to_string(progress_window(sv)) + " iterations.";
+    header.front() = stopped_head(sv);
     const auto [iteration_code, tolerance_code] = runtime10_branch(d.N, d.dy, d.tol, MIN_INT64, length_unit_name);
     (void)iteration_code;
     std::vector<std::string> kept;

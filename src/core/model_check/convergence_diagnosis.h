@@ -65,10 +65,19 @@ bool stopped_without_progress(const solver::SolveResult& sv);
 // change was near the tolerance.
 std::int64_t progress_window(const solver::SolveResult& sv);
 
+// The head line of a solve that stopped making progress: after how many
+// iterations, and in how long a window its change did not improve.
+std::string stopped_head(const solver::SolveResult& sv);
+
 // The head lines and the recommendation lines of a solve without a
 // solution: runtime10_text for one that ran to its iteration limit; for one
 // that stopped making progress, a head line that says so, the same four
 // figures, and only the advice on the tolerance (no more iterations help).
+// A solve whose last change is already below its tolerance gets no
+// estimate and no advice on the tolerance: more iterations may let it
+// settle, a larger tolerance cannot. A solve still converging at its limit
+// (core/runs/failure_cause.h) is told to raise the limit above the
+// estimate, and not that settings are unlikely to help.
 std::pair<std::vector<std::string>, std::vector<std::string>> convergence_text(const solver::SolveResult& sv,
                                                                                std::string_view length_unit_name);
 

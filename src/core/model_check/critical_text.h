@@ -1,10 +1,10 @@
-// How a load case without a solution stands to the pile's critical axial
-// load, and to its section's moment capacity. A diverged iterate is no state
-// of the pile: its stiffness says whether the axial load drove it away, but
-// the critical load it gives is no load of the pile, so no text names it.
-// A load named beside the failed one comes from a state the run solved.
-// Forces print in the project's base force unit; `force_unit_name` is its
-// text ("kN" or "lbs").
+// How a load case without a solution is told against its cause, judged
+// from states that are solutions (core/runs/failure_cause.h): buckling
+// against the critical load of a solved state, or against the same lateral
+// loads solved without the axial load; bending against the moment of a
+// solved state, or of a last iteration said to be one. A diverged
+// iterate's moment or critical load never decides. Forces print in the
+// project's base force unit; `force_unit_name` is its text ("kN" or "lbs").
 #pragma once
 
 #include <cstdint>
@@ -13,14 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/runs/failure_cause.h"
 #include "core/runs/load_case_result.h"
 
 namespace kelvara::core::model_check {
 
-// A case that found no solution with an axial load of at least this share
-// of the critical load of its last iteration is said to be at it: near the
-// critical load the deflection grows without bound and the iteration stalls.
-inline constexpr double NEAR_CRITICAL_SHARE = 0.98;
+using runs::NEAR_CRITICAL_SHARE;
 
 // The case of the same run, under the same head loads, solved at the
 // highest axial load.
@@ -34,19 +32,20 @@ struct SolvedAxial {
 std::optional<SolvedAxial> highest_solved_axial(const std::vector<runs::LoadCaseResult>& run,
                                                 const runs::LoadCaseResult& lc);
 
-// Whether a case without a solution failed for its axial load: it reached
-// NEAR_CRITICAL_SHARE of the critical load of the state the solve left, no
-// moment passed its section's capacity, and the run solved no case under
-// the same head loads at an axial load as high.
+// Whether a case without a solution failed for its axial load: its cause
+// is buckling. `solved` is the case of the run solved under the same head
+// loads at the highest axial load (for a case the run did not judge).
 bool failed_at_critical_load(const runs::LoadCaseResult& lc, const std::optional<SolvedAxial>& solved);
 
-// Where the case failed at its critical load: "its axial load (950000 lbs)
-// is at or past the critical load of the equilibrium found (about 922871
-// lbs)" for a converged but buckled state; for one that did not converge,
-// "its axial load (1200000 lbs) is at or past what the pile in its last
-// iteration can carry", with the case solved below it where there is one
-// ("; load case 3 was solved at 1150000 lbs, so the critical load lies
-// between the two") and "; a buckling analysis gives the critical load".
+// How it stands to the critical load: "its axial load (950000 lbs) is at or
+// past the critical load of the equilibrium found (about 922871 lbs)" for
+// its own converged but buckled state; "... the critical load of the
+// equilibrium solved in load case 3 at 900000 lbs (about 935000 lbs)"
+// against a solved lower load; "its axial load (8000 kN) is more than the
+// pile can carry: without it the same lateral loads solve with a largest
+// moment of 167.7 kN·m, 1 % of the moment capacity of its section; load case
+// 13 was solved at 6000 kN, so the critical load lies between the two; a
+// buckling analysis gives the critical load".
 std::optional<std::string> critical_load_clause(const runs::LoadCaseResult& lc, std::string_view force_unit_name,
                                                 const std::optional<SolvedAxial>& solved = std::nullopt);
 
@@ -58,10 +57,12 @@ std::optional<std::string> critical_load_sentence(const runs::LoadCaseResult& lc
 // What helps a case at its critical load, where no solution setting does.
 std::string buckling_advice();
 
-// "The pile is overloaded in bending: the moment of its last iteration
-// (-219796856 in-lbs) passes the moment capacity of its section at this
-// axial load (40594 in-lbs)." ("reaches 97 % of the moment capacity" for a
-// moment on the plateau just below it); none where no moment reached it.
+// "The pile is overloaded in bending: ..." by its evidence: the moment of
+// its last iteration (a case without an axial load) against the capacity
+// ("passes the moment capacity", or "reaches 97 % of" it on the plateau just
+// below); the same lateral loads without the axial load, without a solution
+// either or solved at the capacity; or a solved lower-axial state's moment
+// at the capacity. None where the cause is not bending.
 std::optional<std::string> bending_overload_sentence(const runs::LoadCaseResult& lc,
                                                      std::string_view moment_unit_name);
 

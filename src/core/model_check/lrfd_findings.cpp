@@ -15,7 +15,7 @@ bool flag_at(const Map& m, std::string_view key, bool dflt) {
     return v == nullptr ? dflt : truthy(*v);
 }
 
-bool is_present(const Map& m, std::string_view key) {
+bool holds_entry(const Map& m, std::string_view key) {
     const Value* v = m.get(key);
     return v != nullptr && !v->is_none();
 }
@@ -28,8 +28,8 @@ std::vector<CheckFinding> check_lrfd(const std::vector<Map>& results) {
         const Map& r = results[i];
         // An unconverged combination has no verdict worth reporting.
         if (!flag_at(r, "converged", true)) continue;
-        const bool moment_fail = is_present(r, "phiMn") && !flag_at(r, "moment_pass", true);
-        const bool shear_fail = is_present(r, "phiVn") && !flag_at(r, "shear_pass", true);
+        const bool moment_fail = holds_entry(r, "phiMn") && !flag_at(r, "moment_pass", true);
+        const bool shear_fail = holds_entry(r, "phiVn") && !flag_at(r, "shear_pass", true);
         if (!moment_fail && !shear_fail) continue;
         const Value* name = r.get("name");
         if (name != nullptr && truthy(*name)) {

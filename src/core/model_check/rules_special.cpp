@@ -16,6 +16,7 @@
 #include "core/file_safety/counted_nouns.h"
 #include "core/model_check/mphi_diagnostics.h"
 #include "core/model_check/check_model_internal.h"
+#include "core/model_check/design_limits.h"
 #include "core/model_check/predicates.h"
 #include "core/model_check/readers.h"
 #include "core/model_check/soil_check.h"
@@ -247,12 +248,22 @@ void lrfd_rule(CheckContext& k) {
             double factor;
         } phi[] = {{"moment", "LRFD-PHI-MOMENT", c.phi_flexure}, {"shear", "LRFD-PHI-SHEAR", c.phi_shear}};
         for (const auto& [effect, code, factor] : phi) {
+            const std::string example = " (for example 0.90 for flexure of a tied section, 0.85 for shear).";
+            if (factor > LARGEST_RESISTANCE_FACTOR) {
+                // 9.0 for 0.9 would multiply the capacity ninefold and pass
+                // every check it should fail.
+                k.flag_error(code,
+                             "Combination " + ordinal + " has a " + effect + " resistance factor of " +
+                                 format_float(factor, ".6g") +
+                                 ", above 1; a resistance factor lies above 0 and is at most 1.",
+                             "Enter the resistance factor for " + std::string(effect) + example);
+                continue;
+            }
             if (!(factor <= 0.0)) continue;
             k.flag_error(code,
                     "Combination " + ordinal + " has a " + effect +
                         " resistance factor of zero or below; LRFD needs a positive value.",
-                    "Enter a positive resistance factor for " + std::string(effect) +
-                        " (for example 0.90 for flexure of a tied section, 0.85 for shear).");
+                    "Enter a positive resistance factor for " + std::string(effect) + example);
         }
     }
 }

@@ -119,44 +119,83 @@ std::vector<std::string> detail::required_materials(const Section& sec) {
     return out;
 }
 
-std::optional<std::string> detail::profile_2026_error(std::string_view t, const Map& p) {
+std::optional<detail::PlateFault> detail::plate_fault(std::string_view t, const Map& p) {
     std::string_view kind_code = t;
     std::string_view width_key = "flange_width";
     if (t == "elastic") {
         const Value* s = p.get("structural_shape");
         const std::string shape_text = s ? key_text(*s) : std::string();
-        kind_code = shape_text == "c_strong" ? "steel_c" : shape_text == "t_weak" ? "steel_t" : shape_text == "box" ? "steel_box" : "";
+        kind_code = shape_text == "c_strong"  ? "steel_c"
+                    : shape_text == "t_weak"  ? "steel_t"
+                    : shape_text == "box"     ? "steel_box"
+                    : shape_text == "h_strong" || shape_text == "h_weak" ? "steel_h"
+                                                                          : "";
         width_key = "width";
     }
-    const bool channel = kind_code == "steel_c", tee = kind_code == "steel_t", box = kind_code == "steel_box";
-    if (!channel && !tee && !box) return std::nullopt;
+    if (kind_code == "steel_h_strong" || kind_code == "steel_h_weak") kind_code = "steel_h";
+    const bool channel = kind_code == "steel_c", tee = kind_code == "steel_t", box = kind_code == "steel_box",
+               h = kind_code == "steel_h";
+    if (!channel && !tee && !box && !h) return std::nullopt;
+    const std::string width(width_key);
+    const auto fault = [](std::string reason, std::string field, std::string limit,
+                          std::optional<double> bound = std::nullopt) {
+        return PlateFault{std::move(reason), std::move(field), std::move(limit), bound};
+    };
 
     const double d = plate_value(p, "depth"), bf = plate_value(p, width_key), tf = plate_value(p, "flange_thickness"),
                  tw = plate_value(p, "web_thickness");
     if (min_py(min_py(min_py(d, bf), tf), tw) <= 0.0) return std::nullopt;
 
     if (tee) {
-        if (tf >= d) return "the flange thickness is not smaller than the section depth";
-        if (tw >= bf) return "the web thickness is not smaller than the flange width";
+        if (tf >= d)
+            return fault("the flange thickness is not smaller than the section depth", "flange_thickness",
+                         "less than depth", d);
+        if (tw >= bf)
+            return fault("the web thickness is not smaller than the flange width", "web_thickness",
+                         "less than " + width, bf);
         return std::nullopt;
     }
-    if (2.0 * tf >= d) return "the two flange thicknesses fill the whole section depth";
-    if (box && 2.0 * tw >= bf) return "the two web thicknesses fill the whole flange width";
-    if (channel && tw >= bf) return "the web thickness is not smaller than the flange width";
+    if (2.0 * tf >= d)
+        return fault("the two flange thicknesses fill the whole section depth", "flange_thickness",
+                     "less than half of depth", 0.5 * d);
+    if (box && 2.0 * tw >= bf)
+        return fault("the two web thicknesses fill the whole flange width", "web_thickness",
+                     "less than half of " + width, 0.5 * bf);
+    // An H's web, as a channel's, is one plate across the flanges' width.
+    if ((channel || h) && tw >= bf)
+        return fault("the web thickness is not smaller than the flange width", "web_thickness", "less than " + width,
+                     bf);
+    if (h) return std::nullopt;
 
     const double ls = channel ? plate_value(p, "stiffener_length") : 0.0;
     const double ts = channel ? plate_value(p, "stiffener_thickness") : 0.0;
-    if (ls > 0.0 && ts <= 0.0) return "the stiffener has a length but no thickness";
-    if (ls > 0.0 && ls >= 0.5 * d) return "the stiffener length reaches half of the section depth";
+    if (ls > 0.0 && ts <= 0.0)
+        return fault("the stiffener has a length but no thickness", "stiffener_thickness",
+                     "greater than 0 with a stiffener_length");
+    if (ls > 0.0 && ls >= 0.5 * d)
+        return fault("the stiffener length reaches half of the section depth", "stiffener_length",
+                     "less than half of depth", 0.5 * d);
 
     const double r = plate_value(p, "corner_radius");
     if (r > 0.0) {
-        if (r < tf) return "the corner radius is smaller than the plate thickness";
-        if (2.0 * r > min_py(d, bf)) return "the corner radius is larger than half of the section depth or width";
+        if (r < tf)
+            return fault("the corner radius is smaller than the plate thickness", "corner_radius",
+                         "at least flange_thickness", tf);
+        if (2.0 * r > min_py(d, bf))
+            return fault("the corner radius is larger than half of the section depth or width", "corner_radius",
+                         "at most half of the smaller of depth and " + width, 0.5 * min_py(d, bf));
         if (std::fabs(tw - tf) > 1e-9 * tf || (ls > 0.0 && std::fabs(ts - tf) > 1e-9 * tf))
-            return channel ? "with a corner radius the flange, web and stiffener thicknesses must be equal"
-                         : "with a corner radius the flange and web thicknesses must be equal";
+            return channel ? fault("with a corner radius the flange, web and stiffener thicknesses must be equal",
+                                   std::fabs(tw - tf) > 1e-9 * tf ? "web_thickness" : "stiffener_thickness",
+                                   "equal to flange_thickness with a corner_radius", tf)
+                           : fault("with a corner radius the flange and web thicknesses must be equal",
+                                   "web_thickness", "equal to flange_thickness with a corner_radius", tf);
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> detail::profile_2026_error(std::string_view t, const Map& p) {
+    if (std::optional<PlateFault> f = plate_fault(t, p)) return std::move(f->reason);
     return std::nullopt;
 }
 

@@ -52,6 +52,7 @@ std::vector<CheckFinding> detail::check_soil(const Project& proj, const ProgramO
     using namespace soil_rules;
     empty_value_rule(k);
     strength_rule(k);
+    zero_resistance_rule(k);
     sand_rule(k);
     soft_cu_rule(k);
     range_rule(k);

@@ -57,6 +57,8 @@ double embedded_length(const Project& proj);
 // Rule groups, in the order check_soil runs them.
 void empty_value_rule(CheckContext& k);
 void strength_rule(CheckContext& k);
+// A layer whose soil resists nothing with its inputs (SOIL-RESISTANCE-ZERO).
+void zero_resistance_rule(CheckContext& k);
 void sand_rule(CheckContext& k);
 void soft_cu_rule(CheckContext& k);
 void range_rule(CheckContext& k);

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/base/display_number.h"
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/special/sd_lengths.h"
 #include "core/model_check/special_findings.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check {
 
@@ -43,6 +46,32 @@ std::vector<double> movements(const List& movement_rows) {
         out.push_back(*d);
     }
     return out;
+}
+
+// A section length is the depth of a sliding surface below the pile head:
+// one below the tip cuts no pile, and its row would report a pile that is
+// not there.
+std::optional<CheckFinding> lengths_past_pile(const std::vector<double>& lengths, double L, const std::string& units) {
+    if (!(L > 0.0)) return std::nullopt;
+    std::vector<std::string> past;
+    std::size_t count = 0;
+    const auto shown = [&](double stored) {
+        return display_number(units::to_display(units, "depth", stored), "g", ".") + " " + units::u(units, "depth");
+    };
+    for (const double length : lengths) {
+        if (!(length > L * (1.0 + 1e-12))) continue;
+        if (++count <= 3) past.push_back(shown(length));
+    }
+    if (count == 0) return std::nullopt;
+    if (count > 3) past.push_back(std::to_string(count - 3) + " more");
+    std::string named;
+    for (std::size_t i = 0; i < past.size(); ++i)
+        named += (i == 0 ? "" : i + 1 == past.size() ? " and " : ", ") + past[i];
+    return CheckFinding::error("SD-PAST-PILE",
+                               "Shear demand: a section length must be at most the pile's length, " + shown(L) +
+                                   "; " + named + (count == 1 ? " lies" : " lie") + " below the pile tip.",
+                               "Enter section lengths (depths of the sliding surface below the pile head) within the "
+                               "pile in the shear demand dialog.");
 }
 
 }  // namespace
@@ -126,6 +155,9 @@ std::vector<CheckFinding> check_shear_demand(const Project& proj) {
                                         " section lengths would be analysed; at most 101 are allowed.",
                                     "Use a larger length increment, or fewer lengths."));
     }
+
+    if (const std::optional<CheckFinding> past = lengths_past_pile(length_value, L, proj.options.units))
+        out.push_back(*past);
 
     if (method_id == 1 && !(static_cast<double>(sp.sd_increment) > 0.0)) {
         out.push_back(CheckFinding::warning("SD-INC",

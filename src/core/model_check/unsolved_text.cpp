@@ -67,6 +67,15 @@ std::string solve_status_text(const SolveResult& sv) {
     return "no solution";
 }
 
+std::string solve_status_text(const runs::LoadCaseResult& lc) {
+    std::string text = solve_status_text(lc.solve);
+    const std::optional<solver::FailureCause> c = runs::cause_of(lc);
+    if (!c) return text;
+    if (c->kind == solver::FailureCause::Kind::buckling)
+        return lc.solve.abort_reason == "unstable" ? text : text + "; the pile buckled";
+    return text + "; overloaded in bending";
+}
+
 std::string buckled_text(const runs::LoadCaseResult& lc, std::string_view length_unit_name,
                          std::string_view force_unit_name, const std::optional<SolvedAxial>& solved) {
     const SolveResult& sv = lc.solve;

@@ -19,6 +19,10 @@ namespace kelvara::core::model_check {
 // "converged", or what kept the solve from a solution ("no solution —
 // deflection limit exceeded", "not analysed (Run Analysis = No)", ...).
 std::string solve_status_text(const solver::SolveResult& sv);
+// The same with the cause of a case without a solution after it ("no
+// solution — deflection limit exceeded; the pile buckled", "...; overloaded
+// in bending"), so that a table alone tells it.
+std::string solve_status_text(const runs::LoadCaseResult& lc);
 
 // Why a buckled case has no solution, with its head deflection (and its
 // axial load against its critical load, where that refused it): it

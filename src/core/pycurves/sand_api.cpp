@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/base/last_of_real.h"
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/grid.h"
 #include "core/pycurves/families.h"
@@ -32,13 +33,44 @@ ApiC api_C(double phi, double K0, std::optional<double> alpha) {
     return {C1, C2, C3};
 }
 
+ApiC api_C_of_last(double phi) {
+    // The layering asks one material's pu at thousands of depths: its angle
+    // is the last one asked on the thread.
+    thread_local LastOfReal<ApiC> last;
+    return last.of(phi, [](double p) { return api_C(p); });
+}
+
+namespace {
+
+// The shallow and deep resistance and the factor A of the curve at g.
+struct ApiUltimate {
+    double pus, pud, A;
+};
+ApiUltimate api_ultimate(const PyGeom& g, const ApiC& c) {
+    const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gam = g.gamma_eff_avg;
+    const double pus = (((c.C1 * x_eq) + (c.C2 * b)) * gam) * x_eq;
+    const double pud = ((c.C3 * b) * gam) * x_act;
+    const double A = g.loading == Loading::Static ? max2(3.0 - (0.8 * divide(x_eq, b)), 0.9) : 0.9;
+    return {pus, pud, A};
+}
+
+}  // namespace
+
+double api_sand_level_pu(const PyGeom& g, double phi) {
+    const auto [pus, pud, A] = api_ultimate(g, api_C_of_last(phi));
+    const double pu = min2(pus, pud);
+    if (pu <= 0) return 0.0;
+    return (g.p_mult * A) * pu;
+}
+
 PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional<double> es0,
                  std::optional<double> alpha) {
     const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gam = g.gamma_eff_avg;
     const ApiC c = api_C(phi, K0, alpha);
-    const double pus = (((c.C1 * x_eq) + (c.C2 * b)) * gam) * x_eq;
-    const double pud = ((c.C3 * b) * gam) * x_act;
-    const double A = g.loading == Loading::Static ? max2(3.0 - (0.8 * divide(x_eq, b)), 0.9) : 0.9;
+    // Named values, not a structured binding: the lambdas below capture
+    // them, which clang before 16 refuses for a binding.
+    const auto ultimate = api_ultimate(g, c);
+    const double pus = ultimate.pus, pud = ultimate.pud, A = ultimate.A;
     const double e0 = es0 ? *es0 : k * x_act;
     const double pmul = g.p_mult, ymul = g.y_mult;
 

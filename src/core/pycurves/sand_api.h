@@ -34,6 +34,8 @@ struct ApiC {
     double C1, C2, C3;
 };
 ApiC api_C(double phi, double K0 = 0.4, std::optional<double> alpha = std::nullopt);
+// api_C(phi), kept for the last angle asked on the calling thread.
+ApiC api_C_of_last(double phi);
 
 // The API sand fast path may use its closed form only while the p-y module
 // offers the operations recorded when the analysis was set up (api_sand,
@@ -50,5 +52,9 @@ std::size_t api_c_memo_size();
 // The node's curve. es0 absent: k * x_act; alpha absent: phi/2.
 PyCurve api_sand(const PyGeom& g, double phi, double k, double K0 = 0.4, std::optional<double> es0 = std::nullopt,
                  std::optional<double> alpha = std::nullopt);
+
+// The pu of api_sand(g, phi, k) on level ground, without building the
+// curve: the same operations, so the same value.
+double api_sand_level_pu(const PyGeom& g, double phi);
 
 }  // namespace kelvara::core::pycurves

@@ -112,24 +112,48 @@ std::optional<std::tuple<double, double, double>> small_strain_option2(const PyG
     return std::tuple{Gmax, 1.07 * std::log(*Cu), 1.0};
 }
 
-PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, double a, double bcoef) {
+namespace {
+
+// The ultimate resistance pu and its factor A by the API sand method.
+struct SandUltimate {
+    double pu, A;
+};
+SandUltimate sand_ultimate(const PyGeom& g, double phi) {
     const double D = g.b;
     const double gam = g.gamma_eff_avg;
-    const ApiC cc = api_C(phi);
+    const ApiC cc = api_C_of_last(phi);
     const double pus = ((cc.C1 * g.x_eq + cc.C2 * D) * gam) * g.x_eq;
     const double pud = ((cc.C3 * D) * gam) * g.x_act;
     const double pu = std::min(pus, pud);
     const double A = g.loading == Loading::Static ? std::max(3.0 - 0.8 * (g.x_eq / D), 0.9) : 0.9;
+    return {pu, A};
+}
+
+// The subgrade modulus of the API sand curve a curve without Gmax falls
+// back to: k, or its default when k is not above zero.
+double fallback_k(const PyGeom& g, double phi, double k) {
+    if (k > 0) return k;
+    const double gam_layer = g.gamma_layer != 0.0 ? g.gamma_layer : g.gamma_eff_avg;
+    return soil_physics::default_k_sand(phi, units::system_name(g.units), gam_layer);
+}
+
+}  // namespace
+
+double small_strain_sand_level_pu(const PyGeom& g, double phi, double k, double G0) {
+    const auto [pu, A] = sand_ultimate(g, phi);
+    if (!(G0 > 0)) {
+        fallback_k(g, phi, k);
+        return api_sand_level_pu(g, phi);
+    }
+    if (pu <= 0) return 0.0;
+    return (g.p_mult * A) * pu;
+}
+
+PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, double a, double bcoef) {
+    const auto [pu, A] = sand_ultimate(g, phi);
     const double Gmax = G0 > 0 ? G0 : 0.0;
 
-    if (Gmax <= 0) {
-        double kk = k;
-        if (!(k > 0)) {
-            const double gam_layer = g.gamma_layer != 0.0 ? g.gamma_layer : g.gamma_eff_avg;
-            kk = soil_physics::default_k_sand(phi, units::system_name(g.units), gam_layer);
-        }
-        return api_sand(g, phi, kk);
-    }
+    if (Gmax <= 0) return api_sand(g, phi, fallback_k(g, phi, k));
 
     const double pmul = g.p_mult, ymul = g.y_mult;
     // A zero y-multiplier reads as 1 throughout, the reaction included.

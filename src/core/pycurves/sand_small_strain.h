@@ -36,5 +36,7 @@ std::optional<std::tuple<double, double, double>> small_strain_option2(const PyG
 // The node's curve. G0 not above zero falls back to the API sand curve with
 // the subgrade modulus k (or its default when k is not above zero).
 PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, double a = 0.8, double bcoef = 1.0);
+// The pu of that curve on level ground, without building it.
+double small_strain_sand_level_pu(const PyGeom& g, double phi, double k, double G0);
 
 }  // namespace kelvara::core::pycurves

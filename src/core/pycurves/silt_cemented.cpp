@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "core/base/last_of_real.h"
 #include "core/base/numtext.h"
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/earth_pressure.h"
@@ -54,23 +56,58 @@ std::optional<std::vector<double>> grid_si(int type_code, double sg, double yk, 
 
 }  // namespace
 
-PyCurve detail::silt_curve_one_side(const PyGeom& g, double puphi, double puc, double k) {
+namespace {
+
+// The shape of one direction's curve up to its knee: what its pu and its
+// branches are made of. `none` when the curve has no resistance.
+struct SiltShape {
+    double A, B, ym, yu, pm, pu_u, es0, pmul, ymul, sg, es_seed;
+    bool none = false;
+    double m_slope = 0.0, n = 0.0, C = 0.0, yk = 0.0;
+};
+
+SiltShape silt_shape(const PyGeom& g, double puphi, double puc, double k) {
     const double b = g.b, x_eq = g.x_eq;
     const auto [A, B] = soil_physics::reese_AB(g.x_act / b, loading_name(g.loading));
     const bool flat26 = py_2026() && (SILT_SLOPE_2026_CONSTANTS || std::fabs(g.theta) < 1e-09);
-    const double ym = flat26 ? b * YM_26 : b / 60.0;
-    const double yu = flat26 ? b * YU_26 : (3.0 * b) / 80.0;
-    const double pm = (1.5 * puphi) + puc;
-    const double pu_u = A * puphi;
-    const double es0 = k * x_eq;
-    const double pmul = g.p_mult, ymul = g.y_mult;
-    const double sg = ymul != 0.0 ? ymul : 1.0;
-    const double es_seed = (es0 * pmul) / sg;
+    SiltShape s{.A = A, .B = B};
+    s.ym = flat26 ? b * YM_26 : b / 60.0;
+    s.yu = flat26 ? b * YU_26 : (3.0 * b) / 80.0;
+    s.pm = (1.5 * puphi) + puc;
+    s.pu_u = A * puphi;
+    s.es0 = k * x_eq;
+    s.pmul = g.p_mult;
+    s.ymul = g.y_mult;
+    s.sg = s.ymul != 0.0 ? s.ymul : 1.0;
+    s.es_seed = (s.es0 * s.pmul) / s.sg;
 
     static_assert(SILT_ZERO_PM_IS_ZERO_CURVE, "the bare initial line is not built");
-    if (pm <= 0 || yu <= ym) return PyCurve{.p_of_y = zero_fn(), .info = Map{{"es_seed", 0.0}}};
+    if (s.pm <= 0 || s.yu <= s.ym) {
+        s.none = true;
+        return s;
+    }
+    s.m_slope = (s.pu_u - s.pm) / (flat26 ? b * D_26 : s.yu - s.ym);
+    if (std::fabs(s.m_slope) < 1e-12) return s;
+    s.n = s.pm / (std::fabs(s.m_slope) * s.ym);
+    if (s.n <= 1.0) s.n = 1.000001;
+    s.C = s.pm / std::pow(s.ym, 1.0 / s.n);
+    if (s.es0 > 0) {
+        s.yk = sand_num::power(s.C / s.es0, s.n / (s.n - 1.0));
+    } else {
+        // No initial line: where the line m→u passes through zero.
+        const double ymu0 = (s.pm - s.m_slope * s.ym) / (0.0 - s.m_slope);
+        s.yk = ymu0 < s.yu ? s.ym : 0.0;
+    }
+    return s;
+}
 
-    const double m_slope = (pu_u - pm) / (flat26 ? b * D_26 : yu - ym);
+}  // namespace
+
+PyCurve detail::silt_curve_one_side(const PyGeom& g, double puphi, double puc, double k) {
+    const SiltShape s = silt_shape(g, puphi, puc, k);
+    if (s.none) return PyCurve{.p_of_y = zero_fn(), .info = Map{{"es_seed", 0.0}}};
+    const double A = s.A, B = s.B, ym = s.ym, yu = s.yu, pm = s.pm, pu_u = s.pu_u, es0 = s.es0;
+    const double pmul = s.pmul, ymul = s.ymul, sg = s.sg, es_seed = s.es_seed, m_slope = s.m_slope;
     if (std::fabs(m_slope) < 1e-12) {
         const double es_lin = yu != 0.0 ? divide(pmul * pu_u, yu * ymul) : 0.0;
         auto fn = detail::tag_fn(std::make_shared<detail::SiltFn<detail::SiltLinPrm>>(detail::SiltLinPrm{ymul, yu, pu_u, pmul}), TagFamily::silt_lin,
@@ -78,18 +115,7 @@ PyCurve detail::silt_curve_one_side(const PyGeom& g, double puphi, double puc, d
         Map info{{"puphi", puphi}, {"puc", puc}, {"pu_u", pu_u}, {"pm", pm}, {"A", A}, {"es_seed", es_lin}};
         return PyCurve{.p_of_y = std::move(fn), .es_initial = es_lin, .pu = pmul * pu_u, .info = std::move(info)};
     }
-
-    double n = pm / (std::fabs(m_slope) * ym);
-    if (n <= 1.0) n = 1.000001;
-    const double C = pm / std::pow(ym, 1.0 / n);
-    double yk;
-    if (es0 > 0) {
-        yk = sand_num::power(C / es0, n / (n - 1.0));
-    } else {
-        // No initial line: where the line m→u passes through zero.
-        const double ymu0 = (pm - m_slope * ym) / (0.0 - m_slope);
-        yk = ymu0 < yu ? ym : 0.0;
-    }
+    const double n = s.n, C = s.C, yk = s.yk;
 
     int type_code;
     std::optional<double> ymu;
@@ -130,25 +156,49 @@ detail::SlopePcs detail::SlopePcs::select(double b, double cu, double terms, dou
     return (SILT_SLOPE_2026_ORDER && py_2026()) ? order_2026(b, cu, terms) : order_2022(pcs);
 }
 
-PyCurve silt_cemented(const PyGeom& g_in, double cu, double phi, double eps50, double k) {
-    (void)eps50;
-    std::optional<PyGeom> duplicate;
+namespace {
+
+// The node's geometry with the width the curve is built on.
+PyGeom built_on(const PyGeom& g_in) {
+    PyGeom g = g_in;
     if (py_2026() && g_in.units == units::System::SI && (SILT_SLOPE_2026_CONSTANTS || std::fabs(g_in.theta) < 1e-09)) {
         // A width that comes back from a unit conversion a unit off in the
         // last place must give the same curve, and the shape choice is that
-        // sensitive: the width in millimetres is rounded to nine decimals.
-        const double b26 = round_half_even(g_in.b * 1000.0, 9) * 0.001;
-        if (b26 != g_in.b) {
-            duplicate = g_in;
-            duplicate->b = b26;
-        }
+        // sensitive: the width in millimetres is rounded to nine decimals,
+        // for the last width asked on the thread once (the layering asks
+        // one width at thousands of depths).
+        thread_local LastOfReal<double> last;
+        g.b = last.of(g_in.b, [](double b) { return round_half_even(b * 1000.0, 9) * 0.001; });
     }
-    const PyGeom& g = duplicate ? *duplicate : g_in;
+    return g;
+}
 
+// The cohesion's shallow and deep resistance.
+std::pair<double, double> cohesion_pcs_pcd(const PyGeom& g, double cu) {
     const double b = g.b, x_eq = g.x_eq, x_act = g.x_act, gamma = g.gamma_eff_avg;
-    cu = sand_num::max2(cu, 0.0);
     const double pcs = cu > 0 ? ((3.0 + (gamma / cu) * x_act) + (0.5 * x_eq) / b) * (cu * b) : 0.0;
     const double pcd = (9.0 * cu) * b;
+    return {pcs, pcd};
+}
+
+}  // namespace
+
+double silt_cemented_level_pu(const PyGeom& g_in, double cu, double phi, double k) {
+    const PyGeom g = built_on(g_in);
+    cu = sand_num::max2(cu, 0.0);
+    const auto [pcs, pcd] = cohesion_pcs_pcd(g, cu);
+    const double puphi = detail::silt_puphi(g.b, g.x_eq, g.x_act, g.gamma_eff_avg, phi);
+    const double puc = cu > 0 ? min2(pcs, pcd) : 0.0;
+    const SiltShape s = silt_shape(g, puphi, puc, k);
+    return s.none ? 0.0 : s.pmul * s.pu_u;
+}
+
+PyCurve silt_cemented(const PyGeom& g_in, double cu, double phi, double eps50, double k) {
+    (void)eps50;
+    const PyGeom g = built_on(g_in);
+    const double b = g.b, x_eq = g.x_eq, x_act = g.x_act, gamma = g.gamma_eff_avg;
+    cu = sand_num::max2(cu, 0.0);
+    const auto [pcs, pcd] = cohesion_pcs_pcd(g, cu);
 
     if (std::fabs(g.theta) < 1e-09) {
         const double puphi = detail::silt_puphi(b, x_eq, x_act, gamma, phi);

@@ -89,5 +89,8 @@ private:
 
 // The node's curve. eps50 is accepted and not used.
 PyCurve silt_cemented(const PyGeom& g, double cu, double phi, double eps50, double k);
+// The pu of that curve on level ground, without building it: the same
+// steps up to its shape's knee, so that what fails in the curve fails here.
+double silt_cemented_level_pu(const PyGeom& g, double cu, double phi, double k);
 
 }  // namespace kelvara::core::pycurves

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/last_of_real.h"
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/sand_numerik.h"
 
@@ -14,7 +15,9 @@ namespace {
 constexpr double K0 = 0.4;
 }  // namespace
 
-SiltC123 silt_C123(double phi) {
+namespace {
+
+SiltC123 computed_C123(double phi) {
     const double a = to_rad(phi / 2.0);
     const double be = to_rad(45.0 + phi / 2.0);
     const double phir = to_rad(phi);
@@ -27,6 +30,15 @@ SiltC123 silt_C123(double phi) {
     const double C2 = (tb / T) - Ka;
     const double C3 = (Ka * (std::pow(tb, 8.0) - 1.0)) + ((K0 * tphi) * std::pow(tb, 4.0));
     return {C1, C2, C3};
+}
+
+}  // namespace
+
+SiltC123 silt_C123(double phi) {
+    // The layering asks one material's pu at thousands of depths: its angle
+    // is the last one asked on the thread.
+    thread_local LastOfReal<SiltC123> last;
+    return last.of(phi, computed_C123);
 }
 
 std::pair<double, double> detail::silt_pst_psd(double b, double x_eq, double x_act, double gamma, double phi) {

@@ -81,6 +81,23 @@ std::optional<double> capacity_of(const soil_profile::EiFunction* f) {
 
 }  // namespace
 
+std::optional<solver::MomentOverCapacity> peak_moment(const solver::SolveResult& res, const EIPerNode& ei_of_M) {
+    if (res.abort_reason == "not_run" || !ei_of_M || ei_of_M->empty()) return std::nullopt;
+    const std::size_t n = std::min(res.moment.size(), ei_of_M->size());
+    std::optional<solver::MomentOverCapacity> top;
+    double top_ratio = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::optional<double> cap = capacity_of((*ei_of_M)[k].get());
+        if (!cap) continue;
+        const double ratio = std::fabs(res.moment[k]) / *cap;
+        if (!std::isfinite(ratio) || (top && !(ratio > top_ratio))) continue;
+        top_ratio = ratio;
+        top = solver::MomentOverCapacity{static_cast<std::int64_t>(k), k < res.depth.size() ? res.depth[k] : 0.0,
+                                         res.moment[k], *cap};
+    }
+    return top;
+}
+
 std::optional<solver::MomentOverCapacity> moment_over_capacity(const solver::SolveResult& res,
                                                               const EIPerNode& ei_of_M) {
     if ((res.converged && res.abort_reason.empty()) || res.abort_reason == "not_run") return std::nullopt;

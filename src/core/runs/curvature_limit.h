@@ -38,4 +38,9 @@ inline constexpr double MOMENT_REACHES_CAPACITY = 0.95;
 std::optional<solver::MomentOverCapacity> moment_over_capacity(const solver::SolveResult& res,
                                                               const EIPerNode& ei_of_M);
 
+// For any state, solved or not: the node whose |moment| stands highest
+// against the moment capacity of its section at this thrust, whatever its
+// share; none for a pile without nonlinear sections or moments.
+std::optional<solver::MomentOverCapacity> peak_moment(const solver::SolveResult& res, const EIPerNode& ei_of_M);
+
 }  // namespace kelvara::core::runs

@@ -8,6 +8,7 @@
 #include "core/base/work_steps.h"
 #include "core/model/build_model.h"
 #include "core/runs/acceptance.h"
+#include "core/runs/failure_cause.h"
 #include "core/runs/load_scope.h"
 #include "core/runs/runs.h"
 #include "core/section_services/section_mphi.h"
@@ -79,6 +80,8 @@ void run_all_cases(Project& proj, RunAllResult& out) {
             break;
         }
     }
+    // Why the cases without a solution have none, from the states solved.
+    judge_failures(proj, out.model, out.results);
     log::get("kelvara.core.runs")->info("run_all: selesai — {}/{} konvergen", converged_count, n);
 }
 

@@ -151,6 +151,7 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
     if (ei_of_M) a.mphi_adaptive = adaptive;
     a.shear_flex = beta;
     a.shear_flex_elem = beta_elem;
+    a.seek_critical = mark_flag.seek_critical;
 
     LoadCaseResult lc;
     lc.solve = solver::solve_pile(a);
@@ -164,6 +165,7 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
     const bool other_loads = (conc && !conc->empty()) || has_nonzero(a.w_dist) || has_nonzero(smove);
     mark_unstable(proj, load, res, other_loads);
     res.over_capacity = moment_over_capacity(res, ei_of_M);
+    res.peak_moment = peak_moment(res, ei_of_M);
 
     lc.index = idx;
     lc.bc_type = load.load_type;

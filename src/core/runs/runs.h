@@ -23,6 +23,9 @@ namespace kelvara::core::runs {
 struct CaseFlags {
     bool lrfd_dist = false;
     bool lrfd_combination = false;
+    // The solve seeks the critical axial load of its end state, solved or
+    // not (core/runs/failure_cause.h asks it of a solved case).
+    bool seek_critical = false;
 };
 
 // One load case on the model. Rewrites the project's load-scope flags; the

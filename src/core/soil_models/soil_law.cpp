@@ -27,7 +27,7 @@ std::optional<double> PuInput::actual_depth() const {
     return std::nullopt;
 }
 
-double curve_pu(std::string_view model_key, const Map& params, const PuInput& in) {
+pycurves::PyGeom pu_geom(std::string_view model_key, const PuInput& in) {
     const std::optional<double> za = in.actual_depth();
     pycurves::PyGeom g;
     g.b = in.b;
@@ -38,7 +38,11 @@ double curve_pu(std::string_view model_key, const Map& params, const PuInput& in
     g.loading = pycurves::loading_from(in.loading);
     g.units = units::system_from(in.units);
     g.pd_print_form = true;
-    const pycurves::PyCurve c = build_curve(model_key, &params, g);
+    return g;
+}
+
+double curve_pu(std::string_view model_key, const Map& params, const PuInput& in) {
+    const pycurves::PyCurve c = build_curve(model_key, &params, pu_geom(model_key, in));
     if (c.pu != std::numeric_limits<double>::infinity()) return c.pu;
     for (const char* k : {"pu", "pc"}) {
         const Value* v = c.info.get(k);

@@ -72,6 +72,8 @@ struct PuInput {
 // curve's pu, else its info "pu" or "pc" when not zero, else 0.0. Failures
 // of the factory (a key that names no law among them) pass through.
 double curve_pu(std::string_view model_key, const Map& params, const PuInput& in);
+// The node curve_pu builds that curve at.
+pycurves::PyGeom pu_geom(std::string_view model_key, const PuInput& in);
 
 class SoilLaw {
 public:

@@ -16,6 +16,7 @@
 
 #include "core/base/settings.h"
 #include "core/evaluators/ei_updater.h"
+#include "core/evaluators/flat_run.h"
 #include "core/evaluators/hold_edge.h"
 #include "core/evaluators/kernels.h"
 #include "core/evaluators/switches.h"
@@ -42,7 +43,10 @@ class SolveEvaluation final : public Evaluation {
 public:
     SolveEvaluation(const SolveArgs& a, std::int64_t N, bool kernel)
         : vrx_(a.shared_curves ? vrx_cache(a.shared_curves) : vrx_cache(a.curve_list())), band_guard_(*vrx_, a.tol) {
-        if (a.ei_of_M) upd_.emplace(*a.ei_of_M, N);
+        if (a.ei_of_M) {
+            upd_.emplace(*a.ei_of_M, N);
+            if (!upd_->fiber_groups.empty()) flat_.emplace(*upd_);
+        }
         kernel_path_ = kernel && SOLVER_NB_LOOP && !a.iter_cb && !a.side_resist && vrx_->scalar_nodes.empty() &&
                         (!upd_ || upd_->scalar_idx.empty()) && vrx_->nb_kernels && (!upd_ || upd_->nb_kernels);
         nfwk_ = SoilModulusEvaluator::nfwk();
@@ -101,6 +105,26 @@ public:
 
     double update_ei(const std::vector<double>& u, const std::vector<double>& y_real, std::vector<double>& R,
                      double h2, double ei_relax) override {
+        const bool crossing = flat_ && flat_->active();
+        if (crossing) R_before_ = R;
+        const double max_dR = secant_ei(u, y_real, R, h2, ei_relax);
+        return crossing ? flat_->apply(u, y_real, R_before_, R, h2, ei_relax, max_dR) : max_dR;
+    }
+
+    void cross_flat_runs() override {
+        if (flat_) flat_->start();
+    }
+
+    bool kernel_path() const override { return kernel_path_; }
+
+    void hold_progress() override { band_guard_.progress(); }
+    void hold_response(const evaluators::EdgeResponse* r) override { band_guard_.set_response(r); }
+    bool hold_pin(const std::vector<double>& yrel, std::vector<double>& Es) override { return band_guard_.pin(yrel, Es); }
+    bool hold_settled() const override { return band_guard_.settled(); }
+
+private:
+    double secant_ei(const std::vector<double>& u, const std::vector<double>& y_real, std::vector<double>& R, double h2,
+                     double ei_relax) const {
         if (!kernel_path_) return upd_->update(u, y_real, R, h2, ei_relax);
         const SecantEiUpdater& e = *upd_;
         return kernels::update_ei_packed(u, y_real, R, h2, ei_relax, e.packed_f_idx, e.packed_f_grp, e.packed_g_off, e.packed_g_len, e.packed_xs,
@@ -108,13 +132,6 @@ public:
                                       MCAP_CURRENT_MOMENT);
     }
 
-    bool kernel_path() const override { return kernel_path_; }
-
-    void hold_progress() override { band_guard_.progress(); }
-    bool hold_pin(const std::vector<double>& yrel, std::vector<double>& Es) override { return band_guard_.pin(yrel, Es); }
-    bool hold_settled() const override { return band_guard_.settled(); }
-
-private:
     bool rest_copy(SoilModulusEvaluator::RestModuli& rest, std::uint64_t generation, std::vector<double>& Es) const {
         std::lock_guard lock(rest.mu);
         for (const auto& e : rest.entries)
@@ -128,6 +145,9 @@ private:
     std::shared_ptr<const SoilModulusEvaluator> vrx_;
     HoldEdgeGuard band_guard_;
     std::optional<SecantEiUpdater> upd_;
+    // Built after upd_, whose fibre groups it reads.
+    std::optional<evaluators::FlatRunSettling> flat_;
+    std::vector<double> R_before_;
     VecWorkspace ws_;
     std::int64_t nfwk_ = 1;
     bool kernel_path_ = false;

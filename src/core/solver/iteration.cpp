@@ -9,6 +9,7 @@
 #include "core/base/errors.h"
 #include "core/solver/band.h"
 #include "core/solver/diagnostics.h"
+#include "core/solver/edge_response.h"
 #include "core/solver/side_resistance.h"
 #include "core/solver/tip_secant.h"
 
@@ -433,9 +434,11 @@ bool stagnated(SolveContext& s) {
     } else if (a.stagnation_brake && it - st.best_it >= window) {
         return true;
     } else if (it - st.best_it >= HOLD_PIN_WINDOW) {
-        // Nodes flipping across the edge of their hold band keep such a
-        // solve from settling.
+        // Nodes flipping across the edge of their hold band, or crawling
+        // along a flat run of their moment-curvature law, keep such a solve
+        // from settling.
         s.ev->hold_pin(s.yrel, s.Es);
+        s.ev->cross_flat_runs();
     }
     return false;
 }
@@ -449,6 +452,14 @@ void iterate(SolveContext& s) {
     lim.has_limit = a.max_deflection && *a.max_deflection != 0.0;
     lim.bound = lim.has_limit ? *a.max_deflection : 0.0;
     lim.grace_rule = R9_RULE.get().is("grace20_maks3");
+    // Nodes settling at their bands' edges read how each pass's band
+    // answers their moduli.
+    BandEdgeResponse response(s);
+    s.ev->hold_response(&response);
+    struct Unhook {
+        Evaluation* ev;
+        ~Unhook() { ev->hold_response(nullptr); }
+    } unhook{s.ev};
 
     for (std::int64_t it = 1; it <= a.max_iter; ++it) {
         st.it = it;

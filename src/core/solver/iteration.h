@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/evaluators/hold_edge.h"
 #include "core/solver/assembly.h"
 #include "core/solver/conc_loads.h"
 #include "core/solver/solver.h"
@@ -43,6 +44,10 @@ public:
     // Updates R in place from the curvatures of u; the largest relative change.
     virtual double update_ei(const std::vector<double>& u, const std::vector<double>& y_real, std::vector<double>& R,
                              double h2, double ei_relax) = 0;
+    // The iteration has stalled: nodes crawling along a flat run of their
+    // moment-curvature law are carried across it from the next update on
+    // (core/evaluators/flat_run.h).
+    virtual void cross_flat_runs() {}
     // The whole loop runs on the packed kernel tables (the compiled path).
     virtual bool kernel_path() const = 0;
     // The hold-band edge rule (core/evaluators/hold_edge.h). The iteration
@@ -51,6 +56,10 @@ public:
     // updates Es at the current deflections yrel (true when a node was newly
     // pinned).
     virtual void hold_progress() = 0;
+    // How the system of each pass answers the nodes' moduli, for the guard
+    // settling them (null: it is not known); an evaluation without the guard
+    // has no use for it.
+    virtual void hold_response(const evaluators::EdgeResponse*) {}
     virtual bool hold_pin(const std::vector<double>& yrel, std::vector<double>& Es) = 0;
     // At the deflections last evaluated, every pinned node lies on its curve
     // read as a graph (at its edge, or with its curve's own modulus).

@@ -175,7 +175,8 @@ SolveDiagnostics diagnostics_of(const SolveContext& s) {
     d.off_curve = st.off_curve;
     // A solve without a solution may have failed for its axial load: its
     // last system tells how far it stood from the critical load.
-    const bool seek = !st.converged && (st.abort_reason.empty() || st.abort_reason == "excessive_deflection");
+    const bool seek = a.seek_critical ||
+                      (!st.converged && (st.abort_reason.empty() || st.abort_reason == "excessive_deflection"));
     const AxialStability k = fd_stability(s.ab, s.N, s.h, a.head_bc.kind, s.Px, seek, s.ab_finite);
     d.past_critical = k.past_critical;
     d.critical_axial = k.critical_axial;

@@ -98,6 +98,43 @@ struct MomentOverCapacity {
     bool operator==(const MomentOverCapacity&) const = default;
 };
 
+// Why a state without a solution has none, judged from states of the same
+// pile that are solutions, never from a diverged iterate (the run of all
+// load cases judges it; core/runs/failure_cause.h).
+struct FailureCause {
+    enum class Kind : std::uint8_t { buckling, bending };
+    // The evidence.
+    enum class Source : std::uint8_t {
+        // buckling: the case's own converged equilibrium, past its critical load
+        own_equilibrium,
+        // the equilibrium of the same lateral loads solved at a lower axial
+        // load: buckling at or past its critical load, or bending where its
+        // moment already stands at the capacity
+        lower_equilibrium,
+        // the same lateral loads solved without the axial load: buckling
+        // where their moment stays below the capacity, bending where it
+        // reaches it
+        without_axial,
+        // bending: without the axial load the same lateral loads find no
+        // solution either, the moment of their last iteration past the capacity
+        without_axial_unsolved,
+        // bending: a case without axial load whose last iteration's moment
+        // passes the capacity
+        last_iterate,
+    };
+    Kind kind = Kind::bending;
+    Source source = Source::last_iterate;
+    // A critical axial load of a solved state (own or lower equilibrium).
+    std::optional<double> critical;
+    // The case solved at the highest lower axial load, where there is one.
+    std::int64_t solved_case = 0;
+    double solved_axial = 0.0;
+    // The moment quoted and its section's capacity (positive).
+    double moment = 0.0;
+    double capacity = 0.0;
+    bool operator==(const FailureCause&) const = default;
+};
+
 // Arrays run from the head (index 0) to the tip, one entry per node.
 struct SolveResult {
     // Made in solve_result.cpp: the copies of a solution are a few kilobytes
@@ -128,6 +165,13 @@ struct SolveResult {
     // Where a state without a solution bends its pile past the section's
     // moment capacity; none for a solution or an elastic pile.
     std::optional<MomentOverCapacity> over_capacity;
+    // The node whose |moment| stands highest against its section's moment
+    // capacity, solution or not; none for an elastic pile.
+    std::optional<MomentOverCapacity> peak_moment;
+    // Why the state has no solution, where the run judged it (cause_judged);
+    // none where it found no cause.
+    std::optional<FailureCause> failure_cause;
+    bool cause_judged = false;
     // The largest change of the last passes when the load-case run accepted
     // a limit cycle as converged.
     std::optional<double> relaxed_max_dy;

@@ -106,6 +106,9 @@ struct SolveArgs {
     std::optional<EsStart> es_start;
     bool stagnation_brake = true;
     bool require_r_settle = true;
+    // Seek the critical axial load of the state the solve ends in, solved or
+    // not (the run judging why another case failed asks it of a solved one).
+    bool seek_critical = false;
 
     // The curves the solve reads: the shared list when there is one.
     std::span<const pycurves::PyCurve> curve_list() const {

@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/solver/band.h"
 #include "core/solver/diagnostics.h"
+#include "core/solver/edge_response.h"
 #include "core/solver/side_resistance.h"
 #include "core/solver/timoshenko_state.h"
 #include "core/solver/tip_secant.h"
@@ -151,6 +152,14 @@ void iterate_passes(const SolveArgs& a, const FemSetup& s, FemState& st, Evaluat
     const bool has_limit = a.max_deflection && *a.max_deflection != 0.0;
     const double bound = has_limit ? *a.max_deflection : 0.0;
     DenseMatrix ab;
+    // Nodes settling at their bands' edges read how each pass's band
+    // answers their moduli.
+    const FemEdgeResponse response(s, st, ab);
+    ev.hold_response(&response);
+    struct Unhook {
+        Evaluation& ev;
+        ~Unhook() { ev.hold_response(nullptr); }
+    } unhook{ev};
     for (std::int64_t it = 1; it <= a.max_iter; ++it) {
         st.last_it = it;
         ab = s.ab0;
@@ -173,7 +182,8 @@ void iterate_passes(const SolveArgs& a, const FemSetup& s, FemState& st, Evaluat
         if (stagnated(a, st, ev, it)) break;
     }
     if (st.last_it == 0 || st.abort_reason == "singular") return;
-    const bool seek = !st.converged && (st.abort_reason.empty() || st.abort_reason == "excessive_deflection");
+    const bool seek = a.seek_critical ||
+                      (!st.converged && (st.abort_reason.empty() || st.abort_reason == "excessive_deflection"));
     st.stability = fem_stability(ab, s.kg0, a.Px, seek);
 }
 

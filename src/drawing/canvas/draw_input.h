@@ -99,6 +99,11 @@ struct DrawInput {
     LoadingState loading;
     // The 3D view's camera.
     CameraAngles3d camera;
+    // The long side in pixels of the picture the drawing is made for, where
+    // it is made for one (a report figure): the 3D view draws a run of
+    // layers too thin to show apart at that size as one slab. None: every
+    // layer its own slab, as a view that zooms shows them.
+    std::optional<int> picture_long_side;
 };
 
 // The elevation ruler of the view: scene y 0 reads elev0, and one ruler
@@ -146,6 +151,9 @@ struct DrawOutput {
     // described in problem, and the scene holds what was drawn before it.
     bool complete = true;
     QString problem;
+    // The drawing stopped for want of memory: a picture of it is refused as
+    // every command refused so is.
+    bool out_of_memory = false;
 };
 
 }  // namespace kelvara::drawing::canvas

@@ -1,5 +1,7 @@
 #include "drawing/canvas/drawing_failure.h"
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "core/base/errors.h"
@@ -15,7 +17,12 @@ void note_problem(DrawOutput& out, const QString& problem) {
 
 void note_failure(DrawOutput& out, std::string_view drawing, const std::exception& e) {
     const auto* own = dynamic_cast<const core::Error*>(&e);
-    const std::string reason = own != nullptr ? own->describe() : std::string(e.what());
+    // The allocator's own name means nothing to a user.
+    out.out_of_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr ||
+                        dynamic_cast<const std::length_error*>(&e) != nullptr;
+    const std::string reason = out.out_of_memory ? std::string("there is not enough memory to draw it")
+                               : own != nullptr  ? own->describe()
+                                                 : std::string(e.what());
     out.complete = false;
     out.problem = QStringLiteral("The %1 is incomplete: %2")
                       .arg(QString::fromUtf8(drawing.data(), static_cast<qsizetype>(drawing.size())),

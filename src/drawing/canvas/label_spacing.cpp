@@ -12,6 +12,7 @@
 #include <QPen>
 
 #include "drawing/canvas/canvas_text.h"
+#include "drawing/canvas/clear_place.h"
 #include "drawing/canvas/materials.h"
 #include "drawing/canvas/taken_areas.h"
 #include "drawing/common/palette.h"
@@ -20,11 +21,10 @@ namespace kelvara::drawing::canvas {
 
 namespace {
 
-// Between two labels, in the view's pixels.
-constexpr double GAP = 2.0;
 // A label moves past at most this many items: a bound, never met by a
 // drawing's few labels, on a scene that holds many.
 constexpr int MOST_MOVES = 64;
+constexpr double GAP = LABEL_GAP;
 
 bool screen_size(const QGraphicsItem* item) {
     return item->flags().testFlag(QGraphicsItem::ItemIgnoresTransformations);
@@ -36,41 +36,6 @@ QRectF view_rect(const QGraphicsItem& item, QPointF at, double px_per_unit, doub
     const QRectF local = item.transform().mapRect(item.boundingRect() | item.childrenBoundingRect());
     return {at.x() * px_per_unit + local.left() * grow, at.y() * px_per_unit + local.top() * grow,
             local.width() * grow, local.height() * grow};
-}
-
-// Whether r, kept GAP from every taken area, is clear of them.
-bool clear_of(const QRectF& r, const TakenAreas& taken) {
-    return taken.first_hit(r.adjusted(-GAP, -GAP, GAP, GAP)) == nullptr;
-}
-
-// The first place for a label of the size of `from`, at its top or below
-// and at its left or right of it, left of `max_left` at the most, that is
-// clear of every taken area and whole inside the room: the highest row
-// first and in a row the leftmost. The places tried are where the label's
-// edges meet those of the taken areas.
-std::optional<QRectF> first_clear(const QRectF& from, double max_left, const TakenAreas& taken,
-                                  const QRectF& room) {
-    // The first place tried is where the label stands: every other lies
-    // lower or further right. Most labels stay there.
-    if (from.top() + from.height() > room.bottom()) return std::nullopt;
-    if (!(from.left() + from.width() > room.right()) && clear_of(from, taken)) return from;
-    std::vector<double> tops = {from.top()};
-    std::vector<double> lefts = {from.left()};
-    for (const QRectF& t : taken.all()) {
-        if (t.bottom() + GAP > from.top()) tops.push_back(t.bottom() + GAP);
-        if (t.right() + GAP > from.left() && t.right() + GAP <= max_left) lefts.push_back(t.right() + GAP);
-    }
-    std::sort(tops.begin(), tops.end());
-    std::sort(lefts.begin(), lefts.end());
-    for (const double top : tops) {
-        if (top + from.height() > room.bottom()) break;
-        for (const double left : lefts) {
-            if (left + from.width() > room.right()) break;
-            const QRectF r(left, top, from.width(), from.height());
-            if (clear_of(r, taken)) return r;
-        }
-    }
-    return std::nullopt;
 }
 
 // The line from a label moved below the rows it names up to them: from
@@ -139,6 +104,8 @@ bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow, const 
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
     });
     bool moved = false;
+    std::optional<RoomPlaces> places;
+    if (room) places.emplace(taken, *room);
     for (QGraphicsItem* label : labels) {
         const QPointF base = place(label);
         const QRectF first = view_rect(*label, base, px_per_unit, grow);
@@ -164,7 +131,7 @@ bool space_labels(QGraphicsScene& scene, double px_per_unit, double grow, const 
             const QVariant area = label->data(DATA_LABEL_AREA);
             const double max_left = area.isValid() ? area.toRectF().normalized().right() * px_per_unit
                                                    : std::numeric_limits<double>::infinity();
-            if (const std::optional<QRectF> found = first_clear(r, max_left, taken, *room)) {
+            if (const std::optional<QRectF> found = places->first_clear(r, max_left)) {
                 r = *found;
                 clear_of_all = true;
                 led = r.top() > lowest + 0.01;

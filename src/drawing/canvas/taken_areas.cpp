@@ -25,11 +25,12 @@ TakenAreas::TakenAreas(const std::vector<QRectF>& areas) {
 
 bool TakenAreas::rows_of(const QRectF& r, Rows& rows) {
     // QRectF::intersects works on the normalized extent, both edges open.
-    const double top = std::min(r.top(), r.bottom());
-    const double bottom = std::max(r.top(), r.bottom());
-    if (!std::isfinite(top) || !std::isfinite(bottom) || !std::isfinite(r.left()) || !std::isfinite(r.right())) {
-        return false;
-    }
+    if (!std::isfinite(r.left()) || !std::isfinite(r.right())) return false;
+    return rows_between(std::min(r.top(), r.bottom()), std::max(r.top(), r.bottom()), rows);
+}
+
+bool TakenAreas::rows_between(double top, double bottom, Rows& rows) {
+    if (!std::isfinite(top) || !std::isfinite(bottom)) return false;
     const double first = std::floor(top / ROW);
     const double last = std::floor(bottom / ROW);
     if (std::fabs(first) > FAR || std::fabs(last) > FAR || last - first > static_cast<double>(MOST_ROWS)) return false;
@@ -37,9 +38,24 @@ bool TakenAreas::rows_of(const QRectF& r, Rows& rows) {
     return true;
 }
 
+namespace {
+
+void insert_rising(std::vector<double>& values, double v) {
+    if (std::isnan(v)) return;
+    values.insert(std::upper_bound(values.begin(), values.end(), v), v);
+}
+
+}  // namespace
+
 void TakenAreas::add(const QRectF& area) {
     const std::size_t index = areas_.size();
     areas_.push_back(area);
+    if (!std::isnan(area.bottom())) {
+        const auto at = std::upper_bound(bottoms_.begin(), bottoms_.end(), area.bottom(),
+                                         [](double y, const Bottom& b) { return y < b.y; });
+        bottoms_.insert(at, Bottom{area.bottom(), index});
+    }
+    insert_rising(rights_, area.right());
     Rows rows;
     if (!rows_of(area, rows)) {
         unfiled_.push_back(index);
@@ -51,13 +67,17 @@ void TakenAreas::add(const QRectF& area) {
 const QRectF* TakenAreas::first_hit(const QRectF& r) const {
     Rows rows;
     if (!rows_of(r, rows)) {
-        const auto hit = std::find_if(areas_.begin(), areas_.end(), [&r](const QRectF& a) { return a.intersects(r); });
+        const auto hit = std::find_if(areas_.begin(), areas_.end(), [this, &r](const QRectF& a) {
+            ++looks_;
+            return a.intersects(r);
+        });
         return hit == areas_.end() ? nullptr : &*hit;
     }
     // Two areas that intersect share a point strictly inside both, whose
     // row each of them is filed in.
     std::size_t first = std::numeric_limits<std::size_t>::max();
     const auto consider = [&](std::size_t i) {
+        ++looks_;
         if (i < first && areas_[i].intersects(r)) first = i;
     };
     for (const std::size_t i : unfiled_) consider(i);

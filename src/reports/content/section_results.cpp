@@ -21,8 +21,6 @@ namespace {
 using core::runs::LoadCaseResult;
 using core::solver::SolveResult;
 
-std::string status_text(const SolveResult& sv) { return core::model_check::solve_status_text(sv); }
-
 // Why a case found no solution, in one line; none for a case that has
 // nothing to explain.
 std::optional<std::string> diagnostic_line(const BuildContext& ctx, const LoadCaseResult& lc,
@@ -59,7 +57,8 @@ std::optional<std::vector<Block>> summary_section(const BuildContext& ctx) {
     for (const LoadCaseResult& lc : results) {
         const SolveResult& sv = lc.solve;
         // A combination of an LRFD run goes by its name, a load case by its number.
-        Row row{lc.display_name.empty() ? Cell(lc.index) : Cell(lc.display_name), status_text(sv), sv.iterations};
+        Row row{lc.display_name.empty() ? Cell(lc.index) : Cell(lc.display_name),
+                core::model_check::solve_status_text(lc), sv.iterations};
         if (!sv.converged) {
             // The last iterate of a case without a solution is no result;
             // its status says why.
@@ -99,7 +98,8 @@ std::optional<std::vector<Block>> profiles_section(const BuildContext& ctx) {
         if (lc.solve.abort_reason == "not_run")
             blocks.emplace_back(Paragraph{name + " was not analysed (Run Analysis = No)."});
         else if (!lc.solve.converged)
-            blocks.emplace_back(Paragraph{name + ": " + status_text(lc.solve) + "; no response profile is given."});
+            blocks.emplace_back(
+                Paragraph{name + ": " + core::model_check::solve_status_text(lc) + "; no response profile is given."});
         else
             blocks.emplace_back(profile_table(lc.solve, name + " — response profile", ctx.print_increment, ctx.narrow,
                                               ctx.units, ctx.units.depth_factor()));

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "api/offscreen/offscreen_loader.h"
+#include "api/text/reply.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/base/module_loader.h"
@@ -152,7 +154,7 @@ public:
         // folders of exports ended outright (SIGKILL, a crash) and removes
         // them with the report's text they hold.
         temp_.fd = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (temp_.fd >= 0) core::file_safety::remove_unlocked_folders(temp_.fd, is_scratch_name);
+        if (temp_.fd >= 0) core::file_safety::remove_scratch_folders(temp_.fd, is_scratch_name, is_own_file_name);
         int replaced = 0;
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
             std::string name = (temp / "kelvara-pdf-XXXXXX").string();
@@ -256,6 +258,15 @@ private:
         for (char c : name.substr(PREFIX.size()))
             if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
         return true;
+    }
+
+    // What an export leaves in its folder: the snapshot and the files the
+    // child writes beside it.
+    static bool is_own_file_name(std::string_view name) {
+        if (name == SNAPSHOT) return true;
+        for (const char* side : SIDE_FILES)
+            if (name == std::string(SNAPSHOT) + side) return true;
+        return false;
     }
 
     [[noreturn]] static void raise_taken(const std::string& folder, const char* what, const std::string& temp) {
@@ -646,7 +657,9 @@ std::string quoted_piece(const std::string& piece) {
     const std::string_view start = core::first_chars(piece, SHOWN_CHARS);
     std::string out = "\"";
     for (std::size_t at = 0; at < start.size();) {
-        const core::Utf8Char read = core::decode_utf8(start, at, {.replace = true});
+        // A lone surrogate is read as the character it stands for, so that
+        // it is named (<U+D800>), never shown as three unknown bytes.
+        const core::Utf8Char read = core::decode_utf8(start, at, {.surrogates = true, .replace = true});
         at += read.size;
         if (is_direction_control(read.value)) {
             char code[16];
@@ -676,7 +689,8 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
             case Why::format_characters:
                 return "its invisible format characters, such as joiners and variation selectors, are left out";
             case Why::removed_characters:
-                return "characters no document may hold, such as NUL, U+FFFE and U+FFFF, are left out";
+                return "characters no document may hold, such as NUL, an unpaired surrogate, U+FFFE and U+FFFF, "
+                       "are left out";
             case Why::unnamed_glyphs:
                 return "its shaped letters are found only by readers that take the PDF's actual text, such as "
                        "poppler, not by those that read the fonts' character maps, such as MuPDF";
@@ -713,8 +727,8 @@ std::string removed_characters_warning(const std::vector<std::string>& words, st
     if (words.empty()) return {};
     constexpr std::size_t SHOWN = 10;
     std::string text = "Warning: " + std::string(document) +
-                       " leaves out characters no document may hold (NUL and the other control characters, U+FFFE "
-                       "and U+FFFF) from ";
+                       " leaves out characters no document may hold (NUL and the other control characters, unpaired "
+                       "surrogates, U+FFFE and U+FFFF) from ";
     for (std::size_t i = 0; i < words.size() && i < SHOWN; ++i) text += (i > 0 ? ", " : "") + quoted_piece(words[i]);
     if (words.size() > SHOWN) text += " and " + std::to_string(words.size() - SHOWN) + " more";
     return text + ".";
@@ -724,7 +738,7 @@ std::string picture_removed_warning(const std::vector<std::string>& words) {
     if (words.empty()) return {};
     constexpr std::size_t SHOWN = 10;
     std::string text = "Warning: the picture does not show characters no document may hold (NUL and the other "
-                       "control characters, U+FFFE and U+FFFF) in ";
+                       "control characters, unpaired surrogates, U+FFFE and U+FFFF) in ";
     for (std::size_t i = 0; i < words.size() && i < SHOWN; ++i) text += (i > 0 ? ", " : "") + quoted_piece(words[i]);
     if (words.size() > SHOWN) text += " and " + std::to_string(words.size() - SHOWN) + " more";
     return text + ".";
@@ -772,6 +786,8 @@ pdf::PdfShortfalls write_through_child(const Report& report, const std::string& 
         return shortfalls_of(read_whole_file(snapshot + ".chars"), read_whole_file(snapshot + ".layer"),
                              read_whole_file(snapshot + ".search"));
     const std::string message = detail::child_failure_message(read_whole_file(snapshot + ".err"), child.error_stream());
+    // The child ran out of memory: told as every door tells it.
+    if (message == api::NOT_ENOUGH_MEMORY) throw std::bad_alloc();
     // A refused write of the PDF itself (a full disk) is told as the
     // target's, in the words of every other writer.
     if (const std::optional<int> err = detail::output_write_errno(message, output))

@@ -3,6 +3,7 @@
 // and the rule by which the child decides where its error file may go.
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -39,5 +40,13 @@ std::optional<int> output_write_errno(const std::string& message, const std::str
 // a folder "kelvara-pdf-..." of the temporary folder, this user's, closed
 // to others. Only there does the child write its error file.
 bool in_export_scratch_folder(const std::string& snapshot_path);
+
+// What the child writes of its failure for the parent to tell: memory that
+// ran out (a thread refused for want of room for its stack among it) in
+// the words of every door, another refused system call as a refused write
+// of `output` ("OSError: [Errno 11] Resource temporarily unavailable:
+// '<output>'", which output_write_errno reads), anything else as its kind
+// and words.
+std::string worker_failure_message(const std::exception& e, const std::string& output);
 
 }  // namespace kelvara::reports::detail

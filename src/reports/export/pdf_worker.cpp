@@ -5,12 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 #include <iostream>
 
 #include "api/offscreen/offscreen_loader.h"
 #include "api/text/reply.h"
+#include "core/base/address_space.h"
 #include "core/base/errors.h"
+#include "core/base/numtext.h"
 #include "core/base/utf8.h"
 #include "reports/export/pdf_export.h"
 #include "reports/export/pdf_export_detail.h"
@@ -89,12 +96,25 @@ bool detail::in_export_scratch_folder(const std::string& snapshot_path) {
     return !ec && real.parent_path() == temp_real;
 }
 
+std::string detail::worker_failure_message(const std::exception& e, const std::string& output) {
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr || dynamic_cast<const std::length_error*>(&e) != nullptr)
+        return std::string(api::NOT_ENOUGH_MEMORY);
+    if (const auto* refused = dynamic_cast<const std::system_error*>(&e);
+        refused != nullptr && refused->code().category() == std::system_category()) {
+        if (core::thread_refused_for_memory(*refused)) return std::string(api::NOT_ENOUGH_MEMORY);
+        const int err = refused->code().value();
+        return "OSError: [Errno " + std::to_string(err) + "] " + std::strerror(err) + ": " + core::repr_text(output);
+    }
+    return api::error_kind_name(e) + ": " + e.what();
+}
+
 int run_export_worker(std::span<const std::string> args) {
     try {
         export_worker(args);
         return 0;
     } catch (const std::exception& e) {
-        const std::string message = api::error_kind_name(e) + ": " + e.what();
+        const std::string message =
+            args.size() == 2 ? detail::worker_failure_message(e, args[1]) : api::error_kind_name(e) + ": " + e.what();
         // Only beside a snapshot in the export's own scratch folder: a
         // hand-started worker must not create or overwrite files elsewhere.
         if (!args.empty() && detail::in_export_scratch_folder(args[0])) write_side_file(args[0] + ".err", message);

@@ -45,6 +45,8 @@ namespace plots = drawing::plots;
 constexpr double CHART_VIEW_W = 980.0;
 constexpr double CHART_VIEW_H = 650.0;
 constexpr int SECTION_LONG_SIDE = 1000;
+// The long side of a model figure, in pixels.
+constexpr int SCENE_LONG_SIDE = 1500;
 // How often a caller that waits for the pictures' encoding is told.
 constexpr int ENCODING_POLL_MS = 8;
 
@@ -95,24 +97,36 @@ void ready_to_draw() {
     std::call_once(once, [] { QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")); });
 }
 
+// A drawing that stopped: for want of memory as every door tells it, else
+// with its own words.
+[[noreturn]] void drawing_stopped(const canvas::DrawOutput& out) {
+    if (out.out_of_memory) throw std::bad_alloc();
+    throw core::ValueError(out.problem.toStdString());
+}
+
 QImage model_image(const FigureSource& source, bool three_d) {
     ready_to_draw();
     QGraphicsScene scene;
+    // A figure is drawn once: the scene's index of where its items lie would
+    // only cost time and room, most of it for a large project's model.
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
     // Step 0 draws no loads, and without results no internal forces hang on
     // the pile: the model as it was put in.
     canvas::DrawInput in;
     in.project = &source.project;
     in.step = 0;
     in.camera = canvas::CameraAngles3d{source.yaw, source.pitch};
+    in.picture_long_side = SCENE_LONG_SIDE;
     const canvas::DrawOutput out = three_d ? canvas::draw_model_3d(scene, in) : canvas::draw_schematic(scene, in);
-    if (!out.complete) throw core::ValueError(out.problem.toStdString());
-    return scene_image(scene);
+    if (!out.complete) drawing_stopped(out);
+    return scene_image(scene, SCENE_LONG_SIDE);
 }
 
 QImage section_image(const core::Section& section, std::string_view units) {
     if (!canvas::section_drawing::has_section_geometry(section)) return QImage();
     ready_to_draw();
     QGraphicsScene scene;
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
     canvas::section_drawing::draw_section(scene, section, units);
     return scene_image(scene, SECTION_LONG_SIDE);
 }
@@ -122,13 +136,14 @@ QImage result_chart_image(const FigureSource& source, std::string_view kind) {
     const auto* results = load_cases(source);
     if (results == nullptr) return QImage();
     QGraphicsScene scene;
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
     canvas::DrawInput in;
     in.project = &source.project;
     in.results = results;
     in.result_kinds = {std::string(kind)};
     in.view_size = QSizeF(CHART_VIEW_W, CHART_VIEW_H);
     const canvas::DrawOutput out = canvas::draw_result_panels(scene, in, in.result_kinds);
-    if (!out.complete) throw core::ValueError(out.problem.toStdString());
+    if (!out.complete) drawing_stopped(out);
     return scene_image(scene);
 }
 

@@ -13,6 +13,7 @@
 #include <QGraphicsTextItem>
 #include <QPainter>
 
+#include "core/base/address_space.h"
 #include "reports/common/export_common.h"
 
 #include "drawing/canvas/label_spacing.h"
@@ -24,6 +25,10 @@ namespace kelvara::reports::figures {
 namespace {
 
 thread_local BoxedCharacters* t_boxed = nullptr;
+
+// The room a render of a scene takes per item at most: its place in the
+// sorted list of items and its style options.
+constexpr std::size_t RENDER_ROOM_PER_ITEM = 512;
 
 // Painted premultiplied, which the raster engine draws on directly; the
 // picture is opaque, so its pixels are those of a plain ARGB image.
@@ -128,6 +133,12 @@ std::pair<int, int> detail::scene_picture_size(double w, double h, int long_side
 }
 
 QImage scene_image(QGraphicsScene& scene, int long_side) {
+    // Drawn once: an index of the items' places would cost more than it
+    // saves, and its room (most of a large model's) is asked of no one.
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    // A render lists and sorts every item and makes the options of each;
+    // its room is asked first, as a refusal inside Qt ends the process.
+    core::need_address_space(static_cast<std::size_t>(scene.items().size()) * RENDER_ROOM_PER_ITEM);
     const QRectF bounds = scene.itemsBoundingRect();
     if (bounds.isEmpty()) return QImage();
     QRectF src = source_rect(bounds);

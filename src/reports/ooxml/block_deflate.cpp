@@ -7,6 +7,7 @@
 #include <future>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 namespace kelvara::reports::detail {
 
@@ -99,11 +100,19 @@ DeflatedStream deflate_blocks(const std::function<std::size_t(char*, std::size_t
             b->last = next.empty();
             const std::string_view tail(b->input);
             primer = std::string(tail.substr(tail.size() - std::min(tail.size(), WINDOW)));
-            if (workers == 0) {
-                pending.push_back(std::async(std::launch::deferred, [b, level] { return deflate_block(*b, level); }));
-            } else {
-                pending.push_back(std::async(std::launch::async, [b, level] { return deflate_block(*b, level); }));
+            if (workers != 0) {
+                try {
+                    pending.push_back(std::async(std::launch::async, [b, level] { return deflate_block(*b, level); }));
+                } catch (const std::system_error&) {
+                    // The system would start no thread (its limit of them, or
+                    // no room for a stack under an address-space cap): this
+                    // block and the rest are packed here, as they would be
+                    // with no worker.
+                    workers = 0;
+                }
             }
+            if (workers == 0)
+                pending.push_back(std::async(std::launch::deferred, [b, level] { return deflate_block(*b, level); }));
             while (pending.size() >= in_flight) take_front();
             if (b->last) break;
         }

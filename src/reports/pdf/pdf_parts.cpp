@@ -65,12 +65,14 @@ std::size_t piece_of(const std::vector<std::size_t>& first_item, std::size_t i) 
 }  // namespace
 
 struct PartCrew::Part {
+    std::size_t index = 0;
     layout::Pieces pieces;
     std::vector<layout::Item> measured;  // the measures alone, for the caller
     std::vector<std::size_t> counts;
     std::size_t first_page = 0;  // the pages it draws
     std::size_t last_page = 0;
     PartsDrawn drawn;
+    std::optional<file::MendedPdf> mended;  // its file, once drawn
     std::exception_ptr failure;
 };
 
@@ -92,7 +94,10 @@ PartsDrawn words_drawn(const layout::ReadingOrderPdfWriter& writer) {
     return out;
 }
 
-void leave_unmarked_bare(PartsDrawn& drawn, const std::vector<std::u16string>& unmarked) {
+void add_mending(PartsDrawn& drawn, const file::MendedPdf& mended) {
+    drawn.unmarked_runs += mended.unmarked_runs();
+    drawn.unmended_maps += mended.unmended_maps();
+    const std::vector<std::u16string>& unmarked = mended.unmarked_texts();
     if (unmarked.empty()) return;
     std::vector<QString> unnamed;
     for (QString& word : drawn.unnamed) {
@@ -158,6 +163,7 @@ PartCrew::PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& de
     phase_->measuring = bounds_.size() - 1;
     for (std::size_t k = 0; k + 1 < bounds_.size(); ++k) {
         parts_.push_back(std::make_unique<Part>());
+        parts_.back()->index = k;
         parts_.back()->pieces = {bounds_[k], bounds_[k + 1]};
     }
     try {
@@ -210,11 +216,9 @@ void PartCrew::work(Part& part) {
     std::unique_ptr<layout::ReadingOrderPdfWriter> writer;
     std::vector<layout::Item> own_items;
     try {
-        sink = std::make_unique<file::PdfFileSink>(setting_.path);
-        sink->set_logged_name(logged_name(setting_.path));
+        sink = std::make_unique<file::PdfFileSink>();
         sink->set_stand_ins(setting_.stand_ins);
         sink->set_drawn_outlines(setting_.drawn);
-        sink->open_memory();
         writer = std::make_unique<layout::ReadingOrderPdfWriter>(sink.get());
         set_page(*writer);
         writer->setTitle(QString::fromStdString(setting_.title));
@@ -270,12 +274,12 @@ void PartCrew::work(Part& part) {
         };
         draw_pages(*writer, *paged, part.first_page, part.last_page, item_at, setting_.path);
         part.drawn = words_drawn(*writer);
+        // The file is whole once its writer is gone; it is mended here, on
+        // the part's own thread, beside the other parts.
         writer.reset();
-        sink->finish();
-        leave_unmarked_bare(part.drawn, sink->unmarked_texts());
-        part.drawn.bytes = sink->take_bytes();
-        part.drawn.unmarked_runs = sink->unmarked_runs();
-        part.drawn.unmended_maps = sink->unmended_maps();
+        file::EngineFile engine = sink->take();
+        part.mended.emplace(std::move(engine.bytes), engine.layer, part.index);
+        add_mending(part.drawn, *part.mended);
     } catch (...) {
         part.failure = std::current_exception();
     }
@@ -299,11 +303,11 @@ PartsDrawn PartCrew::draw(const layout::Paginated& paged) {
         if (part->failure) std::rethrow_exception(part->failure);
     check_cancel();
     PartsDrawn out;
-    std::vector<std::string> files;
+    std::vector<file::MendedPdf> files;
     for (const std::unique_ptr<Part>& part : parts_) {
         if (part->first_page >= part->last_page) continue;
         PartsDrawn& drawn = part->drawn;
-        files.push_back(std::move(drawn.bytes));
+        files.push_back(std::move(*part->mended));
         for (auto into : {&PartsDrawn::unnamed, &PartsDrawn::unnamed_bare, &PartsDrawn::split,
                           &PartsDrawn::overreaching, &PartsDrawn::blanks_apart})
             (out.*into).insert((out.*into).end(), (drawn.*into).begin(), (drawn.*into).end());

@@ -7,10 +7,16 @@
 // one. A thread uses only the fonts and layouts it made itself, as Qt's
 // text layouts and font engines are not for two threads at once.
 //
-// How many parts a report is cut into depends on the report alone, not on
-// the machine, so that the same report gives the same file everywhere; a
-// short one is one part, laid out and drawn on the caller's thread as it
-// always was.
+// How many parts a report is cut into depends on the report, and under a
+// limit of the address space on the room that limit leaves (see
+// parts_the_room_holds); a short one is one part, laid out and drawn on the
+// caller's thread. The pages, their text and their breaks are the same in
+// any number of parts, and so is the file of the same report drawn in the
+// same number of parts, on any machine with the same fonts; but each part
+// embeds the subsets of the fonts its pages draw, which are not merged
+// across parts (a report of sixteen parts in one face and its bold embeds
+// thirty-two subsets), so a report drawn in fewer parts under a limit is
+// another file, of fewer subsets, reading the same.
 #pragma once
 
 #include <QPdfWriter>
@@ -56,9 +62,9 @@ inline constexpr std::size_t PART_ROOM = 96 * core::MIB;
 // The parts the room left holds of `parts` wanted, one at least.
 std::size_t parts_the_room_holds(std::size_t parts, std::optional<std::size_t> room_left);
 
-// What joins the parts' files: the joiner of pdf_join.h, unless a test
-// sets another (nullptr sets it back).
-using PartJoiner = file::JoinedPdf (*)(const std::vector<std::string>& parts);
+// What joins the parts' files, each mended on its own thread: the joiner
+// of pdf_join.h, unless a test sets another (nullptr sets it back).
+using PartJoiner = file::JoinedPdf (*)(std::vector<file::MendedPdf>& parts);
 void set_part_joiner(PartJoiner joiner);
 
 // The page of every writer of a report: A4, its margins, its resolution.
@@ -72,7 +78,7 @@ void draw_pages(QPdfWriter& writer, const layout::Paginated& paged, std::size_t 
 
 // What a part's file is made with besides the report.
 struct PartSetting {
-    std::string path;  // the file's, named in what is logged
+    std::string path;  // the file's, named in what fails
     std::string title;
     fonts::StandIns stand_ins;
     fonts::DrawnOutlines drawn;
@@ -88,17 +94,18 @@ struct PartsDrawn {
     std::size_t unmarked_runs = 0;
     std::size_t unmended_maps = 0;
     // Whether the parts' files were joined into bytes: where they could not
-    // be (a file of the engine's not in the shape the joiner reads), that
+    // be (a file of the engine's that qpdf reads only by repairing it), that
     // is logged, and the caller draws the report on one thread instead.
     bool joined = true;
 };
 
+// The words drawn, and the counts of the file's mending, together: a word
+// whose glyphs the fonts' maps do not name, in a run the mending left
+// without its text, has no actual text either.
+void add_mending(PartsDrawn& drawn, const file::MendedPdf& mended);
+
 // The words drawn on `writer` that a reader finds otherwise than typed.
 PartsDrawn words_drawn(const layout::ReadingOrderPdfWriter& writer);
-// Once the file's sink has finished: a word whose glyphs the fonts' maps do
-// not name, in a run the sink left without its text (of `unmarked`), has no
-// actual text either.
-void leave_unmarked_bare(PartsDrawn& drawn, const std::vector<std::u16string>& unmarked);
 
 class PartCrew {
 public:

@@ -45,8 +45,8 @@ std::string utf8(const std::u32string& text, std::size_t from, std::size_t to) {
     return QString::fromUcs4(text.data() + from, static_cast<qsizetype>(to - from)).toStdString();
 }
 
-void add_stretch(const std::u32string& chars, std::size_t from, std::size_t to, bool ended_by_letter,
-                 std::vector<Unsearchable>& out) {
+void add_stretch(const std::u32string& chars, std::size_t from, std::size_t to, bool begun_by_letter,
+                 bool ended_by_letter, std::vector<Unsearchable>& out) {
     // From its first right-to-left letter or Arabic number to its last
     // letter, number or mark, with the punctuation that clings to either
     // end.
@@ -65,14 +65,16 @@ void add_stretch(const std::u32string& chars, std::size_t from, std::size_t to, 
         if (first != to && (letter || number || is_combining_mark(chars[i]))) last = i;
     }
     if (!right_to_left || first == to) return;
-    // A punctuation mark between the last right-to-left word and a word
-    // written from left to right (the dash of "أولى — response profile")
-    // is read before the right-to-left words, and the blank after it lost.
-    if (ended_by_letter)
-        for (std::size_t i = last + 1; i < to; ++i)
-            if (!QChar::isSpace(chars[i]) && !is_format(chars[i])) last = i;
-    while (first > from && !QChar::isSpace(chars[first - 1])) --first;
-    while (last + 1 < to && !QChar::isSpace(chars[last + 1])) ++last;
+    // The punctuation that clings to either end is read out of its place,
+    // but on a side where a letter written from left to right stands: the
+    // readers read what comes before the first right-to-left letter where
+    // it stands, and the PDF ends the right-to-left text after the last
+    // one (see TypedRun::left_to_right_after), so that the dash of "أولى —
+    // response profile" and the brackets of "x (طين) y" stay in place.
+    if (!begun_by_letter)
+        while (first > from && !QChar::isSpace(chars[first - 1])) --first;
+    if (!ended_by_letter)
+        while (last + 1 < to && !QChar::isSpace(chars[last + 1])) ++last;
     bool among = false;
     for (std::size_t i = first; i <= last && !among; ++i)
         among = !is_right_to_left_letter(chars[i]) && !is_combining_mark(chars[i]) && !QChar::isSpace(chars[i]) &&
@@ -93,7 +95,8 @@ std::vector<Unsearchable> unsearchable_pieces(const QString& text) {
     for (std::size_t from = 0; from < chars.size();) {
         std::size_t to = from;
         while (to < chars.size() && !ends_stretch(QChar::direction(chars[to]))) ++to;
-        add_stretch(chars, from, to, to < chars.size() && QChar::direction(chars[to]) == QChar::DirL, out);
+        add_stretch(chars, from, to, from > 0 && QChar::direction(chars[from - 1]) == QChar::DirL,
+                    to < chars.size() && QChar::direction(chars[to]) == QChar::DirL, out);
         from = to + 1;
     }
     // The words with an invisible format character and something to see

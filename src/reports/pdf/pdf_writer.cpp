@@ -29,7 +29,9 @@
 #include "reports/pdf/fonts/pdf_box_faces.h"
 #include "reports/pdf/fonts/pdf_coverage.h"
 #include "reports/pdf/layout/pdf_drawn_outlines.h"
+#include "core/base/log.h"
 #include "reports/pdf/file/pdf_file_sink.h"
+#include "reports/pdf/file/pdf_join.h"
 #include "reports/pdf/layout/pdf_items_detail.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_parts.h"
@@ -247,6 +249,18 @@ std::unique_ptr<QPdfWriter> make_pdf_writer(const std::string& path) {
 
 namespace detail {
 
+void log_text_layer(std::size_t unmended_maps, std::size_t unmarked_runs, const std::string& path) {
+    const auto log = core::log::get("kelvara.reports.pdf");
+    if (unmended_maps > 0)
+        log->warn("{} of the PDF's font character maps left unmended: a reader may find tabs for spaces and "
+                  "ligatures for letters in {}",
+                  unmended_maps, logged_name(path));
+    if (unmarked_runs > 0)
+        log->warn("{} of the PDF's right-to-left or shaped runs left as they are drawn: a reader may find their "
+                  "letters reversed or out of order in {}",
+                  unmarked_runs, logged_name(path));
+}
+
 void check_output_folder(const std::string& path) {
     if (auto error = core::file_safety::path_error(path, 0, true)) error->raise();
     const std::filesystem::path parent = std::filesystem::absolute(path).parent_path();
@@ -299,38 +313,54 @@ fonts::Coverage fonts_for(const Report& report, const std::string& title) {
     return covered;
 }
 
-// Opens the file the sink writes: a full disk is told as such, every other
+// Opens the file the user gets: a full disk is told as such, every other
 // refusal as a report not written.
-void open_output(file::PdfFileSink& sink, const std::string& path) {
-    if (const int err = sink.open_file(); err != 0) {
+void open_output(file::PdfOutputFile& output, const std::string& path) {
+    if (const int err = output.open(); err != 0) {
         if (err == ENOSPC || err == EDQUOT) core::raise_os_error(err, path);
         detail::raise_not_written(path);
     }
 }
 
+// The engine's file that `writer` printed into `sink`, mended and written
+// by qpdf; where qpdf cannot read it, the file as the engine wrote it,
+// counted as left unmended, and logged.
+std::string mended_file(std::unique_ptr<QPdfWriter>& writer, file::PdfFileSink& sink, detail::PartsDrawn& drawn,
+                        const std::string& path) {
+    // The file is whole only once the writer is gone.
+    writer.reset();
+    file::EngineFile engine = sink.take();
+    std::vector<file::MendedPdf> one;
+    one.emplace_back(std::move(engine.bytes), engine.layer);
+    detail::add_mending(drawn, one.front());
+    file::JoinedPdf written = file::join_pdf_parts(one);
+    if (!written.damage) return std::move(written.bytes);
+    core::log::get("kelvara.reports.pdf")
+        ->warn("the PDF could not be mended ({}, at its byte {}): its text layer is left as drawn in {}",
+               written.damage->what, written.damage->at, detail::logged_name(path));
+    return one.front().bytes();
+}
+
 // Draws the pages: on this thread when the report is one part or its parts
-// cannot be joined, else on the crew's threads into parts joined in the
-// sink, whose maps and runs were each mended in a sink of its own. What the
-// text layer lacks, without the bytes.
-detail::PartsDrawn draw_report(detail::PartCrew& crew, QPdfWriter& writer, const layout::Paginated& paged,
-                               file::PdfFileSink& sink, const std::string& path) {
+// cannot be joined, else on the crew's threads into parts mended there and
+// joined. The file, and what its text layer lacks.
+detail::PartsDrawn draw_report(detail::PartCrew& crew, std::unique_ptr<QPdfWriter>& writer,
+                               const layout::Paginated& paged, file::PdfFileSink& sink, const std::string& path) {
     if (!crew.one_part()) {
         detail::PartsDrawn drawn = crew.draw(paged);
-        if (drawn.joined) {
-            sink.write_whole(drawn.bytes);
-            drawn.bytes = std::string();
-            return drawn;
-        }
+        if (drawn.joined) return drawn;
     }
     // One part, or parts that could not be joined: the pages are drawn
     // here, with the writer's own items.
-    const std::vector<layout::Item> own = crew.one_part() ? std::vector<layout::Item>{} : crew.items_on(writer);
+    const std::vector<layout::Item> own = crew.one_part() ? std::vector<layout::Item>{} : crew.items_on(*writer);
     const std::vector<layout::Item>& items = crew.one_part() ? crew.items() : own;
-    detail::draw_pages(writer, paged, 0, paged.pages.size(),
+    detail::draw_pages(*writer, paged, 0, paged.pages.size(),
                        [&](std::size_t i) -> const layout::Item& { return items[i]; }, path);
-    if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(&writer))
-        return detail::words_drawn(*reading);
-    return {};
+    detail::PartsDrawn drawn;
+    if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get()))
+        drawn = detail::words_drawn(*reading);
+    drawn.bytes = mended_file(writer, sink, drawn, path);
+    return drawn;
 }
 
 // Adds each word as a piece for `why`, unless it is named already for that
@@ -403,10 +433,8 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     // the pages are laid out and drawn.
     std::future<std::vector<detail::Unsearchable>> searched = std::async(
         std::launch::async, [&] { return detail::unsearchable_texts(original, original_title, covered.missing); });
-    // Every byte goes through a device that sees the system's answers, so
-    // that a full disk fails the export instead of leaving a cut-off file.
-    file::PdfFileSink sink(path);
-    sink.set_logged_name(detail::logged_name(path));
+    // The engine's file is mended once it is whole (see pdf_mended.h).
+    file::PdfFileSink sink;
     sink.set_stand_ins(fonts::box_stand_ins());
     // And one that a font draws above U+FFFF is named by its glyph's outline.
     sink.set_drawn_outlines(layout::drawn_outlines(covered.shown_beyond_bmp));
@@ -425,18 +453,21 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     crew.number_contents(std::move(paged.entry_pages));
     check_cancel();
     if (steps) steps("printing " + std::to_string(paged.pages.size()) + " pages");
-    open_output(sink, path);
-    detail::PartsDrawn drawn = draw_report(crew, *writer, paged, sink, path);
-    // The file is complete only once the writer is gone.
-    writer.reset();
-    sink.finish();
-    detail::leave_unmarked_bare(drawn, sink.unmarked_texts());
+    // Every byte goes through a device that sees the system's answers, so
+    // that a full disk fails the export instead of leaving a cut-off file.
+    file::PdfOutputFile output(path);
+    open_output(output, path);
+    detail::PartsDrawn drawn = draw_report(crew, writer, paged, sink, path);
+    output.write(drawn.bytes);
+    drawn.bytes = std::string();
+    output.finish();
+    detail::log_text_layer(drawn.unmended_maps, drawn.unmarked_runs, path);
     detail::check_written(path);
     std::u32string missing;
     for (const char32_t c : covered.missing)
         if (covered.colour_only.find(c) == std::u32string::npos) missing += c;
-    return {std::move(missing), std::move(covered.colour_only), sink.unmarked_runs() + drawn.unmarked_runs,
-            sink.unmended_maps() + drawn.unmended_maps, unsearchable_words(searched.get(), drawn)};
+    return {std::move(missing), std::move(covered.colour_only), drawn.unmarked_runs, drawn.unmended_maps,
+            unsearchable_words(searched.get(), drawn)};
 }
 
 }  // namespace kelvara::reports::pdf

@@ -33,6 +33,10 @@ struct PageCount {
 };
 PageCount count_pages(const Report& report, const std::string& title);
 
+// What a written PDF's text layer lacks, logged as warnings naming the file
+// as its user knows it: the maps left unmended, the runs left as drawn.
+void log_text_layer(std::size_t unmended_maps, std::size_t unmarked_runs, const std::string& path);
+
 // The too-long path's error, or "Output folder does not exist:" (OSError).
 void check_output_folder(const std::string& path);
 // "PDF was not written ..." (OSError) when no file, or an empty one, is at path.

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <QString>
@@ -51,6 +52,10 @@ public:
     // Why the last new_project or open_project that returned false did not
     // do it.
     virtual Refusal refusal() const = 0;
+    // The words of the box that told why the last open or save did not
+    // happen (Refusal::told), in the sentence every front end gives for the
+    // same file; empty when no box told it.
+    virtual std::string told_text() const = 0;
     // Runs work behind the window on behalf of its caller and returns when
     // it has ended, throwing what it threw; title names it to the user.
     using BehindWork = std::function<void(std::string_view title, const std::function<void()>& work)>;

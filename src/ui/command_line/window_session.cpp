@@ -15,9 +15,11 @@
 #include "api/text/words.h"
 #include "api/values/model_paths.h"
 #include "api/values/vocabulary.h"
+#include "api/session/session_analysis.h"
 #include "config/constants.h"
 #include "core/base/numtext.h"
 #include "core/file_safety/path_guard.h"
+#include "core/model_check/run_gate.h"
 #include "core/new_project/blank_project.h"
 #include "drawing/common/qt_text.h"
 #include "reports/export/session_report.h"
@@ -148,12 +150,11 @@ core::Map GuiSession::open(std::string_view given) {
     check_path(path);
     refuse_beside_a_run("Open project");
     // A file that cannot be read is refused in the console's words, so that
-    // an assistant learns the same for the same file on either front end;
-    // a file of another type is left to the window's own answer. What was
-    // read is handed on: a large file is read once.
+    // an assistant learns the same for the same file on either front end.
+    // What was read is handed on: a large file is read once.
+    if (!config::is_project_file_name(path)) throw CommandError(std::string(api::NOT_A_PROJECT_FILE));
     std::optional<core::input_validation::ProjectFileData> content;
-    if (config::is_project_file_name(path))
-        run_behind("Open project", [&] { content = api::read_project_file(path); });
+    run_behind("Open project", [&] { content = api::read_checked_project_file(path); });
     // The window's own answer counts first: a failed reopen of the file
     // already open leaves the window's file name equal to the one asked for.
     const bool opened = window_.open_project(qtext(path), std::move(content));
@@ -170,8 +171,11 @@ core::Map GuiSession::open(std::string_view given) {
             break;
         }
     }
+    // The box's words travel back as the refusal: nobody at the pipe sees
+    // the box, and they are the console's for the same file.
+    if (!opened && !window_.told_text().empty()) throw CommandError(window_.told_text());
     if (!opened || !doc().file() || !same_file_name(QFileInfo(*doc().file()).absoluteFilePath(), qtext(path)))
-        throw CommandError("The project was not opened (see the message box).");
+        throw CommandError("The project was not opened.");
     return status();
 }
 
@@ -192,17 +196,40 @@ std::string GuiSession::save(std::optional<std::string_view> given) {
         run_behind(title, work);
     };
     if (!window_.save_project(path ? qtext(*path) : QString(), behind))
-        throw CommandError("Save failed (see the message box).");
+        throw CommandError(window_.told_text().empty() ? std::string("The project was not saved.") : window_.told_text());
     return doc().file() ? doc().file()->toStdString() : std::string();
 }
 
 core::List GuiSession::run(bool force) {
     if (force) throw CommandError("'run force=yes' is not available in the GUI; correct the model instead.");
     refuse_beside_a_run("Run Analysis");
+    if (doc().project().options.mode == config::MODE_NONLINEAR_EI)
+        throw CommandError(std::string(api::detail::NO_LOAD_CASE_ANALYSIS));
     window_.run_analysis();
-    if (doc().load_cases() == nullptr || doc().load_cases()->empty())
-        throw CommandError("The analysis did not produce results (see the status bar / message box).");
+    if (doc().load_cases() == nullptr || doc().load_cases()->empty()) {
+        refuse_as_the_console();
+        throw CommandError("The analysis did not produce results.");
+    }
     return summary();
+}
+
+void GuiSession::refuse_as_the_console() {
+    // What stopped the window's run is told as the console tells it, with
+    // the errors' codes and details: the window's own check when it made
+    // one (its findings are the document's), else the console's check,
+    // made behind the window as the window makes its own.
+    std::vector<core::model_check::CheckFinding> blocking;
+    const auto& found = doc().results().before_run;
+    if (!found.empty()) {
+        blocking = core::model_check::prerun_errors(doc().project(), found);
+    } else {
+        const core::Project project = doc().project();
+        run_behind("Model check", [&] {
+            std::optional<core::Project> synced;
+            blocking = api::check_before_run(api::detail::analysed_project(project, synced)).blocking;
+        });
+    }
+    api::detail::refuse_input_errors(blocking);
 }
 
 core::Value GuiSession::run_special(const core::Value& kind) {
@@ -211,7 +238,8 @@ core::Value GuiSession::run_special(const core::Value& kind) {
         throw CommandError("special pushover | buckling | stiffness | varlen | lrfd | sheardemand");
     // The window computes no special analysis of its own yet, so nothing is
     // computed and nothing stored.
-    throw CommandError(given + " was not computed (see the status bar / message box).");
+    throw CommandError(given + " was not computed: the window runs a special analysis after Run Analysis, with the "
+                               "analysis switched on.");
 }
 
 core::List GuiSession::convert_units(const core::Value& system) {

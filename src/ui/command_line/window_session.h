@@ -87,6 +87,10 @@ public:
 
 private:
     document::ProjectDocument& doc() const { return window_.document(); }
+    // Throws the console's "Input errors" refusal, with its details, when
+    // the errors of the project's check stopped the window's run; returns
+    // when none did.
+    void refuse_as_the_console();
 
     WindowLink& window_;
     // The file name in the session's form, made afresh on every call.

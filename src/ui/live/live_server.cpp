@@ -5,12 +5,14 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <cmath>
+#include <system_error>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -71,18 +73,29 @@ core::Map request_args(const core::Map& request) {
     throw core::TypeError("the request's args must be an object");
 }
 
+// The texts of the request's list `key`; none when the request names none.
+std::vector<std::string> request_texts(const core::Map& request, const char* key, const char* refusal) {
+    const core::Value* v = request.get(key);
+    if (v == nullptr || v->is_none()) return {};
+    if (!v->is_list()) throw core::TypeError(refusal);
+    std::vector<std::string> texts;
+    for (const core::Value& text : v->as_list()) {
+        if (!text.is_text()) throw core::TypeError(refusal);
+        texts.push_back(text.as_text());
+    }
+    return texts;
+}
+
 // The folders the caller may use; none when the request names none, so a
 // caller that says nothing reaches no file.
 std::vector<std::string> request_roots(const core::Map& request) {
-    const core::Value* v = request.get("roots");
-    if (v == nullptr || v->is_none()) return {};
-    if (!v->is_list()) throw core::TypeError("the request's roots must be a list of folders");
-    std::vector<std::string> roots;
-    for (const core::Value& folder : v->as_list()) {
-        if (!folder.is_text()) throw core::TypeError("the request's roots must be a list of folders");
-        roots.push_back(folder.as_text());
-    }
-    return roots;
+    return request_texts(request, "roots", "the request's roots must be a list of folders");
+}
+
+// What the caller's server holds as each root; none when the request says
+// nothing (the window then holds each as it finds it).
+std::vector<std::string> request_root_ids(const core::Map& request) {
+    return request_texts(request, "root_ids", "the request's root_ids must be a list of texts");
 }
 
 std::int64_t request_pid(const core::Map& request) {
@@ -164,7 +177,8 @@ constexpr const char* LOGGER = "kelvara.ui.live";
 
 LiveServer::LiveServer(QObject* parent, Handler handler)
     : LiveServer(parent, [handler = std::move(handler)](const std::string& tool, const core::Map& args,
-                                                         std::int64_t pid, const std::vector<std::string>&) {
+                                                         std::int64_t pid, const std::vector<std::string>&,
+                                                         const std::vector<std::string>&) {
           return handler(tool, args, pid);
       }) {}
 
@@ -205,6 +219,32 @@ std::string name_in_folder(const std::string& path) { return path.substr(path.rf
 
 }  // namespace
 
+namespace {
+
+// A socket listening at path, made here rather than by Qt so that a refusal
+// (a full disk) is told in the system's words: its descriptor, or -1 with
+// errno set.
+int listening_socket(const std::string& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(addr.sun_path)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 bool LiveServer::start_listening() {
     // Told once, in the log and by the window's status bar.
     const auto cannot_serve = [this](std::string text) {
@@ -212,63 +252,95 @@ bool LiveServer::start_listening() {
         core::log::get(LOGGER)->warn("{}", notice_);
         return false;
     };
-    const api::RuntimeFolder place = api::ensure_runtime_folder();
     const std::string cannot = "Assistants cannot reach this window: ";
-    if (!place.folder) {
-        std::string why;
-        for (const std::string& r : place.refusals) why += (why.empty() ? "" : "; ") + r;
-        return cannot_serve(cannot + "no folder of yours alone could hold its pipe (" + why + ").");
+    // The places where the pipe could not be opened, each said; the window
+    // goes on to the next, holding the lock of each, so that a window
+    // opened later does not listen where a client would look first.
+    std::string failed;
+    for (std::size_t from = 0;;) {
+        const api::RuntimeFolder place = api::ensure_runtime_folder(from);
+        if (!place.folder) {
+            std::string why;
+            for (const std::string& r : place.refusals) why += (why.empty() ? "" : "; ") + r;
+            if (!failed.empty())
+                return cannot_serve(cannot + failed + (why.empty() ? "" : "; and no other folder of yours alone could hold it (" + why + ")") + ".");
+            return cannot_serve(cannot + "no folder of yours alone could hold its pipe (" + why + ").");
+        }
+        std::string failure;
+        switch (listen_in(*place.folder, failure)) {
+            case Listened::serving: return true;
+            case Listened::second_window:
+                // Not a fault: the first window serves them.
+                notice_ = "Assistants reach the Kelvara window that was opened before this one, not this one.";
+                core::log::get(LOGGER)->info("{}", notice_);
+                return false;
+            case Listened::failed:
+                core::log::get(LOGGER)->info("{}", cannot + failure + "; trying the next place.");
+                failed += (failed.empty() ? "" : "; ") + failure;
+                from = place.next;
+                break;
+        }
     }
-    core::file_safety::HeldFolder folder(*place.folder);
+}
+
+LiveServer::Listened LiveServer::listen_in(const std::string& place, std::string& failure) {
+    core::file_safety::HeldFolder folder(place);
     if (folder.fd() < 0) {
-        return cannot_serve(cannot +
-                            (folder.refusal().empty() ? *place.folder + " could not be opened: " + std::strerror(ENOENT)
-                                                      : folder.refusal()) +
-                            ".");
+        failure = folder.refusal().empty() ? place + " could not be opened: " + std::strerror(ENOENT) : folder.refusal();
+        return Listened::failed;
     }
-    socket_ = api::socket_path_in(*place.folder);
-    marker_ = api::marker_path_in(*place.folder);
-    const std::string lock_path = api::lock_path_in(*place.folder);
+    const std::string socket = api::socket_path_in(place);
+    const std::string marker = api::marker_path_in(place);
+    const std::string lock_path = api::lock_path_in(place);
     std::string refusal;
-    const int fd =
-        core::file_safety::open_private_file_at(folder.fd(), name_in_folder(lock_path), lock_path, O_RDWR | O_CREAT,
-                                                &refusal);
+    const int fd = core::file_safety::open_private_file_at(folder.fd(), name_in_folder(lock_path), lock_path,
+                                                           O_RDWR | O_CREAT, &refusal);
     if (fd < 0) {
-        return cannot_serve(cannot +
-                            (refusal.empty() ? lock_path + " could not be opened: " + std::strerror(errno) : refusal) +
-                            ".");
+        failure = refusal.empty() ? lock_path + " could not be opened: " + std::strerror(errno) : refusal;
+        return Listened::failed;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        // Not a fault: the first window serves them.
-        notice_ = "Assistants reach the Kelvara window that was opened before this one, not this one.";
-        core::log::get(LOGGER)->info("{}", notice_);
-        return false;
+        return Listened::second_window;
     }
     // The lock is ours, so any socket of that name was left by a window
     // that is gone.
-    QLocalServer::removeServer(QString::fromStdString(socket_));
-    if (!server_->listen(QString::fromStdString(socket_))) {
-        ::close(fd);
-        return cannot_serve(cannot + "its pipe " + socket_ +
-                            " could not be opened: " + server_->errorString().toStdString() + ".");
+    ::unlinkat(folder.fd(), name_in_folder(socket).c_str(), 0);
+    const int listening = listening_socket(socket);
+    const int refused = listening < 0 ? errno : 0;
+    if (listening < 0 || !server_->listen(static_cast<qintptr>(listening))) {
+        failure = "its pipe " + socket + " could not be opened: " +
+                  (listening < 0 ? std::string(std::strerror(refused)) : server_->errorString().toStdString());
+        if (listening >= 0) {
+            ::close(listening);
+            ::unlinkat(folder.fd(), name_in_folder(socket).c_str(), 0);
+        }
+        passed_locks_.push_back(fd);
+        return Listened::failed;
     }
     lock_fd_ = fd;
-    // Qt gives the socket the user's read, write and execute bits; read and
-    // write are all a socket's bits mean, 0600 as its marker and lock.
+    socket_ = socket;
+    marker_ = marker;
+    // A socket gets the bits the process's mask leaves; read and write are
+    // all a socket's bits mean, 0600 as its marker and lock.
     ::fchmodat(folder.fd(), name_in_folder(socket_).c_str(), 0600, 0);
     // Replaced whole, so that a client never reads a marker half written;
     // a client that finds none waits for the pipe as it did before.
     core::file_safety::replace_private_file_at(folder.fd(), name_in_folder(marker_), marker_,
                                                std::to_string(::getpid()));
     folder_.emplace(std::move(folder));
-    return true;
+    return Listened::serving;
 }
 
 void LiveServer::close() {
+    for (const int fd : passed_locks_) ::close(fd);
+    passed_locks_.clear();
     if (server_ == nullptr || !server_->isListening()) return;
     server_->close();
-    if (folder_) ::unlinkat(folder_->fd(), name_in_folder(marker_).c_str(), 0);
+    if (folder_) {
+        ::unlinkat(folder_->fd(), name_in_folder(marker_).c_str(), 0);
+        ::unlinkat(folder_->fd(), name_in_folder(socket_).c_str(), 0);
+    }
     folder_.reset();
     if (lock_fd_ >= 0) {
         ::close(lock_fd_);
@@ -351,22 +423,45 @@ void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& 
     // still take long: the C library gives back there what it kept of the
     // freed reply (hundreds of milliseconds after a large list). The new
     // thread waits for it, never the window's.
-    making_ = std::thread([this, previous = std::move(making_), make = std::move(answer.make),
-                           finish = std::move(answer.finish)]() mutable {
-        if (previous.joinable()) previous.join();
-        std::shared_ptr<const std::string> line;
-        std::function<void()> done;
-        {
-            // The reply is made, encoded and let go here, never on the
-            // window's thread.
-            const core::Value reply = guarded_reply(make);
-            done = finished(finish, reply);
-            line = std::make_shared<const std::string>(reply_line(reply));
-        }
-        // Here, not on the window's thread (see thread_heap.h).
-        threads::settle_freed_memory();
-        threads::queue_call(this, [this, line, done] { reply_made(line, done); });
-    });
+    auto make = std::make_shared<std::function<core::Value()>>(std::move(answer.make));
+    auto finish = std::make_shared<std::function<std::function<void()>(const core::Value&)>>(std::move(answer.finish));
+    try {
+        start_making(make, finish);
+    } catch (const std::system_error&) {
+        // The system would start no thread (at its limit of them, or with no
+        // room for a stack under an address-space cap): the reply is made
+        // here, and the window waits for it rather than never answering.
+        const core::Value reply = guarded_reply(*make);
+        const std::function<void()> done = finished(*finish, reply);
+        reply_made(std::make_shared<const std::string>(reply_line(reply)), done);
+    }
+}
+
+void LiveServer::start_making(const std::shared_ptr<std::function<core::Value()>>& make_it,
+                              const std::shared_ptr<std::function<std::function<void()>(const core::Value&)>>& finish_it) {
+    // Shared, so that a thread the system refuses leaves the one before
+    // where it was: it is joined here then, and the new one is not made.
+    const auto previous = std::make_shared<std::thread>(std::move(making_));
+    try {
+        making_ = std::thread([this, previous, make = *make_it, finish = *finish_it]() mutable {
+            if (previous->joinable()) previous->join();
+            std::shared_ptr<const std::string> line;
+            std::function<void()> done;
+            {
+                // The reply is made, encoded and let go here, never on the
+                // window's thread.
+                const core::Value reply = guarded_reply(make);
+                done = finished(finish, reply);
+                line = std::make_shared<const std::string>(reply_line(reply));
+            }
+            // Here, not on the window's thread (see thread_heap.h).
+            threads::settle_freed_memory();
+            threads::queue_call(this, [this, line, done] { reply_made(line, done); });
+        });
+    } catch (const std::system_error&) {
+        if (previous->joinable()) previous->join();
+        throw;
+    }
 }
 
 void LiveServer::reply_made(const std::shared_ptr<const std::string>& line, const std::function<void()>& done) {
@@ -389,8 +484,13 @@ void LiveServer::reply_made(const std::shared_ptr<const std::string>& line, cons
 void LiveServer::deliver(const QPointer<QLocalSocket>& socket, const std::shared_ptr<const std::string>& line) {
     if (!socket) return;
     socket->setProperty(CALLS_PROPERTY, socket->property(CALLS_PROPERTY).toInt() - 1);
-    // The client may have gone while the tool ran: its reply is dropped.
     if (socket->state() != QLocalSocket::ConnectedState) {
+        // A client that shut its sending side after its request reads on:
+        // the socket ended at its end of input, but the writer's own
+        // descriptor still reaches it. One that went for good fails that
+        // write, and the reply is dropped there.
+        if (const auto at = written_by_.find(socket.data()); at != written_by_.end())
+            writer_->write(at->second, line);
         if (socket->property(CALLS_PROPERTY).toInt() == 0) socket->deleteLater();
         return;
     }
@@ -429,7 +529,7 @@ LiveServer::Answer LiveServer::run_call(const std::string& request) {
         const std::string tool = tool_value == nullptr ? std::string() : core::str(*tool_value);
         const core::Map args = request_args(fields);
         const std::int64_t pid = request_pid(fields);
-        Reply answered = handler_(tool, args, pid, request_roots(fields));
+        Reply answered = handler_(tool, args, pid, request_roots(fields), request_root_ids(fields));
         if (auto* made_later = std::get_if<api::mcp::LaterReply>(&answered)) {
             later = std::move(made_later->make);
             finish = std::move(made_later->finish);
@@ -445,8 +545,9 @@ LiveServer::Answer LiveServer::run_call(const std::string& request) {
 LiveServer* start_live_server(command_line::WindowLink& window) {
     command_line::WindowLink* link = &window;
     return new LiveServer(window.window(), [link](const std::string& tool, const core::Map& args, std::int64_t pid,
-                                                  const std::vector<std::string>& roots) {
-        return run_window_tool_later(*link, tool, args, pid, roots);
+                                                  const std::vector<std::string>& roots,
+                                                  const std::vector<std::string>& root_ids) {
+        return run_window_tool_later(*link, tool, args, pid, roots, root_ids);
     });
 }
 

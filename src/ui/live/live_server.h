@@ -58,9 +58,11 @@ public:
     using Reply = std::variant<core::Value, api::mcp::LaterReply>;
     using Handler = std::function<Reply(const std::string& tool, const core::Map& args, std::int64_t pid)>;
     // The same, told the folders the caller's server may use (the request's
-    // "roots"), to which the call's paths are confined.
-    using ConfinedHandler = std::function<Reply(const std::string& tool, const core::Map& args, std::int64_t pid,
-                                                const std::vector<std::string>& roots)>;
+    // "roots"), to which the call's paths are confined, and what that server
+    // holds as each ("root_ids", "" where it holds none yet).
+    using ConfinedHandler =
+        std::function<Reply(const std::string& tool, const core::Map& args, std::int64_t pid,
+                            const std::vector<std::string>& roots, const std::vector<std::string>& root_ids)>;
 
     // Listens where allowed (see listening_allowed) and writes the marker.
     LiveServer(QObject* parent, ConfinedHandler handler);
@@ -112,6 +114,10 @@ private:
     // serve on a later turn of the event loop.
     void take_request(QLocalSocket* socket);
     void serve(const QPointer<QLocalSocket>& socket, const std::string& request);
+    // Starts the thread that makes a call's reply; std::system_error when
+    // the system starts none (the thread before it stays to be joined).
+    void start_making(const std::shared_ptr<std::function<core::Value()>>& make,
+                      const std::shared_ptr<std::function<std::function<void()>(const core::Value&)>>& finish);
     // Writes a call's reply line to its socket, unless the client went.
     void deliver(const QPointer<QLocalSocket>& socket, const std::shared_ptr<const std::string>& line);
     // Hands bytes to the writer for the socket (writes them itself when
@@ -122,6 +128,11 @@ private:
     // served.
     void reply_made(const std::shared_ptr<const std::string>& line, const std::function<void()>& done);
     bool start_listening();
+    // Listens in the folder of one place, or says why it cannot: a second
+    // window's (the lock is taken), or a failure there (failure says it),
+    // after which the lock is kept and the next place is tried.
+    enum class Listened { serving, second_window, failed };
+    Listened listen_in(const std::string& place, std::string& failure);
 
     // The request line a socket has sent so far. Past the limit of a request
     // the socket is answered at once and what it sends after is dropped, so
@@ -153,6 +164,8 @@ private:
     bool busy_ = false;
     bool held_ = false;
     int lock_fd_ = -1;
+    // The locks of the places passed over, held as long as this one's.
+    std::vector<int> passed_locks_;
     // The folder of the lock and the marker, held while the window serves:
     // both are made and removed in the folder that was judged.
     std::optional<core::file_safety::HeldFolder> folder_;

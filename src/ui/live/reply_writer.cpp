@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,14 @@ constexpr std::size_t MAX_SEND = std::size_t{1} << 20;
 }  // namespace
 
 ReplyWriter::ReplyWriter() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (wake_ >= 0) thread_ = std::thread([this] { run(); });
+    if (wake_ < 0) return;
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // The system would start no thread (at its limit, or no room for a
+        // stack under an address-space cap): the writer is not ready, and
+        // the window writes its replies itself.
+    }
 }
 
 ReplyWriter::~ReplyWriter() {

@@ -147,8 +147,9 @@ QStringList detail::log_entries(int number, const std::string& command, const co
 }
 
 core::Value run_window_tool(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
-                            std::int64_t pid, const std::vector<std::string>& roots) {
-    WindowReply reply = run_window_tool_later(window, tool, args, pid, roots);
+                            std::int64_t pid, const std::vector<std::string>& roots,
+                            const std::vector<std::string>& root_ids) {
+    WindowReply reply = run_window_tool_later(window, tool, args, pid, roots, root_ids);
     auto* later = std::get_if<api::mcp::LaterReply>(&reply);
     if (later == nullptr) return std::get<core::Value>(std::move(reply));
     core::Value made = later->make();
@@ -158,7 +159,8 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
 }
 
 WindowReply run_window_tool_later(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
-                                  std::int64_t /*pid*/, const std::vector<std::string>& roots) {
+                                  std::int64_t /*pid*/, const std::vector<std::string>& roots,
+                                  const std::vector<std::string>& root_ids) {
     const api::mcp::ToolInfo* info = api::mcp::find_tool(tool);
     if (info == nullptr)
         return core::Value(core::Map{{"ok", core::Value(false)}, {"error", core::Value("Unknown tool '" + tool + "'.")}});
@@ -202,7 +204,7 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
     // in the window's own working folder, which a window started from a
     // desktop menu has at the home.
     api::PathConfinement confinement;
-    confinement.set_roots(roots);
+    confinement.set_roots(roots, root_ids);
     session.set_path_check([&confinement](const std::string& path) { confinement.check(path); });
 
     const std::string command = api::mcp::equivalent_command(tool, api::bound_args(params_of(*info), args));

@@ -26,9 +26,11 @@ namespace kelvara::ui::live {
 // anything runs. The paths the call reads and writes must lie in `roots`,
 // the folders the assistant's own server may use, which it hands over with
 // each call: an assistant attached to the window keeps exactly those, and
-// none without them.
+// none without them; each, when `root_ids` says so, only as the folder that
+// server holds as it (api::PathConfinement::set_roots).
 core::Value run_window_tool(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
-                            std::int64_t pid, const std::vector<std::string>& roots = {});
+                            std::int64_t pid, const std::vector<std::string>& roots = {},
+                            const std::vector<std::string>& root_ids = {});
 
 // The same, except that a reply which grows with the project (a read: a
 // whole collection's list, a get, the model check, a text command's list
@@ -42,7 +44,8 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
 // the history holds them and the call.
 using WindowReply = std::variant<core::Value, api::mcp::LaterReply>;
 WindowReply run_window_tool_later(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
-                                  std::int64_t pid, const std::vector<std::string>& roots = {});
+                                  std::int64_t pid, const std::vector<std::string>& roots = {},
+                                  const std::vector<std::string>& root_ids = {});
 
 namespace detail {
 

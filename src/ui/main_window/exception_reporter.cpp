@@ -36,7 +36,10 @@ std::string one_line(const ExceptionText& e) {
 }
 
 void write_to_standard_error(const std::exception_ptr& error) {
-    std::cerr << "Unhandled exception: " << one_line(describe_exception(error)) << std::endl;
+    // Made whole before any of it is written: a line that cannot be made
+    // (no memory left) leaves no half of itself before the next.
+    const std::string line = "Unhandled exception: " + one_line(describe_exception(error)) + "\n";
+    std::cerr << line << std::flush;
 }
 
 double steady_seconds() {

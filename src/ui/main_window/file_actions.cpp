@@ -243,8 +243,14 @@ bool FileActions::new_project(const QString& units_system, std::optional<core::P
 // The steps of an open, in the order they take effect: asking, reading on
 // the worker, asking again about a change made meanwhile, putting the
 // project in place, recording it, and what follows the project's arrival.
+void FileActions::tell_failure(const QString& title, const std::string& text) {
+    told_ = text;
+    common::warning(&win_, title, QString::fromStdString(text));
+}
+
 bool FileActions::open(const QString& path, std::optional<core::input_validation::ProjectFileData> content) {
     refusal_ = command_line::Refusal::told;
+    told_.clear();
     const std::uint64_t saves_before = saves_;
     const std::optional<QString> chosen = ask_open_target(path);
     if (!chosen) return false;
@@ -292,8 +298,8 @@ std::optional<QString> FileActions::ask_open_target(const QString& path) {
         }
     }
     if (!has_open_extension(chosen)) {
-        common::warning(&win_, QStringLiteral("Open failed"),
-                        QStringLiteral("This file type is not supported. Kelvara opens project files (*.kelv)."));
+        tell_failure(QStringLiteral("Open failed"),
+                     "This file type is not supported. Kelvara opens project files (*.kelv).");
         return std::nullopt;
     }
     return chosen;
@@ -319,7 +325,8 @@ std::optional<core::Project> FileActions::read_opened(const QString& chosen,
         }
         const double claimed_version = api::claimed_format_version(data.map);
         core::Project opened = runs::run_in_background(&win_, QStringLiteral("Open project"), [&data] {
-            core::Project read = core::input_validation::from_dict(std::move(data), true);
+            // Refused in the words every front end gives for the file.
+            core::Project read = api::build_opened_project(std::move(data));
             // Read in step, as the console reads it and every edit keeps them:
             // a run then changes nothing of the project.
             core::runs::sync_load_flags(read);
@@ -337,8 +344,7 @@ std::optional<core::Project> FileActions::read_opened(const QString& chosen,
         return std::nullopt;
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.main_window")->error("Open gagal: {}\n{}", chosen.toStdString(), e.what());
-        common::warning(&win_, QStringLiteral("Open failed"),
-                        QString::fromStdString(core::file_safety::read_error(e, native_path(chosen))));
+        tell_failure(QStringLiteral("Open failed"), core::file_safety::read_error(e, native_path(chosen)));
         return std::nullopt;
     }
 }
@@ -393,6 +399,7 @@ bool FileActions::save_as(const QString& path) { return save_project(true, path,
 // it on the worker, what follows once the file has landed, and its record
 // in that place.
 bool FileActions::save_project(bool save_as, const QString& path, const BehindWork& behind, bool asked) {
+    told_.clear();
     const std::optional<QString> target = ask_save_target(save_as, path, behind);
     if (!target) return false;
     // Making the file of a large project takes seconds: a copy, which
@@ -415,7 +422,7 @@ bool FileActions::save_project(bool save_as, const QString& path, const BehindWo
         return true;
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.main_window")->error("Save gagal\n{}", e.what());
-        common::warning(&win_, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
+        tell_failure(QStringLiteral("Save failed"), e.what());
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QString>
 
@@ -51,6 +52,9 @@ public:
     bool maybe_save_changes();
     // Why the last new_project or open that returned false did not happen.
     command_line::Refusal refusal() const { return refusal_; }
+    // The words of the box that told why the last open or save failed;
+    // empty when none did.
+    const std::string& told_text() const { return told_; }
     // File ▸ Open Recent, rebuilt before each showing.
     void fill_recent_menu();
 
@@ -93,6 +97,9 @@ private:
     MainWindow& win_;
     bool asking_ = false;  // the unsaved-changes question stands
     command_line::Refusal refusal_ = command_line::Refusal::told;
+    std::string told_;
+    // Shows the failure box of an open or a save and keeps its words.
+    void tell_failure(const QString& title, const std::string& text);
     // Counts the projects opened or begun, so that a late warning about one
     // that is no longer open is dropped.
     std::uint64_t openings_ = 0;

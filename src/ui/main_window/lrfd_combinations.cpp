@@ -75,8 +75,9 @@ void load_lrfd_combinations(MainWindow& win) {
     const QString path = ask_file(win, LOAD_TITLE, QFileDialog::AcceptOpen);
     if (path.isEmpty()) return;
     std::vector<core::LRFDCase> combinations;
+    std::size_t read = 0;
     try {
-        combinations = api::read_combinations_file(path.toStdString());
+        combinations = api::load_combinations_file(path.toStdString(), read, api::Refusing::factors_no_design_has);
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.main_window")->error("Load LRFD combos gagal: {}\n{}", path.toStdString(), e.what());
         common::warning(&win, QStringLiteral("Load failed"),
@@ -87,7 +88,6 @@ void load_lrfd_combinations(MainWindow& win) {
         common::warning(&win, LOAD_TITLE, QStringLiteral("No LRFD combinations were found in that file."));
         return;
     }
-    const std::size_t read = api::keep_allowed_combinations(combinations);
     const std::size_t count = combinations.size();
     // Edits made before the load go to the history first, so that the load
     // stands after them there as it does in the undo history; their

@@ -32,13 +32,30 @@ bool detail::is_scratch_name(std::string_view name) {
     });
 }
 
+bool detail::is_scratch_file_name(std::string_view name) {
+    for (const std::string_view store : SCRATCH_STORES) {
+        if (!name.starts_with(store)) continue;
+        const std::string_view rest = name.substr(store.size());
+        // Qt's lock beside the file, and the file it writes before it
+        // renames it over the store: the name, a point and six letters or
+        // digits.
+        if (rest.empty() || rest == ".lock") return true;
+        if (rest.size() == 7 && rest.front() == '.' &&
+            std::all_of(rest.begin() + 1, rest.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            }))
+            return true;
+    }
+    return false;
+}
+
 PrivateScratch::PrivateScratch() {
     namespace fs = core::file_safety;
     const QByteArray temp = QFile::encodeName(QDir::tempPath());
     parent_fd_ = ::open(temp.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Those of windows that ended without removing theirs: a live one's
-    // is locked, and another user's is never touched.
-    if (parent_fd_ >= 0) fs::remove_unlocked_folders(parent_fd_, detail::is_scratch_name);
+    // is locked, and only what a window provably made is touched.
+    if (parent_fd_ >= 0) fs::remove_scratch_folders(parent_fd_, detail::is_scratch_name, detail::is_scratch_file_name);
     for (int attempt = 0; attempt < 10 && fd_ < 0; ++attempt) {
         QByteArray name = temp + "/" + QByteArray(PREFIX.data(), static_cast<qsizetype>(PREFIX.size())) + "XXXXXX";
         // Made and registered as one step: a signal that ends the process

@@ -44,9 +44,16 @@ private:
     std::vector<std::string> registered_;
 };
 
+// The stores a window keeps in such a folder: its own settings, the former
+// ones, and Qt's own (those of the file dialog).
+inline constexpr std::string_view SCRATCH_STORES[] = {"store.ini", "former.ini", "QtProject.conf"};
+
 namespace detail {
-// "Kelvara-" and the six letters or digits mkdtemp puts there.
+// "kelvara-settings-" and the six letters or digits mkdtemp puts there.
 bool is_scratch_name(std::string_view name);
+// A name a window puts in such a folder: a store's, Qt's lock beside it,
+// or the file Qt writes before it replaces the store.
+bool is_scratch_file_name(std::string_view name);
 }  // namespace detail
 
 }  // namespace kelvara::ui::main_window

@@ -3,12 +3,15 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -145,11 +148,15 @@ void prepare_application(QApplication& app) {
     install_exception_reporter();
     // Before the first paint, while the system still starts threads: once
     // the process is at its limit, a paint that had to start one would
-    // wait for it for ever. A figure tries again, and is refused in words.
-    if (!drawing::common::drawing_threads_ready())
+    // wait for it for ever. A window that cannot have them does not come
+    // up half working: it stops, and its start says why (for want of
+    // memory or of threads, as the refusal tells apart).
+    if (!drawing::common::drawing_threads_ready()) {
         main_log()->warn(drawing::common::drawing_threads_want_memory()
                              ? "The drawing threads could not be started: there is not enough memory for them."
                              : "The drawing threads could not be started: the process is at its limit of threads.");
+        throw std::system_error(EAGAIN, std::system_category(), "the drawing threads could not be started");
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Kelvara"));
     QCoreApplication::setOrganizationName(QStringLiteral("Dravent"));
     force_light_palette(app, drawing::common::light_palette());
@@ -160,9 +167,10 @@ void prepare_application(QApplication& app) {
     QApplication::setWindowIcon(common::app_icon());
 }
 
-void start_background_warmup(std::function<void()> warm_up) {
-    if (!warm_up) warm_up = default_warm_up;
-    g_warmups_running.fetch_add(1);
+namespace {
+
+// The warm-up's own thread, which it lets go of.
+void start_warmup_thread(std::function<void()> warm_up) {
     std::thread([work = std::move(warm_up)] {
         pthread_setname_np(pthread_self(), WARMUP_THREAD_NAME);
         try {
@@ -176,6 +184,23 @@ void start_background_warmup(std::function<void()> warm_up) {
         }
         g_warmups_running.fetch_sub(1);
     }).detach();
+}
+
+}  // namespace
+
+void start_background_warmup(std::function<void()> warm_up) {
+    if (!warm_up) warm_up = default_warm_up;
+    g_warmups_running.fetch_add(1);
+    // A warm-up the system gives no thread (at its limit of them, or with no
+    // room for a stack under an address-space cap) is left out: the first
+    // analysis loads or compiles the kernels itself.
+    try {
+        start_warmup_thread(std::move(warm_up));
+    } catch (const std::system_error&) {
+        g_warmups_running.fetch_sub(1);
+        main_log()->warn("The warm-up of the moment-curvature kernels was left out: the system would start no thread "
+                         "for it.");
+    }
 }
 
 bool background_warmup_running() {

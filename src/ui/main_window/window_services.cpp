@@ -141,6 +141,7 @@ bool WindowServices::open_project(const QString& path, std::optional<core::input
     return win_.file_actions().open(path, std::move(content));
 }
 command_line::Refusal WindowServices::refusal() const { return win_.file_actions().refusal(); }
+std::string WindowServices::told_text() const { return win_.file_actions().told_text(); }
 bool WindowServices::save_project(const QString& path, const BehindWork& behind) {
     return win_.file_actions().save(path, behind);
 }

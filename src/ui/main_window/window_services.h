@@ -56,6 +56,7 @@ public:
     bool new_project(const QString& units, std::optional<core::Project> made) override;
     bool open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) override;
     command_line::Refusal refusal() const override;
+    std::string told_text() const override;
     bool save_project(const QString& path, const BehindWork& behind) override;
     void run_analysis() override;
     void undo() override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <string>
@@ -60,12 +61,16 @@ TEST(RunOne, LoaderFailuresBecomeTheStatus) {
     EXPECT_EQ(r.status, "Invalid project data: " + r.note_lines[1].substr(0, 80));
 
     // A file that is not there: the kind of the operating-system error and
-    // its message cut to 60 characters.
+    // the cause in a reader's words, not the system's own form (the row
+    // names the file).
     const std::string missing_path = (dir / "a_folder_name_long_enough_to_be_cut" / "missing.kelv").string();
     r = run_one(missing_path);
-    const std::string message = "[Errno 2] No such file or directory: '" + missing_path + "'";
-    EXPECT_EQ(r.status, "FileNotFoundError: " + message.substr(0, 60));
+    EXPECT_EQ(r.status, "FileNotFoundError: No such file or directory.");
     EXPECT_EQ(r.file, "missing.kelv");
+    // A refusal of the program's own, cut to 60 characters.
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.kelv");
+    r = run_one((dir / "zero.kelv").string());
+    EXPECT_EQ(r.status, "OSError: " + std::string("it is not an ordinary file but a device, a pipe or a socket.").substr(0, 60));
     EXPECT_GT(r.sec, 0.0);
 }
 

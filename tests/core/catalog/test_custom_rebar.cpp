@@ -92,20 +92,20 @@ TEST_F(CustomRebar, NoFileIsAnEmptyCatalogue) {
 TEST_F(CustomRebar, SaveAndReadBack) {
     const List rows = {
         bar("B1", 1.5, 0.5, 1.5707963267948966, false),
-        Value(Map{{"name", "Caf\u00e9 \U0001F600"}, {"od_in", 1}, {"id_in", 0}, {"area_in2", 2.0},
+        Value(Map{{"name", "Caf\u00e9 \U0001F600"}, {"od_in", 1}, {"id_in", 0}, {"area_in2", 0.75},
                   {"area_manual", true}, {"note", "kept"}}),
     };
     save_custom_rebar(rows);
     EXPECT_EQ(read_file(),
               "[\n {\n  \"name\": \"B1\",\n  \"od_in\": 1.5,\n  \"id_in\": 0.5,\n  \"area_in2\": 1.5707963267948966,\n"
               "  \"area_manual\": false\n },\n {\n  \"name\": \"Caf\\u00e9 \\ud83d\\ude00\",\n  \"od_in\": 1,\n"
-              "  \"id_in\": 0,\n  \"area_in2\": 2.0,\n  \"area_manual\": true,\n  \"note\": \"kept\"\n }\n]");
+              "  \"id_in\": 0,\n  \"area_in2\": 0.75,\n  \"area_manual\": true,\n  \"note\": \"kept\"\n }\n]");
     EXPECT_EQ(load_custom_rebar(), rows);
     EXPECT_FALSE(custom_rebar_error().has_value());
     const CustomBarCatalog cat = custom_bar_catalog();
     ASSERT_EQ(cat.size(), 2u);
     EXPECT_EQ(cat.bars()[0], (CustomBar{"B1", 1.5707963267948966, 1.5}));
-    EXPECT_EQ(cat.bars()[1], (CustomBar{"Caf\u00e9 \U0001F600", 2.0, 1.0}));
+    EXPECT_EQ(cat.bars()[1], (CustomBar{"Caf\u00e9 \U0001F600", 0.75, 1.0}));
     EXPECT_FALSE(std::filesystem::exists(file() + ".tmp"));
 
     save_custom_rebar(List{});
@@ -195,19 +195,20 @@ TEST_F(CustomRebar, RowsAndTheNameMap) {
         {"name": "NoSize", "area_in2": null, "od_in": ""},
         {"name": "NoOd", "area_in2": 0.3},
         {"name": 7, "area_in2": 0.7},
-        {"name": "Twice", "area_in2": 1.0, "od_in": 1.0},
+        {"name": "Twice", "area_in2": 1.0, "od_in": 1.2},
         {"name": " Twice", "area_in2": 2.0, "od_in": 2.0},
-        {"name": "Big", "area_in2": 1e300, "od_in": 123456789012345678901234567890}
+        {"name": "Big", "area_in2": 1e58, "od_in": 123456789012345678901234567890},
+        {"name": "Huge", "area_in2": 1e300, "od_in": 2e150}
     ])");
     const List rows = load_custom_rebar();
     EXPECT_FALSE(custom_rebar_error().has_value());
-    ASSERT_EQ(rows.size(), 9u);
+    ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[0], Value(Map{{"name", "  Padded  "}, {"area_in2", 0.5}, {"od_in", 1.0}}));
 
     const CustomBarCatalog cat = custom_bar_catalog();
     std::vector<CustomBar> expected = {
         {"Padded", 0.5, 1.0}, {"Texty", 0.25, 10.0}, {"NoOd", 0.3, 0.0},
-        {"7", 0.7, 0.0},      {"Twice", 2.0, 2.0},   {"Big", 1e300, 1.2345678901234568e+29},
+        {"7", 0.7, 0.0},      {"Twice", 2.0, 2.0},   {"Big", 1e58, 1.2345678901234568e+29}, {"Huge", 1e300, 2e150},
     };
     EXPECT_EQ(cat.bars(), expected);
 }
@@ -295,8 +296,15 @@ TEST_F(CustomRebar, RowsThatMakeNoBarAreRefusedReadingAndWriting) {
          "row 2 ('T32'), id_in: 1e-300 is below the least diameter of a bar, 4e-05 in"},
         {R"({"name": "T32", "od_in": 0.75, "id_in": NaN, "area_in2": 0.44})",
          "row 2 ('T32'), id_in: nan is not a number from 0 to 1e+300"},
+        // More steel than the bar's circle holds: 100 in² typed for 0.196.
+        {R"({"name": "T32", "od_in": 0.5, "area_in2": 100})",
+         "row 2 ('T32'), area_in2: 100.0 is more than a bar of outer diameter 0.5 in holds: its circle holds "
+         "0.1963 in\u00b2, and a listed area may be at most 0.2112 in\u00b2"},
+        {R"({"name": "T32", "od_in": 1.0, "id_in": 0.8, "area_in2": 0.5})",
+         "row 2 ('T32'), area_in2: 0.5 is more than a bar of outer diameter 1.0 and inner diameter 0.8 in holds: "
+         "its ring holds 0.2827 in\u00b2, and a listed area may be at most 0.3019 in\u00b2"},
     };
-    const std::string good = R"({"name": "A", "od_in": 1.0, "id_in": 0.5, "area_in2": 0.79})";
+    const std::string good = R"({"name": "A", "od_in": 1.0, "id_in": 0.5, "area_in2": 0.58})";
     for (const Case& c : cases) {
         const std::string text = "[" + good + ", " + c.row + "]";
         write_file(text);
@@ -310,6 +318,21 @@ TEST_F(CustomRebar, RowsThatMakeNoBarAreRefusedReadingAndWriting) {
     write_file("[\n " + good + ",\n {\"name\": \"T32\", \"od_in\": 0.75, \"od_in\": 7.5, \"area_in2\": 0.44}\n]");
     EXPECT_TRUE(load_custom_rebar().empty());
     EXPECT_EQ(custom_rebar_error().value_or(""), prefix() + "Duplicate key 'od_in': line 3 column 33 (char 96)");
+}
+
+// The areas of bar tables are rounded, some above what their circles hold
+// (a #4 bar of 0.500 in is listed at 0.20 in², its circle holds 0.196):
+// such rows are bars like any other.
+TEST_F(CustomRebar, TabulatedAreasRoundedAboveTheirCirclesAreTaken) {
+    const std::string rows = R"([{"name": "#2", "od_in": 0.25, "area_in2": 0.05},)"
+                             R"( {"name": "#4", "od_in": 0.5, "area_in2": 0.2},)"
+                             R"( {"name": "#5", "od_in": 0.625, "area_in2": 0.31},)"
+                             R"( {"name": "#10", "od_in": 1.27, "area_in2": 1.27},)"
+                             R"( {"name": "H", "od_in": 1.0, "id_in": 0.5, "area_in2": 0.6}])";
+    write_file(rows);
+    EXPECT_EQ(load_custom_rebar().size(), 5u) << custom_rebar_error().value_or("");
+    EXPECT_FALSE(custom_rebar_error().has_value());
+    EXPECT_NO_THROW(save_custom_rebar(from_json(rows).as_list()));
 }
 
 }  // namespace

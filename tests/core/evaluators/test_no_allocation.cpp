@@ -2,45 +2,18 @@
 // their workspace has grown: counted with a replaced global allocator.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "core/evaluators/ei_updater.h"
 #include "core/evaluators/switches.h"
 #include "core/evaluators/vec_reaction.h"
 #include "curve_fixtures.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocation_count{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) allocation_count.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC cannot see that the pair above and below replaces the global one.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/allocation_count.h"
 
 namespace kelvara::core::evaluators {
 namespace {
 
 using settings::ScopedOverride;
 
-struct Computation {
-    Computation() {
-        allocation_count = 0;
-        counting = true;
-    }
-    ~Computation() { counting = false; }
-    long n() const { return allocation_count.load(); }
-};
+using Computation = kelvara::testing::AllocationCount;
 
 TEST(NoAllocation, SoilModuliOnEveryPath) {
     std::vector<pycurves::PyCurve> curves;

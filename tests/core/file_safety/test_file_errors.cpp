@@ -105,6 +105,14 @@ TEST(FileErrors, WriteFailures) {
     ASSERT_TRUE(own.has_value());
     EXPECT_EQ(own->message(), "w.pdf could not be written: Permission denied.");
 
+    // The folder went between the check of the write and its file (moved
+    // or swapped meanwhile): named, as the user will look for it.
+    const auto gone = write_error("/x/y/r.json", os_error(ENOENT, "No such file or directory"));
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ(gone->message(), "r.json could not be written: the folder /x/y was missing as it was written (it may "
+                               "have been moved or replaced meanwhile).");
+    EXPECT_EQ(gone->errno_value, ENOENT);
+
     const auto io = write_error("/x/a.kelv", os_error(EIO, "Input/output error"));
     ASSERT_TRUE(io.has_value());
     EXPECT_EQ(io->message(), "a.kelv could not be written: Input/output error.");

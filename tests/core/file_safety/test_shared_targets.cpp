@@ -17,6 +17,7 @@
 
 #include "core/base/errors.h"
 #include "core/file_safety/file_safety.h"
+#include "core/file_safety/read_whole.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::core::file_safety {
@@ -121,6 +122,47 @@ TEST(SharedTargets, ALinkOrAnotherUsersFileWhereOthersWriteIsRefused) {
     }
 }
 
+// He, in a child process (of the same user when the test is not root),
+// swaps the folder `level` for a link to his folder and back in a tight
+// loop, until this ends; stopped() tells whether he ended as he should.
+class LinkSwapper {
+public:
+    LinkSwapper(const fs::path& level, const fs::path& his) {
+        if (::pipe(stop_) != 0) return;
+        const fs::path aside = level.string() + ".aside";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(stop_[1]);
+            if (::geteuid() == 0 && (::setgid(HIS_UID) != 0 || ::setuid(HIS_UID) != 0)) ::_exit(2);
+            for (;;) {
+                pollfd wait{stop_[0], POLLIN, 0};
+                if (::poll(&wait, 1, 0) > 0) ::_exit(0);
+                if (::rename(level.c_str(), aside.c_str()) != 0) continue;
+                (void)::symlink(his.c_str(), level.c_str());
+                (void)::unlink(level.c_str());
+                (void)::rename(aside.c_str(), level.c_str());
+            }
+        }
+        ::close(stop_[0]);
+    }
+    ~LinkSwapper() { stopped(); }
+    LinkSwapper(const LinkSwapper&) = delete;
+    LinkSwapper& operator=(const LinkSwapper&) = delete;
+    bool running() const { return pid_ > 0; }
+    bool stopped() {
+        if (pid_ <= 0) return false;
+        ::close(stop_[1]);
+        int status = 0;
+        const bool ended = ::waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stop_[2] = {-1, -1};
+};
+
 // Her folder `sub` in a folder others may write in (his, or open to all):
 // he may put a link to a folder of his at its name at any moment. A save
 // through such a link is refused, and while he swaps the folder for the
@@ -154,43 +196,83 @@ TEST(SharedTargets, AFolderOnTheWaySwappedForALinkReceivesNothingToldWritten) {
 
     const int hers = ::open(sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(hers, 0);
-    int stop[2];
-    ASSERT_EQ(::pipe(stop), 0);
-    const pid_t swapper = ::fork();
-    ASSERT_GE(swapper, 0);
-    if (swapper == 0) {
-        ::close(stop[1]);
-        if (::geteuid() == 0 && (::setgid(HIS_UID) != 0 || ::setuid(HIS_UID) != 0)) ::_exit(2);
-        for (;;) {
-            pollfd wait{stop[0], POLLIN, 0};
-            if (::poll(&wait, 1, 0) > 0) ::_exit(0);
-            if (::rename(sub.c_str(), aside.c_str()) != 0) continue;
-            (void)::symlink(his.c_str(), sub.c_str());
-            (void)::unlink(sub.c_str());
-            (void)::rename(aside.c_str(), sub.c_str());
-        }
-    }
-    ::close(stop[0]);
+    LinkSwapper swapper(sub, his);
+    ASSERT_TRUE(swapper.running());
     std::vector<std::string> told;
     for (int i = 0; i < 300; ++i) {
         const std::string name = "f" + std::to_string(i) + ".kelv";
         try {
             write_atomically((sub / name).string(), [](FileWriter& f) { f.write("hers"); });
             told.push_back(name);
-        } catch (const std::exception&) {
-            // refused, or the folder was not there at that moment
+        } catch (const std::exception& e) {
+            // Refused, or the folder was not there at that moment: either
+            // way the sentence names the folder.
+            const std::string said = e.what();
+            EXPECT_NE(said.find(sub.string()), std::string::npos) << said;
         }
     }
-    ::close(stop[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(swapper.stopped());
     for (const std::string& name : told) {
         struct stat st {};
         EXPECT_EQ(::fstatat(hers, name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0) << name;
     }
     ::close(hers);
     for (const auto& entry : fs::directory_iterator(his)) ADD_FAILURE() << "in his folder: " << entry.path();
+}
+
+
+// Reading takes the same road: her project lies in D/A/B, D his (or open
+// to all), and he may put a link to a copy of his at A's name at any
+// moment. A read through such a link is refused in the writers' words,
+// and while he swaps A for the link and back, every read that succeeds
+// gives her bytes, never his.
+TEST(SharedTargets, AFolderOnTheWaySwappedForALinkGivesNoReadOfHisFile) {
+    const TempDir dir;
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0711), 0);  // he reaches his folders through the test's
+    const fs::path shared = dir / "D";
+    fs::create_directories(shared / "A" / "B");
+    write_file(shared / "A" / "B" / "p.kelv", "hers");
+    const fs::path his = dir / "his";
+    fs::create_directories(his / "B");
+    write_file(his / "B" / "p.kelv", "his");
+    ASSERT_EQ(::chmod(his.c_str(), 0777), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(shared.c_str(), HIS_UID, HIS_UID), 0);
+        for (const fs::path& p : {his, his / "B", his / "B" / "p.kelv"}) ASSERT_EQ(::chown(p.c_str(), HIS_UID, HIS_UID), 0);
+    }
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const fs::path a = shared / "A";
+    const fs::path aside = shared / "A.aside";
+    const std::string file = (a / "B" / "p.kelv").string();
+    const auto read_sentence = [&]() -> std::string {
+        try {
+            return "read " + read_user_file(file, PROJECT_FILE);
+        } catch (const std::exception& e) {
+            return read_error(e, file);
+        }
+    };
+
+    fs::rename(a, aside);
+    fs::create_directory_symlink(his, a);
+    EXPECT_EQ(read_sentence(), "p.kelv could not be read: the folder " + a.string() + " is a link in " + shared.string() +
+                                   ", where another user may change it, and such a link is not followed.");
+    fs::remove(a);
+    fs::rename(aside, a);
+    EXPECT_EQ(read_sentence(), "read hers");
+
+    LinkSwapper swapper(a, his);
+    ASSERT_TRUE(swapper.running());
+    int read = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string got = read_sentence();
+        if (got.starts_with("read ")) {
+            ++read;
+            EXPECT_EQ(got, "read hers") << "read " << i;
+        }
+    }
+    EXPECT_TRUE(swapper.stopped());
+    EXPECT_EQ(read_file(his / "B" / "p.kelv"), "his");
+    RecordProperty("reads", read);
 }
 
 }  // namespace

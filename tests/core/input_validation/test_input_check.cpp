@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -299,18 +300,50 @@ TEST(InputErrors, RecordForm) {
     EXPECT_EQ(input_errors(p, CheckForm::File), file);
 }
 
-TEST(RequireValidInput, MessageListsAtMostTwentyTexts) {
+// The first twenty problems are listed and the others counted, each once,
+// so that a file of millions of faults is told at once.
+TEST(RequireValidInput, MessageListsTheFirstTwentyTextsAndCountsTheRest) {
     EXPECT_NO_THROW(require_valid_input(J("{}"), CheckForm::File));
-    std::string loads;
-    for (int i = 0; i < 25; ++i) loads += std::string(i ? ", " : "") + "{\"load_type\": 9}";
+    const struct {
+        int loads;
+        const char* tail;
+    } cases[] = {{1, ""}, {20, ""}, {21, "\n\u2026 and 1 more problem."}, {25, "\n\u2026 and 5 more problems."},
+                 {20000, "\n\u2026 and 19980 more problems."}};
+    for (const auto& c : cases) {
+        std::string loads;
+        for (int i = 0; i < c.loads; ++i) loads += std::string(i ? ", " : "") + "{\"load_type\": 9}";
+        try {
+            require_valid_input(J("{\"pile_head_loads\": [" + loads + "]}"), CheckForm::File);
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError& e) {
+            std::string expected = "Invalid project data:";
+            for (int i = 0; i < std::min(c.loads, 20); ++i)
+                expected += "\npile_head_loads[" + std::to_string(i) + "].load_type: must be one of: 1, 2, 3, 4, 5";
+            EXPECT_EQ(std::string(e.what()), expected + c.tail) << c.loads;
+        }
+    }
+    // A text met twice is counted once, among the first and among the rest.
+    const FirstErrors first = first_input_errors(J("{\"pile_head_loads\": [{\"load_type\": 9}]}"),
+                                                 Reflect<Project>::info(), CheckForm::File);
+    EXPECT_EQ(first.texts.size(), 1u);
+    EXPECT_EQ(first.more, 0u);
+}
+
+// A large file read from disk is refused the same way, counting the levels
+// of its load test that are no numbers.
+TEST(RequireValidInput, AFileOfManyFaultsListsTheFirstAndCountsTheRest) {
+    std::string levels;
+    for (int i = 0; i < 30000; ++i) levels += std::string(i ? ", " : "") + "{\"x\": " + std::to_string(i) + ", \"y\": \"bad\"}";
     try {
-        require_valid_input(J("{\"pile_head_loads\": [" + loads + "]}"), CheckForm::File);
+        (void)from_dict(J("{\"load_test\": {\"points\": [" + levels + "]}}"), true);
         FAIL() << "no error";
     } catch (const ValueError& e) {
-        std::string expected = "Invalid project data:";
-        for (int i = 0; i < 20; ++i)
-            expected += "\npile_head_loads[" + std::to_string(i) + "].load_type: must be one of: 1, 2, 3, 4, 5";
-        EXPECT_EQ(std::string(e.what()), expected);
+        const std::string text = e.what();
+        EXPECT_TRUE(text.starts_with("Invalid project data:\nload_test.points[0].y: a finite number is required\n"))
+            << text.substr(0, 300);
+        EXPECT_NE(text.find("\nload_test.points[19].y: a finite number is required\n"), std::string::npos);
+        EXPECT_EQ(text.find("points[20]"), std::string::npos);
+        EXPECT_TRUE(text.ends_with("\n\u2026 and 29980 more problems.")) << text.substr(text.size() - 200);
     }
 }
 

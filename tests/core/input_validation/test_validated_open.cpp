@@ -126,11 +126,12 @@ TEST_F(ValidatedOpen, WholeNumbersBeyondSixtyFourBitsKeepTheirDigits) {
     EXPECT_EQ(project_to_text(from_dict(from_json(text), true)), text);
 }
 
-TEST_F(ValidatedOpen, AtMostTwentyLines) {
+TEST_F(ValidatedOpen, AtMostTwentyLinesAndTheCountOfTheRest) {
     std::string layers;
     for (int i = 0; i < 25; ++i) layers += std::string(i ? "," : "") + R"({"thickness": "x"})";
     std::string got = refusal("{\"layers\": [" + layers + "]}");
-    EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 20);
+    EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 21);
+    EXPECT_TRUE(got.ends_with("\n\u2026 and 5 more problems.")) << got;
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ TEST(BrokenProjects, EachFileGivesItsCodesInRuleOrder) {
         {"multipliers_tip.json", {"PYMULT-P", "TIP-SHEAR-TABLE"}},
         {"options.json", {"ITER-RANGE", "INCR-MIN", "DEFL-ZERO", "TOL-MAX", "CYCLES-RANGE"}},
         {"liquefied.json", {"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-PY-NORMALIZED"}},
-        {"unit_weights.json", {"GAMMA-ROCK", "GAMMA-SOIL"}},
+        // Its weak rock has no initial mass modulus either.
+        {"unit_weights.json", {"SOIL-RESISTANCE-ZERO", "GAMMA-ROCK", "GAMMA-SOIL"}},
         {"profile.json", {"PYOUT-ABOVE-GROUND", "PYOUT-BELOW-TIP", "PROFILE-ABOVE-TIP"}},
     };
     for (const auto& [file_name, expected_value] : cases) {

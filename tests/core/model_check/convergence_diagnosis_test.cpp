@@ -142,3 +142,95 @@ TEST(ConvergenceDiagnosis, FiguresFromTheSolveResult) {
 
 }  // namespace
 }  // namespace kelvara::core::model_check
+
+namespace kelvara::core::model_check {
+namespace {
+
+// A solve whose last change is already below its tolerance did not stop for
+// its deflections: its soil springs or its sections' stiffness had not
+// settled. No estimate counts backwards from such a change, and no
+// tolerance below the one set is offered; more passes may help where the
+// solve ran to its limit. (An earlier build read "About -18070 iterations
+// would be needed" and "raising it above 2.7392E-12 m should allow a
+// solution" at a tolerance of 1E-9 m.)
+TEST(ConvergenceDiagnosis, AChangeBelowTheToleranceGetsNoEstimateAndNoSmallerTolerance) {
+    struct Case {
+        const char* label;
+        std::int64_t iterations, limit;
+        double dy, previous, tol;
+        bool more_passes;  // the advice to raise the iteration limit
+    } cases[] = {
+        {"at its limit of 500", 500, 500, 2.7392e-12, 2.6855e-12, 1e-9, true},
+        {"at its limit of 1000", 1000, 1000, 2.7392e-12, 2.6855e-12, 1e-9, false},
+        {"stopped making progress", 321, 500, 4e-11, 5e-11, 1e-10, false},
+        {"in inches", 500, 500, 3e-7, 2.9e-7, 1e-6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        solver::SolveResult s;
+        s.iterations = c.iterations;
+        s.max_dy = c.dy;
+        s.diagnostics.max_iter = c.limit;
+        s.diagnostics.convergence_tol = c.tol;
+        s.diagnostics.max_dy_previous = c.previous;
+        s.diagnostics.max_dy_min = c.dy;
+        s.diagnostics.max_dy_min_all = c.dy;
+        const auto [header, advice] = convergence_text(s, std::string(c.label) == "in inches" ? "in" : "m");
+        ASSERT_FALSE(advice.empty());
+        std::string all;
+        for (const std::string& line : advice) all += line + "\n";
+        EXPECT_EQ(all.find("About "), std::string::npos) << all;
+        EXPECT_EQ(all.find("iterations would be needed"), std::string::npos) << all;
+        EXPECT_EQ(all.find("raising it above"), std::string::npos) << all;
+        EXPECT_NE(all.find("already below the tolerance"), std::string::npos) << all;
+        EXPECT_EQ(all.find("Raising the iteration limit") != std::string::npos, c.more_passes) << all;
+        // The head still gives the figures.
+        EXPECT_EQ(header.size(), 6u);
+    }
+    // Above the tolerance and not falling, the diagnosis is the one it was.
+    solver::SolveResult s;
+    s.iterations = 100;
+    s.max_dy = 0.0123;
+    s.diagnostics.max_iter = 100;
+    s.diagnostics.convergence_tol = 0.00001;
+    s.diagnostics.max_dy_previous = 0.0122;
+    s.diagnostics.max_dy_min = 0.01;
+    s.diagnostics.max_dy_min_all = 0.01;
+    EXPECT_EQ(convergence_text(s, "in"), runtime10_text(100, 0.0123, std::fabs(0.0123 - 0.0122), 0.01, 0.00001, "in"));
+}
+
+// A solve at its limit whose change still falls to reach the tolerance
+// within the 1,000 iterations the program allows is told to raise the
+// limit, whatever its tolerance, and not that the settings are unlikely to
+// help (an earlier build also told such a case it could not be solved).
+TEST(ConvergenceDiagnosis, ASolveStillConvergingAtItsLimitIsToldToRaiseIt) {
+    struct Case {
+        const char* label;
+        double previous;  // the change of the pass before the last (0.0123)
+        std::vector<std::string> advice;
+    } cases[] = {
+        {"falling, about 222 needed", 0.0124,
+         {"About 222 iterations would be needed to converge with the current tolerance.",
+          "Raising the iteration limit above this estimate may give a solution."}},
+        {"falling too slowly for 1,000", 0.012301,
+         {"About 12390 iterations would be needed to converge with the current tolerance.",
+          "That is more than 1000 iterations; only a larger convergence tolerance can give a solution.",
+          "Changing the solution settings will not give a solution; the pile is probably loaded beyond its structural "
+          "or geotechnical capacity."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        solver::SolveResult s;
+        s.iterations = 100;
+        s.max_dy = 0.0123;
+        s.diagnostics.max_iter = 100;
+        s.diagnostics.convergence_tol = 0.00001;
+        s.diagnostics.max_dy_previous = c.previous;
+        s.diagnostics.max_dy_min = 0.0123;
+        s.diagnostics.max_dy_min_all = 0.0123;
+        EXPECT_EQ(convergence_text(s, "in").second, c.advice);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::model_check

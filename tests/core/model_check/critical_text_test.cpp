@@ -38,200 +38,157 @@ LoadCaseResult failed_case(std::string reason, std::optional<double> critical, d
     return lc;
 }
 
-const std::string PAST = "its axial load (950000 lbs) is at or past the critical load of ";
-// The critical load the solve's last state gives.
-const std::string ITS_OWN = "922871";
-const std::string LAST_ITERATION = "what the pile in its last iteration can carry; a buckling analysis gives the "
-                                   "critical load";
-const std::string ADVICE = "Changing the solution settings will not give a solution; reduce the axial load, shorten the "
-                           "free length or increase the pile size.";
+using Cause = solver::FailureCause;
+using Source = Cause::Source;
 
-TEST(CriticalLoadTexts, EveryFailureAtTheCriticalLoadNamesBothLoads) {
+// The run's judgement of a case.
+LoadCaseResult judged(LoadCaseResult lc, std::optional<Cause> cause) {
+    lc.solve.failure_cause = std::move(cause);
+    lc.solve.cause_judged = true;
+    return lc;
+}
+
+// A cause as the run records it: its evidence, a solved state's critical
+// load and case, the moment quoted and the capacity.
+struct Evidence {
+    std::optional<double> critical;
+    std::int64_t solved_case = 0;
+    double solved_axial = 0.0, moment = 0.0, capacity = 0.0;
+};
+Cause cause(Cause::Kind kind, Source source, const Evidence& e) {
+    return Cause{kind, source, e.critical, e.solved_case, e.solved_axial, e.moment, e.capacity};
+}
+Cause buckling(Source source, const Evidence& e) { return cause(Cause::Kind::buckling, source, e); }
+Cause bending(Source source, const Evidence& e) { return cause(Cause::Kind::bending, source, e); }
+
+const std::string BUCKLING_ADVICE = "Changing the solution settings will not give a solution; reduce the axial load, "
+                                    "shorten the free length or increase the pile size.";
+const std::string WITH_AXIAL = "Changing the solution settings will not give a solution; reduce the lateral or axial "
+                               "load, or use a section with a larger moment capacity.";
+const std::string NO_AXIAL = "Changing the solution settings will not give a solution; reduce the lateral load, or use "
+                             "a section with a larger moment capacity.";
+
+// Each cause told with its evidence, the same in the finding, the report's
+// reason, a swept length's note and the status a table shows.
+TEST(CriticalLoadTexts, EveryCauseIsToldWithItsEvidence) {
     struct Row {
         const char* name;
         std::string reason;
         double axial;
-        std::string finding;  // in the message
-        std::string hint;     // the hint begins so
-        std::string reason_text;
+        Cause cause;
+        std::string told;    // in the finding, the reason and the note
+        std::string advice;  // the finding's hint begins so
+        std::string status;  // the status ends so
     };
     const std::vector<Row> rows = {
-        {"buckled branch refused", "unstable", 950000.0,
-         "Load case 4: no solution \u2014 the pile buckled: " + PAST +
-             "the equilibrium found (about 922871 lbs). The iteration converged, but to an equilibrium whose "
-             "stiffness cannot carry that load (pile-head deflection 8.2581E-01 in).",
+        {"its own buckled equilibrium", "unstable", 950000.0, buckling(Source::own_equilibrium, {.critical = 922870.75}),
+         "its axial load (950000 lbs) is at or past the critical load of the equilibrium found (about 922871 lbs)",
          "Reduce the axial load, shorten the free length or increase the pile size; a buckling analysis shows the "
          "buckling load.",
-         "LC 4: the pile buckled: " + PAST +
-             "the equilibrium found (about 922871 lbs), so the iteration converged to an equilibrium whose stiffness "
-             "cannot carry that load (head deflection 8.2581E-01 in). " + ADVICE},
-        {"deflection limit past it", "excessive_deflection", 950000.0,
-         "exceeded the deflection limit (1.0000E+02 in). The pile buckled: its axial load (950000 lbs) is at or past " +
-             LAST_ITERATION + ".",
-         ADVICE, "The pile buckled: its axial load (950000 lbs) is at or past " + LAST_ITERATION + "."},
-        {"iteration limit just below it", "", 920000.0,
-         "Convergence tolerance on deflection = 1.0000E-05 in The pile is about to buckle: its axial load (920000 "
-         "lbs) is close to " + LAST_ITERATION + ".",
-         ADVICE,
-         "The pile is about to buckle: its axial load (920000 lbs) is close to " + LAST_ITERATION + ". " + ADVICE},
-    };
-    for (const Row& row : rows) {
-        const LoadCaseResult lc = failed_case(row.reason, 922870.75, row.axial);
-        const std::vector<CheckFinding> f = check_runtime({lc}, "US");
-        ASSERT_EQ(f.size(), 1u) << row.name;
-        EXPECT_TRUE(has(f[0].message(), row.finding)) << row.name << "\n" << f[0].message();
-        EXPECT_EQ(f[0].advice().rfind(row.hint, 0), 0u) << row.name << "\n" << f[0].advice();
-        // No word of more iterations or a larger tolerance at the critical load.
-        EXPECT_FALSE(has(f[0].advice(), "iterations would be needed")) << row.name;
-        const std::optional<std::string> why = unsolved_reason(lc, "LC 4", " (in)", "in", "lbs");
-        ASSERT_TRUE(why) << row.name;
-        EXPECT_TRUE(has(*why, row.reason_text)) << row.name << "\n" << *why;
-        const std::optional<std::string> length_note =
-            unsolved_length_note(lc, false, "LC 4", " (in)", "in", "lbs", "in\u00b7lbs");
-        ASSERT_TRUE(length_note) << row.name;
-        const std::string told = row.reason_text.rfind("LC 4: ", 0) == 0 ? row.reason_text.substr(6) : row.reason_text;
-        EXPECT_TRUE(has(*length_note, told)) << row.name << "\n" << *length_note;
-        // Only the converged equilibrium is a state of the pile whose
-        // critical load may be named.
-        EXPECT_EQ(has(f[0].message(), ITS_OWN), row.reason == "unstable") << row.name;
-        EXPECT_EQ(has(*why, ITS_OWN), row.reason == "unstable") << row.name;
-    }
-}
-
-// A case told beside the cases of its run solved under the same head
-// loads: below it they bracket the critical load; at or above it the axial
-// load was no cause, and buckling goes unnamed; other head loads bracket
-// nothing. A buckled equilibrium's critical load below a load the run
-// solved is no figure to give.
-TEST(CriticalLoadTexts, TheCasesSolvedBesideAFailedCaseBracketItsCriticalLoad) {
-    struct Row {
-        const char* name;
-        std::string reason;
-        double solved_axial;
-        double solved_shear;
-        std::string told;  // in the finding's message, the reason and the notes' sentence; empty: no clause
-    };
-    const std::vector<Row> rows = {
-        {"diverged, solved below", "excessive_deflection", 900000.0, 5000.0,
-         "The pile buckled: its axial load (950000 lbs) is at or past what the pile in its last iteration can carry; "
+         "the pile buckled"},
+        {"past a solved lower load's critical load", "excessive_deflection", 950000.0,
+         buckling(Source::lower_equilibrium, {.critical = 935000.0, .solved_case = 1, .solved_axial = 900000.0}),
+         "The pile buckled: its axial load (950000 lbs) is at or past the critical load of the equilibrium solved in "
+         "load case 1 at 900000 lbs (about 935000 lbs).",
+         BUCKLING_ADVICE, "deflection limit exceeded; the pile buckled"},
+        {"just short of it", "", 920000.0, buckling(Source::lower_equilibrium, {.critical = 930000.0, .solved_case = 1, .solved_axial = 900000.0}),
+         "The pile is about to buckle: its axial load (920000 lbs) is close to the critical load of the equilibrium "
+         "solved in load case 1 at 900000 lbs (about 930000 lbs).",
+         BUCKLING_ADVICE, "did not converge; the pile buckled"},
+        {"the lateral loads carried without it", "excessive_deflection", 950000.0,
+         buckling(Source::without_axial, {.solved_case = 1, .solved_axial = 900000.0, .moment = 1277208.718, .capacity = 5966577.367}),
+         "The pile buckled: its axial load (950000 lbs) is more than the pile can carry: without it the same lateral "
+         "loads solve with a largest moment of 1277208.718 in\u00b7lbs, 21 % of the moment capacity of its section; "
          "load case 1 was solved at 900000 lbs, so the critical load lies between the two; a buckling analysis gives "
-         "the critical load."},
-        {"not converged, solved below", "", 900000.0, 5000.0,
-         "load case 1 was solved at 900000 lbs, so the critical load lies between the two"},
-        {"diverged, solved at a higher load", "excessive_deflection", 960000.0, 5000.0, ""},
-        {"diverged, solved under another shear", "excessive_deflection", 900000.0, 6000.0,
-         "The pile buckled: its axial load (950000 lbs) is at or past " + LAST_ITERATION + "."},
-        {"buckled, its critical load below a solved one", "unstable", 930000.0, 5000.0,
-         "its axial load (950000 lbs) is at or past what the equilibrium found can carry; load case 1 was solved at "
-         "930000 lbs, so the critical load lies between the two"},
-        {"buckled, solved below its critical load", "unstable", 900000.0, 5000.0,
-         PAST + "the equilibrium found (about 922871 lbs)"},
+         "the critical load.",
+         BUCKLING_ADVICE, "deflection limit exceeded; the pile buckled"},
+        {"its last iteration without an axial load", "excessive_deflection", 0.0,
+         bending(Source::last_iterate, {.moment = 7569725.176, .capacity = 5966577.367}),
+         "The pile is overloaded in bending: the moment of its last iteration (7569725.176 in\u00b7lbs) passes the "
+         "moment capacity of its section at this axial load (5966577.367 in\u00b7lbs).",
+         NO_AXIAL, "deflection limit exceeded; overloaded in bending"},
+        {"on the plateau just below the capacity", "", 0.0, bending(Source::last_iterate, {.moment = -5310420.0, .capacity = 5466420.0}),
+         "The pile is overloaded in bending: the moment of its last iteration (-5310420 in\u00b7lbs) reaches 97 % of "
+         "the moment capacity of its section at this axial load (5466420 in\u00b7lbs).",
+         NO_AXIAL, "did not converge; overloaded in bending"},
+        {"no solution without the axial load either", "excessive_deflection", 950000.0,
+         bending(Source::without_axial_unsolved, {.moment = 7569725.176, .capacity = 5966577.367}),
+         "The pile is overloaded in bending: without its axial load the same lateral loads find no solution either, "
+         "and the moment of their last iteration (7569725.176 in\u00b7lbs) passes the moment capacity of its section "
+         "(5966577.367 in\u00b7lbs).",
+         WITH_AXIAL, "deflection limit exceeded; overloaded in bending"},
+        {"at the capacity without the axial load", "excessive_deflection", 950000.0,
+         bending(Source::without_axial, {.moment = 5700000.0, .capacity = 5966577.367}),
+         "The pile is overloaded in bending: without its axial load the same lateral loads solve with a largest "
+         "moment of 5700000 in\u00b7lbs, 95 % of the moment capacity of its section (5966577.367 in\u00b7lbs).",
+         WITH_AXIAL, "deflection limit exceeded; overloaded in bending"},
+        {"a solved lower load at the capacity", "", 950000.0,
+         bending(Source::lower_equilibrium, {.solved_case = 1, .solved_axial = 900000.0, .moment = -5800000.0, .capacity = 5966577.367}),
+         "The pile is overloaded in bending: the equilibrium solved in load case 1 at 900000 lbs already has a "
+         "largest moment of -5800000 in\u00b7lbs, 97 % of the moment capacity of its section (5966577.367 "
+         "in\u00b7lbs).",
+         WITH_AXIAL, "did not converge; overloaded in bending"},
     };
     for (const Row& row : rows) {
-        LoadCaseResult lc = failed_case(row.reason, 922870.75);
-        lc.v1 = 5000.0;
-        LoadCaseResult solved;
-        solved.index = 1;
-        solved.v1 = row.solved_shear;
-        solved.axial = row.solved_axial;
-        solved.solve.converged = true;
-        const std::vector<LoadCaseResult> run = {solved, lc};
-        const std::optional<SolvedAxial> beside = highest_solved_axial(run, lc);
-        const std::vector<CheckFinding> f = check_runtime(run, "US");
-        ASSERT_EQ(f.size(), 1u) << row.name;
-        const std::string why = *unsolved_reason(lc, "LC 4", " (in)", "in", "lbs", "in\u00b7lbs", beside);
-        if (row.told.empty()) {
-            EXPECT_FALSE(has(f[0].message(), "buckl")) << row.name << "\n" << f[0].message();
-            EXPECT_FALSE(has(f[0].advice(), ADVICE)) << row.name;
-            EXPECT_FALSE(has(why, "critical load")) << row.name << "\n" << why;
-            continue;
-        }
-        EXPECT_TRUE(has(f[0].message(), row.told)) << row.name << "\n" << f[0].message();
-        EXPECT_TRUE(has(why, row.told)) << row.name << "\n" << why;
-        EXPECT_EQ(has(why, ITS_OWN), row.name == std::string("buckled, solved below its critical load")) << row.name;
-    }
-}
-
-// A case whose moment passed its section's capacity is overloaded in
-// bending, at or near its critical load or not, with or without an axial
-// load: no text says it buckles, and the axial load is named in the advice
-// only where the case has one.
-TEST(CriticalLoadTexts, AMomentPastTheSectionsCapacityIsToldAsBendingNotBuckling) {
-    const std::string BENDING = "The pile is overloaded in bending: the moment of its last iteration (7569725.176 "
-                                "in\u00b7lbs) passes the moment capacity of its section at this axial load (5966577.367 "
-                                "in\u00b7lbs).";
-    struct Row {
-        const char* name;
-        std::string reason;
-        double axial;
-        std::optional<double> critical;
-        std::string advice;
-    };
-    const std::string WITH_AXIAL = "Changing the solution settings will not give a solution; reduce the lateral or "
-                                   "axial load, or use a section with a larger moment capacity.";
-    const std::string NO_AXIAL = "Changing the solution settings will not give a solution; reduce the lateral load, "
-                                 "or use a section with a larger moment capacity.";
-    const std::vector<Row> rows = {
-        {"deflection limit, at the last state's critical load", "excessive_deflection", 950000.0, 922870.75,
-         WITH_AXIAL},
-        {"iteration limit, at the last state's critical load", "", 950000.0, 922870.75, WITH_AXIAL},
-        {"deflection limit, no axial load", "excessive_deflection", 0.0, std::nullopt, NO_AXIAL},
-        {"iteration limit, no axial load", "", 0.0, std::nullopt, NO_AXIAL},
-    };
-    for (const Row& row : rows) {
-        LoadCaseResult lc = failed_case(row.reason, row.critical, row.axial);
-        lc.solve.over_capacity = solver::MomentOverCapacity{3, 122.4, 7569725.176, 5966577.367};
+        SCOPED_TRACE(row.name);
+        const LoadCaseResult lc = judged(failed_case(row.reason, 922870.75, row.axial), row.cause);
         const std::vector<CheckFinding> f = check_runtime({lc}, "US");
-        ASSERT_EQ(f.size(), 1u) << row.name;
-        const std::string why = *unsolved_reason(lc, "LC 4", " (in)", "in", "lbs", "in\u00b7lbs");
-        const std::string note = *unsolved_length_note(lc, false, "LC 4", " (in)", "in", "lbs", "in\u00b7lbs");
-        for (const std::string& text : {f[0].message(), why, note}) {
-            EXPECT_TRUE(has(text, BENDING)) << row.name << "\n" << text;
-            EXPECT_FALSE(has(text, "buckl")) << row.name << "\n" << text;
-            EXPECT_FALSE(has(text, "critical load")) << row.name << "\n" << text;
-        }
-        if (row.reason.empty()) {
-            EXPECT_TRUE(has(why, row.advice)) << row.name << "\n" << why;
-            EXPECT_FALSE(has(why, "iterations would be needed")) << row.name;
-        }
-        EXPECT_EQ(f[0].advice().rfind(row.advice, 0), 0u) << row.name << "\n" << f[0].advice();
+        ASSERT_EQ(f.size(), 1u);
+        const std::string why = unsolved_reason(lc, "LC 4", " (in)", "in", "lbs", "in\u00b7lbs").value_or("");
+        const std::string note =
+            unsolved_length_note(lc, false, "LC 4", " (in)", "in", "lbs", "in\u00b7lbs").value_or("");
+        for (const std::string& text : {f[0].message(), why, note}) EXPECT_TRUE(has(text, row.told)) << text;
+        EXPECT_EQ(f[0].advice().rfind(row.advice, 0), 0u) << f[0].advice();
+        // No word of more iterations or a larger tolerance where the cause is known.
+        EXPECT_FALSE(has(f[0].advice(), "iterations would be needed")) << f[0].advice();
+        const std::string status = solve_status_text(lc);
+        EXPECT_EQ(status.substr(status.size() - std::min(status.size(), row.status.size())), row.status) << status;
+        // Bending is never told as buckling, nor buckling as bending.
+        const bool bent = row.cause.kind == Cause::Kind::bending;
+        EXPECT_EQ(has(f[0].message(), "buckl"), !bent) << f[0].message();
+        EXPECT_EQ(has(f[0].message(), "overloaded in bending"), bent) << f[0].message();
     }
 }
 
-// A moment on the plateau just below its section's capacity, where a
-// secant iteration through a hinge moves, has reached it: bending, said as
-// the share it reached.
-TEST(CriticalLoadTexts, AMomentOnThePlateauBelowTheCapacityIsBendingToo) {
-    LoadCaseResult lc = failed_case("", 922870.75, 950000.0);
-    lc.solve.over_capacity = solver::MomentOverCapacity{3, 122.4, -5310420.0, 5466420.0};
-    const std::vector<CheckFinding> f = check_runtime({lc}, "US");
-    ASSERT_EQ(f.size(), 1u);
-    EXPECT_TRUE(has(f[0].message(), "The pile is overloaded in bending: the moment of its last iteration "
-                                    "(-5310420 in\u00b7lbs) reaches 97 % of the moment capacity of its section at "
-                                    "this axial load (5466420 in\u00b7lbs)."))
-        << f[0].message();
-    EXPECT_FALSE(has(f[0].message(), "buckl")) << f[0].message();
-}
-
-// Far below its critical load a failed case keeps the diagnosis it had,
-// and a case refused by the head's movement alone keeps its own words.
-TEST(CriticalLoadTexts, BelowTheCriticalLoadTheDiagnosisIsUnchanged) {
+// The iterate a diverging solve leaves decides nothing: neither its
+// stiffness's critical load nor its moment past the capacity names a
+// cause, whether the run judged the case and found none or a special
+// analysis's trial was never judged. Only a converged equilibrium's own
+// critical load, or a last iteration of a case without an axial load, is
+// told without a judgement.
+TEST(CriticalLoadTexts, ADivergedIterateDecidesNothing) {
     for (const char* reason : {"", "excessive_deflection"}) {
-        for (const std::optional<double> critical : {std::optional<double>(), std::optional<double>(1.0e6)}) {
-            const LoadCaseResult lc = failed_case(reason, critical, 950000.0);
+        for (const bool run_judged : {false, true}) {
+            SCOPED_TRACE(std::string(reason) + (run_judged ? ", judged" : ", not judged"));
+            LoadCaseResult lc = failed_case(reason, 922870.75, 950000.0);
+            lc.solve.over_capacity = solver::MomentOverCapacity{3, 122.4, -64657.9, 15302.0};
+            if (run_judged) lc = judged(lc, std::nullopt);
             const std::vector<CheckFinding> f = check_runtime({lc}, "US");
             ASSERT_EQ(f.size(), 1u);
-            EXPECT_FALSE(has(f[0].message(), "critical load")) << reason;
-            EXPECT_FALSE(has(f[0].advice(), ADVICE)) << reason;
-            EXPECT_FALSE(has(*unsolved_reason(lc, "LC 4", " (in)", "in", "lbs"), "critical load")) << reason;
+            const std::string why = unsolved_reason(lc, "LC 4", " (in)", "in", "lbs").value_or("");
+            for (const std::string& text : {f[0].message() + f[0].advice(), why}) {
+                EXPECT_FALSE(has(text, "critical load")) << text;
+                EXPECT_FALSE(has(text, "buckl")) << text;
+                EXPECT_FALSE(has(text, "overloaded in bending")) << text;
+                EXPECT_FALSE(has(text, "-64657.9")) << text;
+            }
+            EXPECT_EQ(solve_status_text(lc), solve_status_text(lc.solve));
         }
     }
+    // Without an axial load the last iteration's moment tells bending.
+    LoadCaseResult lateral = failed_case("excessive_deflection", std::nullopt, 0.0);
+    lateral.solve.over_capacity = solver::MomentOverCapacity{3, 122.4, 7569725.176, 5966577.367};
+    EXPECT_TRUE(has(check_runtime({lateral}, "US")[0].message(), "The pile is overloaded in bending"));
+}
+
+// A case refused by the head's movement alone keeps its own words, and
+// 0.98 of a converged equilibrium's critical load is at it.
+TEST(CriticalLoadTexts, AnEquilibriumWithoutACriticalLoadKeepsItsWords) {
     const LoadCaseResult moved_back = failed_case("unstable", std::nullopt);
     EXPECT_TRUE(has(check_runtime({moved_back}, "US")[0].message(), "deflects the pile head against the applied shear"));
     EXPECT_TRUE(has(buckled_text(moved_back, "in", "lbs"), "moves the pile head against the loads"));
-    // 0.98 of the critical load is at it; a little less is not.
-    EXPECT_TRUE(critical_load_clause(failed_case("", 1.0e6, 980000.0), "lbs"));
-    EXPECT_FALSE(critical_load_clause(failed_case("", 1.0e6, 979999.0), "lbs"));
+    EXPECT_TRUE(critical_load_clause(failed_case("unstable", 1.0e6, 980000.0), "lbs"));
+    EXPECT_FALSE(critical_load_clause(failed_case("unstable", 1.0e6, 979999.0), "lbs"));
 }
 
 }  // namespace

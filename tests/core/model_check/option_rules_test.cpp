@@ -208,12 +208,12 @@ TEST(OptionRules, OnlyExactSIIsSIExceptForTheToleranceLimit) {
 
 TEST(OptionRules, WeakRockStrainFactorOfUsedMaterialsOnce) {
     Project p = model_check::testkit::make_project(10.0);
-    p.soils.push_back(ground("weak_rock", {{"qu", 1000}, {"krm", 0.02}}));  // used by no layer
-    soil_layer(p, 5.0, ground("weak_rock", {{"qu", 1000}, {"krm", 0.01}}));
-    soil_layer(p, 5.0, ground("weak_rock", {{"qu", 1000}, {"krm", "abc"}}));
+    p.soils.push_back(ground("weak_rock", {{"qu", 1000}, {"Eir", 300000}, {"krm", 0.02}}));  // used by no layer
+    soil_layer(p, 5.0, ground("weak_rock", {{"qu", 1000}, {"Eir", 300000}, {"krm", 0.01}}));
+    soil_layer(p, 5.0, ground("weak_rock", {{"qu", 1000}, {"Eir", 300000}, {"krm", "abc"}}));
     EXPECT_EQ(codes(p), CodeList{});
-    soil_layer(p, 1.0, ground("weak_rock", {{"qu", 1000}, {"krm", 0}}));
-    soil_layer(p, 1.0, ground("weak_rock", {{"qu", 1000}, {"krm", 0.05}}));
+    soil_layer(p, 1.0, ground("weak_rock", {{"qu", 1000}, {"Eir", 300000}, {"krm", 0}}));
+    soil_layer(p, 1.0, ground("weak_rock", {{"qu", 1000}, {"Eir", 300000}, {"krm", 0.05}}));
     const auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"KRM-RANGE"});
     EXPECT_EQ(t[0].message(), "Weak rock k_rm = 0 is outside the accepted range (above 0 and up to 0.01).");

@@ -242,6 +242,20 @@ TEST(Profile2026Error, PlateGeometryReasons) {
              {"web_thickness", 10}},
          "the flange thickness is not smaller than the section depth"},
         {"elastic pipe", "elastic", with(box, {{"structural_shape", "pipe"}, {"flange_thickness", 150}}), nullptr},
+        // An H section's plates, on either axis, as a channel's: two flanges
+        // within its depth, a web narrower than its flanges.
+        {"sound H", "steel_h_strong", box, nullptr},
+        {"H strong flanges fill", "steel_h_strong", with(box, {{"flange_thickness", 150}}),
+         "the two flange thicknesses fill the whole section depth"},
+        {"H weak flanges fill", "steel_h_weak", with(box, {{"flange_thickness", 200}}),
+         "the two flange thicknesses fill the whole section depth"},
+        {"H weak web", "steel_h_weak", with(box, {{"web_thickness", 200}}),
+         "the web thickness is not smaller than the flange width"},
+        {"H ignores a corner radius", "steel_h_strong", with(box, {{"corner_radius", 5}}), nullptr},
+        {"elastic H", "elastic",
+         Map{{"structural_shape", "h_weak"}, {"depth", 300}, {"width", 200}, {"flange_thickness", 10},
+             {"web_thickness", 250}},
+         "the web thickness is not smaller than the flange width"},
     };
     for (const Case& c : cases) {
         const auto r = model_check::detail::profile_2026_error(c.type, c.p);

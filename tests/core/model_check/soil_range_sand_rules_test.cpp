@@ -42,7 +42,7 @@ TEST(SoilRangeRules, TypicalRangesPerModelAndUnitSystem) {
         {"zero cu", "stiff_clay_nfw", "SI", {{"cu", 0}}, {"SOIL-STRENGTH-ZERO", "STIFF-NFW-CU-LOW"}},
         {"absent cu is not judged", "stiff_clay_fw", "SI", {}, {"SOIL-STRENGTH-ZERO"}},
         {"above", "stiff_clay_fw", "SI", {{"cu", 400}}, {"STIFF-FW-CU-HIGH"}},
-        {"weak rock above", "weak_rock", "US", {{"qu", 600}}, {"WEAKROCK-QU-HIGH"}},
+        {"weak rock above", "weak_rock", "US", {{"qu", 600}, {"Eir", 50000}}, {"WEAKROCK-QU-HIGH"}},
         {"sand", "sand_reese", "SI", {{"phi", 15}, {"k", 10}}, {"SAND-PHI-RANGE"}},
         {"api sand", "api_sand", "SI", {{"phi", 50}, {"k", 10}}, {"API-PHI-RANGE"}},
         {"soft clay at the limit", "soft_clay", "SI", {{"cu", 59.850323725}}, {}},

@@ -101,7 +101,7 @@ TEST(SoilUserPyRules, ATableThatCannotBeWalkedReachesTheCaller) {
 // A massive-rock layer below 3 m of soft clay in an 18 m pile.
 Project rock_project(Map params, double top_end = 3.0, const std::string& upper_model = "soft_clay") {
     Project p = model_check::testkit::make_project(18.0);
-    soil_layer(p, top_end, ground(upper_model, {{"cu", 50}, {"qu", 800}}));
+    soil_layer(p, top_end, ground(upper_model, {{"cu", 50}, {"qu", 800}, {"Eir", 100000}}));
     soil_layer(p, 30.0, ground("massive_rock", std::move(params)));
     return p;
 }

@@ -82,6 +82,41 @@ TEST(SoilValueRules, StrengthMessagesNameTheLayerGroupAndField) {
               0u);
 }
 
+// A layer whose soil resists nothing with its inputs, its strength given: a
+// weak rock whose initial mass modulus is left at zero (an earlier build
+// named only its strength's usual range, and analysed the pile as if the
+// layer were not there).
+TEST(SoilValueRules, ALayerWhoseSoilGivesNoResistanceIsNamed) {
+    struct Case {
+        const char* label;
+        Map rock;
+        double rock_top;  // below the ground; the pile is 10 m long
+        CodeList expected;
+    } cases[] = {
+        {"no initial mass modulus", {{"qu", 5000}, {"rqd", 50}, {"Eir", 0}}, 8.0, {"SOIL-RESISTANCE-ZERO", "WEAKROCK-QU-HIGH"}},
+        {"the modulus absent", {{"qu", 3000}, {"rqd", 50}}, 8.0, {"SOIL-RESISTANCE-ZERO"}},
+        {"a modulus", {{"qu", 3000}, {"rqd", 50}, {"Eir", 500000}}, 8.0, {}},
+        {"no strength either: the strength rule names it", {{"qu", 0}, {"Eir", 0}}, 8.0, {"SOIL-STRENGTH-ZERO", "WEAKROCK-QU-LOW"}},
+        {"below the pile tip", {{"qu", 3000}, {"Eir", 0}}, 12.0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Project p = model_check::testkit::make_project();
+        soil_layer(p, c.rock_top, ground("soft_clay", {{"cu", 20}}));
+        soil_layer(p, 20.0, ground("weak_rock", c.rock));
+        p.soils.push_back(ground("weak_rock", {{"qu", 3000}}));  // used by no layer
+        EXPECT_EQ(codes(p), c.expected);
+    }
+    Project p = model_check::testkit::make_project();
+    soil_layer(p, 8.0, ground("soft_clay", {{"cu", 20}}));
+    soil_layer(p, 20.0, ground("weak_rock", {{"qu", 3000}, {"Eir", 0}}));
+    const CheckFinding t = model_check::testkit::only_finding(p, "SOIL-RESISTANCE-ZERO");
+    EXPECT_EQ(t.level(), "error");
+    EXPECT_EQ(t.message(), "These soil layers give no lateral soil resistance with their inputs: layer 2 (Weak Rock "
+                           "(Reese): Initial mass modulus, Eᵢᵣ).");
+    EXPECT_EQ(t.advice(), "Enter a positive value for each parameter named; the soil's curve resists nothing without it.");
+}
+
 TEST(SoilValueRules, LayersAtOrBelowTheTipAreNotJudged) {
     Project p = model_check::testkit::make_project(10.0);
     p.pile_head_above_ground = 1.0;  // tip 9 below ground

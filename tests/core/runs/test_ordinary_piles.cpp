@@ -9,6 +9,7 @@
 // to the tolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -20,8 +21,11 @@
 #include "core/model/build_model.h"
 #include "core/project/project_file.h"
 #include "core/runs/runs.h"
+#include "core/runs/runs_ei.h"
+#include "core/evaluators/ei_functions.h"
 #include "core/special/buckling.h"
 #include "core/special/lrfd_run.h"
+#include "fd_newton.h"
 #include "on_curves.h"
 #include "soft_clay_pipe.h"
 
@@ -112,6 +116,128 @@ TEST(OrdinaryPiles, TheExamplesAreSolvedAtTheirOwnAndANewProjectsToleranceInBoth
         p.options.convergence_tol = 2.54e-7;
         expect_every_case_solved(p, std::string(name) + " at 2.54e-7 m", clay_only);
     }
+}
+
+// The pipe of the soft clay example at 500 increments under ordinary head
+// loads, free and fixed, from 1 to 200 kN, at 1e-8, 1e-9 and 1e-10 m: every
+// case solved at every tolerance, on its curves, its head the same to the
+// looser tolerance. An earlier build read 2 of the 18 as no solution at
+// 1e-9 m and 7 at 1e-10 m: nodes at the edge of the clay's small-deflection
+// band settled by about 0.2 % a pass, and stopped at the iteration limit.
+TEST(OrdinaryPiles, TheSoftClayPipeAt500IncrementsGivesOneVerdictAtEveryTolerance) {
+    Project base = example("soft_clay_pile.kelv");
+    base.options.n_increments = 500;
+    base.pile_head_loads.clear();
+    for (const std::int64_t head : {1, 2})
+        for (const double H : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 150.0, 200.0}) add_case(base, head, H);
+    const std::vector<double> tolerances = {1e-8, 1e-9, 1e-10};
+    std::vector<RunAllResult> runs;
+    for (const double tol : tolerances) {
+        Project p = base;
+        p.options.convergence_tol = tol;
+        runs.push_back(run_all(p));
+    }
+    for (std::size_t t = 0; t < tolerances.size(); ++t) {
+        ASSERT_EQ(runs[t].results.size(), base.pile_head_loads.size());
+        for (std::size_t i = 0; i < runs[t].results.size(); ++i) {
+            const LoadCaseResult& lc = runs[t].results[i];
+            const std::string what = "head " + std::to_string(lc.bc_type) + ", " + std::to_string(lc.v1) + " kN at " +
+                                     std::to_string(tolerances[t]) + " m";
+            ASSERT_TRUE(lc.solve.converged) << what << ": " << lc.solve.abort_reason << " after "
+                                            << lc.solve.iterations;
+            const std::vector<std::string> off = test::nodes_off_their_curves(runs[t].model, lc.solve);
+            EXPECT_TRUE(off.empty()) << what << ": " << off.front();
+            EXPECT_NEAR(lc.top_deflection, runs[0].results[i].top_deflection, 2.0 * tolerances[0]) << what;
+        }
+    }
+}
+
+// The examples at the same three tolerances: each case's verdict the same
+// at every one, in SI and in US units. The reinforced-concrete pile's fourth
+// case (200 kN) has nodes whose moment lies a fraction of a percent above
+// the section's cracking plateau: an earlier build crawled them across it by
+// 0.3 % a pass and read that case as no solution at 1e-9 and 1e-10 m.
+TEST(OrdinaryPiles, TheExamplesGiveOneVerdictAtEveryTolerance) {
+    for (const char* name :
+         {"soft_clay_pile.kelv", "layered_sand_clay.kelv", "special_analyses.kelv", "rc_pile_nonlinear.kelv"}) {
+        for (const bool us : {false, true}) {
+            std::vector<std::vector<bool>> verdicts;
+            for (const double tol : {1e-8, 1e-9, 1e-10}) {
+                Project p = example(name);
+                p.options.convergence_tol = tol;
+                if (us) p = convert::convert_project_copy(p, "US").project;
+                std::vector<bool> solved;
+                for (const LoadCaseResult& lc : run_all(p).results) solved.push_back(lc.solve.converged);
+                verdicts.push_back(solved);
+            }
+            for (std::size_t t = 1; t < verdicts.size(); ++t)
+                EXPECT_EQ(verdicts[t], verdicts[0]) << name << (us ? " in US units" : "") << ", tolerance " << t;
+            EXPECT_EQ(std::count(verdicts[0].begin(), verdicts[0].end(), true),
+                      static_cast<std::ptrdiff_t>(verdicts[0].size()))
+                << name;
+        }
+    }
+}
+
+// The concrete pile's cases at 1e-8, 1e-9 and 1e-10 m against an independent
+// solve of the same finite-difference equations: Newton's method on the
+// deflections, each node's moment read from its section's moment-curvature
+// law, from rest with the head's load raised step by step (where a step
+// near a flat run of the law finds nothing, from the solver's own state,
+// which Newton then carries to the equations' own root). Every case the
+// solver shows solved is a root, the solver within ten tolerances of it at
+// every node; a sixth case, 800 kN, drives the section past the top of its
+// law (the shear against the clay's ultimate resistance alone reaches more
+// moment than the section holds) and is refused at every tolerance, and
+// Newton finds no root either.
+TEST(OrdinaryPiles, TheConcretePilesVerdictsAreThoseOfANewtonSolveOfItsEquations) {
+    Project base = example("rc_pile_nonlinear.kelv");
+    PileHeadLoad past = base.pile_head_loads.back();
+    past.v1 = 800.0;
+    base.pile_head_loads.push_back(past);
+    std::vector<RunAllResult> runs;
+    for (const double tol : {1e-8, 1e-9, 1e-10}) {
+        Project p = base;
+        p.options.convergence_tol = tol;
+        runs.push_back(run_all(p));
+    }
+    model::PileModel& m = runs.back().model;
+    for (std::size_t i = 0; i < base.pile_head_loads.size(); ++i) {
+        const PileHeadLoad& load = base.pile_head_loads[i];
+        const auto ei = build_ei_of_M(base, m, load.axial).first;
+        ASSERT_TRUE(ei.has_value());
+        const test::NewtonPile pile{&m, *ei, load.axial, load.load_type, load.v1, load.v2};
+        const bool solved = runs.back().results[i].solve.converged;
+        test::NewtonAnswer root = test::newton_solve(pile);
+        if (!root.solved && solved)
+            root = test::newton_from(pile, test::with_fictitious_nodes(runs.back().results[i].solve.y));
+        const std::string what = "case " + std::to_string(i + 1) + " (" + std::to_string(load.v1) + " kN)";
+        ASSERT_EQ(root.solved, solved) << what << ": " << root.why;
+        for (std::size_t t = 0; t < runs.size(); ++t) {
+            const solver::SolveResult& s = runs[t].results[i].solve;
+            const double tol = s.diagnostics.convergence_tol;
+            EXPECT_EQ(s.converged, solved) << what << " at " << tol << " m: " << s.abort_reason;
+            if (!solved || !s.converged) continue;
+            for (std::size_t k = 0; k < s.y.size(); ++k)
+                ASSERT_NEAR(s.y[k], root.y[k], 10.0 * tol) << what << " at " << tol << " m, node " << k;
+        }
+    }
+    // The sixth case past the section: the moment of the head shear against
+    // the clay's ultimate resistance p_u alone, max over z of
+    // H z - integral of p_u (z - s) ds, passes the top of the law.
+    const auto* law = dynamic_cast<const evaluators::TableEIFunction*>((*build_ei_of_M(base, m, past.axial).first)[0].get());
+    ASSERT_NE(law, nullptr);
+    const double top = *std::max_element(law->fiber_Ms().begin(), law->fiber_Ms().end());
+    const double h = m.length / static_cast<double>(m.n_nodes - 1);
+    double reached = 0.0;
+    for (std::int64_t k = 1; k < m.n_nodes; ++k) {
+        const double z = static_cast<double>(k) * h;
+        double resisted = 0.0;
+        for (std::int64_t j = 0; j <= k; ++j)
+            resisted += (j == 0 || j == k ? 0.5 : 1.0) * h * m.curves[j]->pu * (z - static_cast<double>(j) * h);
+        reached = std::max(reached, past.v1 * z - resisted);
+    }
+    EXPECT_GT(reached, top);
 }
 
 // The LRFD example's ten combinations, each with its verdict, at a new SI

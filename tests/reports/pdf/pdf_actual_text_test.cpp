@@ -61,6 +61,14 @@ TEST(PdfActualText, ARunIsWrappedWhereItIsDrawnAndNowhereElse) {
                                       "10.5 0 Td <0002> Tj\n" + actual_text_begin(u"YZ") +
                                       "/Span BMC\n9 0 Td <0001> Tj\nEMC\n/Span BMC\n10 0 Td <0004> Tj\nEMC\nEMC\nEMC\n"
                                       "ET\nQ\n";
+    // Followed by text from left to right, the word at the run's right end
+    // ends its letters with a left-to-right mark, where poppler stops
+    // reading right-to-left text.
+    TypedRun before_latin = run;
+    before_latin.left_to_right_after = true;
+    std::string marked_before_latin = marked;
+    marked_before_latin.replace(marked.find(actual_text_begin(u"YZ")), actual_text_begin(u"YZ").size(),
+                                actual_text_begin(u"YZ\u200E"));
     TypedRun moved = run;
     moved.places[2].first += 0.05;
     TypedRun other_glyph = run;
@@ -75,6 +83,7 @@ TEST(PdfActualText, ARunIsWrappedWhereItIsDrawnAndNowhereElse) {
     const std::vector<Case> cases = {
         {"the run as drawn", DRAWN, {run}, marked},
         {"the run drawn in the order typed", DRAWN, {in_typed_order}, letters_apart},
+        {"the run before text from left to right", DRAWN, {before_latin}, marked_before_latin},
         {"after a text object of other glyphs", "BT\n/F7 16 Tf 1 0 0 -1 0 0 Tm\n5 -5 Td <0009> Tj\nET\n" + DRAWN,
          {run}, "BT\n/F7 16 Tf 1 0 0 -1 0 0 Tm\n5 -5 Td <0009> Tj\nET\n" + marked},
         {"a run not drawn passed over for the next", DRAWN, {moved, run}, marked},
@@ -98,16 +107,6 @@ TEST(PdfActualText, ARunIsWrappedWhereItIsDrawnAndNowhereElse) {
         EXPECT_EQ(content, c.expected) << c.what;
         EXPECT_EQ(marked_runs, c.expected == c.content ? 0u : 1u) << c.what;
     }
-}
-
-TEST(PdfActualText, AStreamInflatesToWhatWasDeflated) {
-    const std::string content = DRAWN + DRAWN;
-    const std::optional<std::string> packed = deflated(content);
-    ASSERT_TRUE(packed);
-    EXPECT_EQ(inflated(*packed), content);
-    EXPECT_FALSE(inflated(packed->substr(0, packed->size() - 3)));  // cut short
-    EXPECT_FALSE(inflated(*packed + "x"));                          // with more after its end
-    EXPECT_FALSE(inflated(content));                                // not a zlib stream
 }
 
 }  // namespace

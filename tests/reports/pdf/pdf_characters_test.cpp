@@ -137,15 +137,23 @@ TEST_F(PdfCharacters, CharactersNoDocumentMayHoldAreNamedWhereLeftOut) {
     EXPECT_EQ(pdf_reply.text, "Exported " + pdf +
                                   "\nWarning: a search or a copy of the PDF finds some of its text otherwise than "
                                   "typed: \"a<U+FFFE>b<U+FFFF>c\" (characters no document may hold, such as NUL, "
-                                  "U+FFFE and U+FFFF, are left out); \"x<U+0000>y\" (characters no document may "
-                                  "hold, such as NUL, U+FFFE and U+FFFF, are left out). The Word report has the text "
+                                  "an unpaired surrogate, U+FFFE and U+FFFF, are left out); \"x<U+0000>y\" "
+                                  "(characters no document may hold, such as NUL, an unpaired surrogate, U+FFFE and "
+                                  "U+FFFF, are left out). The Word report has the text "
                                   "as typed, but for the characters no document may hold.");
     EXPECT_NE(run("pdftotext '" + pdf + "' -").value_or("").find("Clay abc and xy"), std::string::npos);
     const std::string docx = path("removed.docx");
     EXPECT_EQ(command("export " + docx + " sections=project").text,
               "Exported " + docx +
                   "\nWarning: the Word report leaves out characters no document may hold (NUL and the other "
-                  "control characters, U+FFFE and U+FFFF) from \"a<U+FFFE>b<U+FFFF>c\", \"x<U+0000>y\".");
+                  "control characters, unpaired surrogates, U+FFFE and U+FFFF) from \"a<U+FFFE>b<U+FFFF>c\", \"x<U+0000>y\".");
+    // A lone surrogate (an assistant's "\ud800" escape) is named by its
+    // code point, never quoted as three bytes no reader can show.
+    session_.project_for_change().info.notes = "a\xED\xA0\x80" "b";
+    EXPECT_EQ(command("export " + docx + " sections=project").text,
+              "Exported " + docx +
+                  "\nWarning: the Word report leaves out characters no document may hold (NUL and the other "
+                  "control characters, unpaired surrogates, U+FFFE and U+FFFF) from \"a<U+D800>b\".");
     command("set info.notes \"Clay\"");
     EXPECT_EQ(command("export " + pdf + " sections=project").text, "Exported " + pdf);
     EXPECT_EQ(command("export " + docx + " sections=project").text, "Exported " + docx);

@@ -1,9 +1,9 @@
 // Joining the parts of a long report, each a file the engine wrote, into
 // one: every part's pages in order with their own text and what they
-// inherit in their own part, the first part's header, Catalog and Info,
-// and every stream as it came, whatever layout a part's file takes; a part
-// whose pages the joined file would lose stops the join, named, and leaves
-// no bytes.
+// inherit in their own part, the first part's header, Catalog and Info
+// with its metadata, every compressed stream as it came and every object
+// reached, whatever layout a part's file takes; a part whose pages the
+// joined file would lose stops the join, named, and leaves no bytes.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -28,6 +28,8 @@
 
 #include "layout_fixture.h"
 #include "pdf_file_fixture.h"
+#include "engine_fixture.h"
+#include "pdf_objects.h"
 #include "pdf_readback.h"
 #include "sink_fixture.h"
 #include "reports/pdf/file/pdf_join.h"
@@ -36,36 +38,10 @@
 namespace kelvara::reports::pdf::file {
 namespace {
 
-constexpr std::size_t FREE = std::string::npos;
-
-// What a page of a part draws: its text, in a weight of its own, and on
-// some an image with alpha, which the engine writes with a soft mask.
-struct JoinedPage {
-    std::string text;
-    QFont::Weight weight = QFont::Normal;
-    bool image = false;
-};
+using JoinedPage = testing::EnginePage;
 
 std::string engine_part(const std::vector<JoinedPage>& pages, const QString& title) {
-    pdf::testing::ensure_gui_application();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        QPainter painter(&writer);
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            if (i > 0) writer.newPage();
-            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14, pages[i].weight));
-            painter.drawText(QPointF(600, 900), QString::fromStdString(pages[i].text));
-            if (!pages[i].image) continue;
-            QImage image(24, 24, QImage::Format_ARGB32);
-            image.fill(QColor(30, 90, 160, 110));
-            painter.drawImage(QPointF(600, 1500), image);
-        }
-    }
-    return bytes.toStdString();
+    return testing::engine_file(pages, title);
 }
 
 // A title whose UTF-16 reads as references where strings are not passed
@@ -93,45 +69,15 @@ const std::vector<std::string>& engine_parts() {
     return parts;
 }
 
-CrossReference table_of(const std::string& pdf) {
-    XrefReading xref = read_xref(pdf);
-    EXPECT_TRUE(xref.table) << xref.damage->what;
-    return xref.table ? std::move(*xref.table) : CrossReference{};
-}
-
-std::string text_of(const std::string& pdf, const CrossReference& table, std::size_t number) {
-    const std::optional<PdfObject> object = object_at(pdf, 0, table.offsets, number);
-    return object ? std::string(object->text) : "(no object " + std::to_string(number) + ")";
-}
-
-// The object that `key` of `dict` refers to, or 0.
-std::size_t referred(const std::string& dict, const char* key) {
-    const std::size_t at = value_of(dict, key);
-    const auto ref = at == std::string::npos ? std::nullopt : reference_at(dict, at);
-    return ref ? ref->first : 0;
-}
-// The number of the Catalog that the trailer names, and of its page tree.
-std::size_t catalog_of(const std::string& pdf) {
-    const CrossReference table = table_of(pdf);
-    if (table.sections.empty()) return 0;
-    const std::size_t trailer = table.sections.front().trailer;
-    return referred(pdf.substr(trailer, table.pointer.key - trailer), "/Root");
-}
-std::size_t tree_of(const std::string& pdf) { return referred(text_of(pdf, table_of(pdf), catalog_of(pdf)), "/Pages"); }
-
-// Each stream's data, sorted: what the join copies as it came.
-std::vector<std::string> stream_data(const std::string& pdf) {
-    const CrossReference table = table_of(pdf);
-    std::vector<std::string> out;
-    for (std::size_t n = 1; n < table.offsets.size(); ++n)
-        if (const std::optional<PdfStream> s = stream_of(pdf, 0, table.offsets, n).stream)
-            out.push_back(pdf.substr(s->data, s->length));
-    std::sort(out.begin(), out.end());
-    return out;
+// The parts, each mended as it came (nothing drawn asks for more), joined.
+JoinedPdf joined_parts(const std::vector<std::string>& parts) {
+    std::vector<MendedPdf> mended;
+    for (std::size_t i = 0; i < parts.size(); ++i) mended.emplace_back(parts[i], TextLayer{}, i);
+    return join_pdf_parts(mended);
 }
 
 std::string joined_engine_parts() {
-    const JoinedPdf joined = join_pdf_parts(engine_parts());
+    const JoinedPdf joined = joined_parts(engine_parts());
     EXPECT_FALSE(joined.damage) << joined.damage->what;
     EXPECT_TRUE(pdf_is_whole(joined.bytes));
     return joined.bytes;
@@ -154,39 +100,25 @@ TEST(PdfJoin, EveryPartsPagesFollowInOrderWithTheirOwnText) {
     EXPECT_EQ(trim(info.substr(title + 6, info.find('\n', title) - title - 6)), FIRST_TITLE.toStdString());
 }
 
-TEST(PdfJoin, EveryStreamComesAsItCameAndEveryReferenceNamesAnObject) {
+// The streams the engine compressed (page contents, font files, images)
+// come as they came, and every object of the joined file is reached from
+// its trailer: nothing of a part is lost, nothing is left over.
+TEST(PdfJoin, EveryCompressedStreamComesAsItCameAndEveryObjectIsReached) {
     const std::string joined = joined_engine_parts();
-    const CrossReference table = table_of(joined);
-    std::vector<std::string> streams;
-    for (const std::string& part : engine_parts()) {
-        const std::vector<std::string> own = stream_data(part);
-        streams.insert(streams.end(), own.begin(), own.end());
-    }
-    std::sort(streams.begin(), streams.end());
-    EXPECT_EQ(stream_data(joined), streams);
-    // Each reference "N 0 R", and no such text in a string.
-    const std::regex reference("(^|[\\s\\[<>])(\\d+) 0 R");
-    for (std::size_t n = 1; n < table.offsets.size(); ++n) {
-        ASSERT_NE(table.offsets[n], FREE) << "object " << n;
-        const std::string text = text_of(joined, table, n);
-        for (std::sregex_iterator ref(text.begin(), text.end(), reference), end; ref != end; ++ref) {
-            const std::size_t named = std::stoul((*ref)[2]);
-            EXPECT_TRUE(named < table.offsets.size() && table.offsets[named] != FREE)
-                << "object " << n << " names object " << named;
+    const std::vector<std::string> stored = testing::stored_streams(joined);
+    for (const std::string& part : engine_parts())
+        for (const std::string& stream : testing::stored_streams(part)) {
+            // A zlib stream begins so; the engine's maps come uncompressed,
+            // and are mended.
+            if (stream.size() < 2 || static_cast<unsigned char>(stream[0]) != 0x78) continue;
+            EXPECT_TRUE(std::binary_search(stored.begin(), stored.end(), stream)) << "a stream of " << stream.size()
+                                                                                   << " bytes";
         }
-    }
-    const std::size_t root = tree_of(joined);
-    const std::string tree = text_of(joined, table, root);
-    const std::size_t pages = PAGES[0].size() + PAGES[1].size() + PAGES[2].size();
-    EXPECT_NE(tree.find("/Count " + std::to_string(pages)), std::string::npos) << tree;
-    const std::string kids = tree.substr(tree.find("/Kids"), tree.find(']') - tree.find("/Kids"));
-    std::size_t kid_count = 0;
-    for (std::sregex_iterator kid(kids.begin(), kids.end(), reference), end; kid != end; ++kid, ++kid_count) {
-        const std::string page = text_of(joined, table, std::stoul((*kid)[2]));
-        EXPECT_NE(page.find("/Type /Page"), std::string::npos) << page;
-        EXPECT_EQ(referred(page, "/Parent"), root) << page;
-    }
-    EXPECT_EQ(kid_count, pages);
+    EXPECT_EQ(testing::reached_objects(joined), testing::all_objects(joined));
+    const kelvara::testing::TempDir dir;
+    const std::string path = (dir / "joined.pdf").string();
+    kelvara::testing::write_file(path, joined);
+    EXPECT_EQ(pdf_page_count(path), static_cast<int>(PAGES[0].size() + PAGES[1].size() + PAGES[2].size()));
 }
 
 // The engine tags each part's subsets as it tags any other part's: in the
@@ -194,6 +126,7 @@ TEST(PdfJoin, EveryStreamComesAsItCameAndEveryReferenceNamesAnObject) {
 // were, and each name is one font program's.
 TEST(PdfJoin, EachFontSubsetHasItsOwnTag) {
     const auto programs = font_programs_by_name(joined_engine_parts());
+    ASSERT_FALSE(programs.empty());
     std::set<std::string> tags;
     for (const auto& [name, objects] : programs) {
         EXPECT_EQ(objects.size(), 1u) << name << " names " << objects.size() << " font programs";
@@ -228,6 +161,16 @@ TEST(PdfJoin, TheHeaderAndInfoAreTheFirstPartsAsItWroteThem) {
     };
     EXPECT_NE(info(first).find("Title:"), std::string::npos);
     EXPECT_EQ(info(joined), info(first));
+}
+
+// The Catalog names the Info's title, creator, producer and creation date
+// as XMP, which a conversion to PDF/A keeps.
+TEST(PdfJoin, TheMetadataSaysWhatTheInfoSays) {
+    const std::string xmp = testing::metadata_of(joined_engine_parts());
+    ASSERT_FALSE(xmp.empty());
+    for (const std::string& part : {std::string("<rdf:li xml:lang=\"x-default\">Pile 5 0 R, 900 0 R (of 3)</rdf:li>"),
+                                    std::string("<pdf:Producer>Qt "), std::string("<xmp:CreateDate>20")})
+        EXPECT_NE(xmp.find(part), std::string::npos) << part << "\n" << xmp;
 }
 
 // `pdf` with each trailer naming its Info as object 1 and its Catalog as
@@ -293,7 +236,7 @@ TEST(PdfJoin, PartsOfEveryLayoutJoinAsTheEnginesDo) {
     for (const auto& c : cases) {
         std::vector<std::string> parts;
         for (const std::string& part : engine_parts()) parts.push_back(c.make(part));
-        const JoinedPdf joined = join_pdf_parts(parts);
+        const JoinedPdf joined = joined_parts(parts);
         ASSERT_FALSE(joined.damage) << c.name << ": " << joined.damage->what;
         const std::string path = (dir / "joined.pdf").string();
         kelvara::testing::write_file(path, joined.bytes);
@@ -307,8 +250,8 @@ TEST(PdfJoin, PartsOfEveryLayoutJoinAsTheEnginesDo) {
             << c.name;
     }
     // The first part's Catalog is the joined file's.
-    const std::string lang = join_pdf_parts({with_catalog(engine_parts()[0], "/Lang (en-GB)"), engine_parts()[1]}).bytes;
-    EXPECT_NE(text_of(lang, table_of(lang), catalog_of(lang)).find("/Lang (en-GB)"), std::string::npos);
+    const std::string lang = joined_parts({with_catalog(engine_parts()[0], "/Lang (en-GB)"), engine_parts()[1]}).bytes;
+    EXPECT_EQ(testing::catalog_keys(lang).count("/Lang"), 1u);
 }
 
 // A part whose pages inherit their size and resources from the root of its
@@ -322,7 +265,7 @@ TEST(PdfJoin, APartsInheritedSizeAndResourcesStayItsPagesOwn) {
          "<< /Type /Page /Parent 3 0 R /Contents 5 0 R >>",
          "<< /Length 39 >>\nstream\nBT /F1 12 Tf 10 10 Td (Inherited) Tj ET\nendstream",
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
-    const JoinedPdf joined = join_pdf_parts({engine_parts()[0], inherits, engine_parts()[1]});
+    const JoinedPdf joined = joined_parts({engine_parts()[0], inherits, engine_parts()[1]});
     ASSERT_FALSE(joined.damage) << joined.damage->what;
     const kelvara::testing::TempDir dir;
     const std::string path = (dir / "joined.pdf").string();
@@ -348,7 +291,7 @@ TEST(PdfJoin, APageTreeOfMoreLevelsJoinsItsPages) {
          "<< /Type /Page /Parent 8 0 R /Contents 5 0 R /Annots [6 0 R] >>",
          "<< /Length 7 0 R >>\nstream\n4 0 R 5 0 R\nendstream", "[4 0 R]", "11",
          "<< /Type /Pages /Parent 3 0 R /Kids [4 0 R] /Count 1 >>"}));
-    const JoinedPdf joined = join_pdf_parts({nested, hand_part("[4 0 R]"), nested});
+    const JoinedPdf joined = joined_parts({nested, hand_part("[4 0 R]"), nested});
     ASSERT_FALSE(joined.damage) << joined.damage->what;
     ASSERT_TRUE(pdf_is_whole(joined.bytes));
     if (have("qpdf") && have_poppler()) {
@@ -363,7 +306,7 @@ TEST(PdfJoin, APageTreeOfMoreLevelsJoinsItsPages) {
 TEST(PdfJoin, APartsNewestObjectIsTheOneJoined) {
     const std::string part =
         with_engine_trailer(pdf::testing::with_update(hand_part("<< /Older 4 0 R >>"), 6, {"<< /Newer 4 0 R >>"}));
-    const JoinedPdf joined = join_pdf_parts({part, part});
+    const JoinedPdf joined = joined_parts({part, part});
     ASSERT_FALSE(joined.damage) << joined.damage->what;
     EXPECT_TRUE(pdf_is_whole(joined.bytes));
     EXPECT_EQ(joined.bytes.find("/Older"), std::string::npos);
@@ -372,11 +315,19 @@ TEST(PdfJoin, APartsNewestObjectIsTheOneJoined) {
     EXPECT_NE(joined.bytes.find("/Newer", newer + 1), std::string::npos) << "in each part";
 }
 
-TEST(PdfJoin, OneSoundPartComesBackAsItCame) {
+// One part is written as the joined file is: its pages, its Info, whole.
+TEST(PdfJoin, OneSoundPartIsWrittenWithItsPagesAndInfo) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    const kelvara::testing::TempDir dir;
     for (const std::string& part : {engine_parts()[1], hand_part("[4 0 R]")}) {
-        const JoinedPdf joined = join_pdf_parts({part});
-        EXPECT_FALSE(joined.damage) << joined.damage->what;
-        EXPECT_EQ(joined.bytes, part);
+        const JoinedPdf joined = joined_parts({part});
+        ASSERT_FALSE(joined.damage) << joined.damage->what;
+        EXPECT_TRUE(pdf_is_whole(joined.bytes));
+        const std::string in = (dir / "in.pdf").string(), out = (dir / "out.pdf").string();
+        kelvara::testing::write_file(in, part);
+        kelvara::testing::write_file(out, joined.bytes);
+        ASSERT_EQ(pdf_page_count(out), pdf_page_count(in));
+        for (int p = 1; p <= pdf_page_count(in); ++p) EXPECT_EQ(pdf_page_text(out, p), pdf_page_text(in, p));
     }
 }
 
@@ -411,7 +362,7 @@ TEST(PdfJoin, APartOutOfShapeStopsTheJoinNamingItAndLeavesNoBytes) {
          "part 1: a Catalog with /Names, which the joined file would lose"},
     };
     for (const auto& c : cases) {
-        const JoinedPdf joined = join_pdf_parts(c.parts);
+        const JoinedPdf joined = joined_parts(c.parts);
         ASSERT_TRUE(joined.damage) << c.name;
         EXPECT_NE(joined.damage->what.find(c.what), std::string::npos) << c.name << ": " << joined.damage->what;
         EXPECT_TRUE(joined.bytes.empty()) << c.name;

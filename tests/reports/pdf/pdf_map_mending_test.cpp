@@ -1,8 +1,9 @@
-// The mending of the fonts' glyph-to-character maps on their way to the
-// file: a map is mended in whatever pieces the engine writes it, and a map
-// left unmended (one that cannot be mended, or one written in a form that
-// is not seen) is counted, never passed over in silence. A written report
-// is read back from its bytes, without any tool that could be missing.
+// The mending of the fonts' glyph-to-character maps once the engine has
+// written its file: every map is mended whatever layout the file takes (as
+// the engine writes it, its maps compressed, its objects in object
+// streams), and a map left unmended (one written in a form that is not
+// understood) is counted, never passed over in silence, and logged under
+// the name its user knows the file by.
 #include <gtest/gtest.h>
 
 #include <spdlog/sinks/ringbuffer_sink.h>
@@ -13,13 +14,12 @@
 
 #include "cmap_fixture.h"
 #include "core/base/log.h"
-#include "layout_fixture.h"
-#include "reports/pdf/file/pdf_file_sink.h"
+#include "engine_fixture.h"
+#include "pdf_file_fixture.h"
+#include "pdf_objects.h"
+#include "reports/pdf/fonts/pdf_text_map.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_writer_detail.h"
-#include "reports/pdf/fonts/pdf_text_map.h"
-#include "sink_fixture.h"
-#include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf {
 namespace {
@@ -27,80 +27,77 @@ namespace {
 using testing::cmap_of;
 using testing::file_bytes;
 using testing::Sunk;
-using testing::through_sink;
+using testing::through_mending;
 
-// A font's dictionary naming its map, and the map's stream.
-std::string font_objects(const std::string& cmap) {
-    return "7 0 obj\n<< /Type /Font /Subtype /Type0 /ToUnicode 9 0 R >>\nendobj\n9 0 obj\n<< /Length " +
-           std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream\nendobj\n";
-}
-
-TEST(PdfMapMending, AMapIsMendedInWhateverPiecesItArrives) {
-    const kelvara::testing::TempDir dir;
-    const std::string path = (dir.path() / "out.pdf").string();
-    const std::string more = "<0010> <0019> [<0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> ]\n";
-    const std::string cmap =
-        cmap_of("2 beginbfrange\n<0001> <0004> [<0050> <0009> <FB01> <0065> ]\n" + more + "endbfrange\n");
-    std::string mended = cmap;
-    ASSERT_TRUE(fonts::mend_unicode_map(mended));
-    ASSERT_FALSE(fonts::unicode_map_needs_mending(mended));
-    const std::string head = "%PDF-1.4\n1 0 obj\n<< >>\nendobj\n";
-    const std::string tail = "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
-    const std::string original = head + font_objects(cmap) + font_objects(cmap) + tail;
-    const std::string expected = head + font_objects(mended) + font_objects(mended) + tail;
-    for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{36},
-                                    std::size_t{100}, cmap.size() / 2}) {
-        const Sunk out = through_sink(original, piece, path);
-        EXPECT_EQ(out.bytes, expected) << "pieces of " << piece;
-        EXPECT_EQ(out.unmended, 0u) << "pieces of " << piece;
+// Each map of the file: none still needs mending, and the space glyph reads
+// as a space.
+void expect_mended(const std::string& pdf, std::size_t maps, const char* what) {
+    const std::vector<std::string> found = testing::unicode_maps(pdf);
+    EXPECT_EQ(found.size(), maps) << what;
+    for (const std::string& map : found) {
+        EXPECT_FALSE(fonts::unicode_map_needs_mending(map)) << what << "\n" << map;
+        EXPECT_FALSE(fonts::has_glyph_ranges(map)) << what << "\n" << map;
+        EXPECT_NE(map.find("<0020>"), std::string::npos) << what << "\n" << map;
     }
 }
 
-TEST(PdfMapMending, AMapLeftUnmendedIsCounted) {
-    const kelvara::testing::TempDir dir;
-    const std::string path = (dir.path() / "out.pdf").string();
+// The engine names the space glyph by the tab; its maps come uncompressed.
+// Rewritten with compressed streams and object streams, no map can be
+// found in the file's bytes: only reading the objects finds them.
+TEST(PdfMapMending, EveryMapIsMendedWhateverLayoutTheEnginesFileTakes) {
+    const std::string engine =
+        testing::engine_file({{"Spaced words here"}, {"Bold words there", QFont::Bold}}, QStringLiteral("Maps"));
+    ASSERT_FALSE(testing::unicode_maps(engine).empty());
+    for (const std::string& map : testing::unicode_maps(engine))
+        ASSERT_TRUE(fonts::unicode_map_needs_mending(map)) << "the engine's maps name the space glyph a tab";
     struct Case {
         const char* what;
         std::string bytes;
-        std::size_t unmended;
     };
-    // Three ligatures on lines of one glyph each: no blanks to spare.
-    const std::string tight = cmap_of("1 beginbfrange\n<1><1><FB03>\n<2><2><FB04>\nendbfrange\n");
-    const std::string fine = cmap_of("1 beginbfrange\n<0001> <0002> [<0041> <0042> ]\nendbfrange\n");
-    const std::string whole = cmap_of("1 beginbfrange\n<0001> <0001> <0009>\nendbfrange\n");
-    const std::string cut_off = whole.substr(0, whole.find("endcmap"));
-    const std::vector<Case> cases = {
-        {"a map that needs nothing", font_objects(fine), 0},
-        {"a map the mending cannot fit", font_objects(tight), 1},
-        // A map that never comes by as text: compressed, say.
-        {"a font whose map is not seen", "7 0 obj\n<< /Type /Font /ToUnicode 9 0 R >>\nendobj\n9 0 obj\n<< /Length 4 "
-                                         "/Filter /FlateDecode >>\nstream\nx\x9c\x03\x00\nendstream\nendobj\n",
-         1},
-        {"a map cut off before its end", "7 0 obj\n<< /ToUnicode 9 0 R >>\nendobj\n" + cut_off, 1},
-    };
-    // Each unmended map is told in the log, as a warning naming the file.
-    auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-    log->set_pattern("%l %n: %v");
-    const spdlog::level::level_enum threshold = core::log::threshold();
-    core::log::configure_root({log}, spdlog::level::info);
-    for (const Case& c : cases)
-        for (const std::size_t piece : {c.bytes.size(), std::size_t{5}}) {
-            const std::size_t before = log->last_formatted().size();
-            const Sunk out = through_sink(c.bytes, piece, path);
-            EXPECT_EQ(out.unmended, c.unmended) << c.what << ", pieces of " << piece;
-            EXPECT_EQ(out.bytes.size(), c.bytes.size()) << c.what;
-            const std::vector<std::string> lines = log->last_formatted();
-            ASSERT_EQ(lines.size(), before + (c.unmended > 0 ? 1 : 0)) << c.what;
-            if (c.unmended > 0) {
-                EXPECT_EQ(lines.back(), "warning kelvara.reports.pdf: 1 of the PDF's font character maps left unmended: "
-                                        "a reader may find tabs for spaces and ligatures for letters in " + path + "\n");
-            }
-        }
-    core::log::configure_root({}, threshold);
+    std::vector<Case> cases = {{"as the engine writes it", engine}};
+    if (have("qpdf")) {
+        cases.push_back({"its maps compressed", testing::rewritten_by_qpdf(engine, "--compress-streams=y")});
+        cases.push_back({"its objects in object streams, the table a stream",
+                         testing::rewritten_by_qpdf(engine, "--object-streams=generate")});
+    }
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.what;
+        const Sunk out = through_mending(c.bytes);
+        EXPECT_EQ(out.unmended, 0u) << c.what;
+        expect_mended(out.bytes, 2, c.what);
+        EXPECT_TRUE(testing::pdf_is_whole(out.bytes)) << c.what;
+    }
 }
 
-// A file written through a descriptor (/proc/self/fd/N) is named in the
-// log by the name its user knows, which the caller hands the module.
+// A font's dictionary naming its map, and the map's stream.
+std::vector<std::string> font_objects(const std::string& cmap) {
+    return {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+            "<< /Type /Font /Subtype /Type0 /BaseFont /X /ToUnicode 4 0 R >>",
+            "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"};
+}
+
+TEST(PdfMapMending, AMapLeftUnmendedIsCounted) {
+    struct Case {
+        const char* what;
+        std::string cmap;
+        std::size_t unmended;
+    };
+    const std::vector<Case> cases = {
+        {"a map that needs nothing", cmap_of("1 beginbfrange\n<0001> <0002> [<0041> <0042> ]\nendbfrange\n"), 0},
+        {"ligatures on lines of one glyph each", cmap_of("1 beginbfrange\n<1><1><FB03>\n<2><2><FB04>\nendbfrange\n"),
+         0},
+        // A target the mending does not read, beside one it must mend.
+        {"a form not understood", cmap_of("1 beginbfrange\n<0001> <0002> [<0009> /Other ]\nendbfrange\n"), 1},
+    };
+    for (const Case& c : cases) {
+        const Sunk out = through_mending(testing::pdf_of(font_objects(c.cmap)));
+        EXPECT_EQ(out.unmended, c.unmended) << c.what;
+    }
+}
+
+// What a PDF's text layer lacks is logged as a warning naming the file as
+// its user knows it: a file written through a descriptor (/proc/self/fd/N)
+// is named by the name the caller hands the module.
 TEST(PdfMapMending, TheLogNamesTheFileAsItsUserKnowsIt) {
     const kelvara::testing::TempDir dir;
     const std::string path = (dir.path() / "out.pdf").string();
@@ -109,22 +106,22 @@ TEST(PdfMapMending, TheLogNamesTheFileAsItsUserKnowsIt) {
     kelvara_report_pdf_name_in_log(path.c_str(), shown.c_str());
     EXPECT_EQ(detail::logged_name(path), shown);
     auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4);
-    log->set_pattern("%v");
+    log->set_pattern("%l %n: %v");
     const spdlog::level::level_enum threshold = core::log::threshold();
     core::log::configure_root({log}, spdlog::level::info);
-    const std::string tight = cmap_of("1 beginbfrange\n<1><1><FB03>\n<2><2><FB04>\nendbfrange\n");
-    const std::string bytes = font_objects(tight);
-    file::PdfFileSink sink(path);
-    sink.set_logged_name(detail::logged_name(path));
-    ASSERT_EQ(sink.open_file(), 0);
-    sink.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    sink.finish();
+    detail::log_text_layer(1, 2, path);
+    detail::log_text_layer(0, 0, path);
     core::log::configure_root({}, threshold);
     kelvara_report_pdf_name_in_log(path.c_str(), nullptr);
     EXPECT_EQ(detail::logged_name(path), path);
-    const std::vector<std::string> lines = log->last_formatted();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines.back().ends_with(" in " + shown + "\n")) << lines.back();
+    EXPECT_EQ(log->last_formatted(),
+              (std::vector<std::string>{"warning kelvara.reports.pdf: 1 of the PDF's font character maps left "
+                                        "unmended: a reader may find tabs for spaces and ligatures for letters in " +
+                                            shown + "\n",
+                                        "warning kelvara.reports.pdf: 2 of the PDF's right-to-left or shaped runs "
+                                        "left as they are drawn: a reader may find their letters reversed or out of "
+                                        "order in " +
+                                            shown + "\n"}));
 }
 
 TEST(PdfMapMending, EveryMapOfAWrittenReportIsMended) {
@@ -137,19 +134,7 @@ TEST(PdfMapMending, EveryMapOfAWrittenReportIsMended) {
                                 {Paragraph{"The first fine profile, with tabs\tand spaces."},
                                  Table{"", {"Field", "Flow"}, {{Cell{std::string("fifty fluffy")}, Cell{std::string("x")}}}}}}};
     kelvara_report_pdf_writer()(report, path, "Fine files", {});
-    const std::string pdf = file_bytes(path);
-    std::size_t references = 0, maps = 0;
-    for (std::size_t at = pdf.find("/ToUnicode"); at != std::string::npos; at = pdf.find("/ToUnicode", at + 1))
-        ++references;
-    for (std::size_t at = pdf.find(fonts::UNICODE_MAP_START); at != std::string::npos;
-         at = pdf.find(fonts::UNICODE_MAP_START, at + 1)) {
-        const std::size_t end = pdf.find(fonts::UNICODE_MAP_END, at);
-        ASSERT_NE(end, std::string::npos);
-        EXPECT_FALSE(fonts::unicode_map_needs_mending(pdf.substr(at, end - at))) << pdf.substr(at, end - at);
-        ++maps;
-    }
-    EXPECT_EQ(references, 2u);  // the regular and the bold face
-    EXPECT_EQ(maps, references);
+    expect_mended(file_bytes(path), 2, "the regular and the bold face");
 }
 
 }  // namespace

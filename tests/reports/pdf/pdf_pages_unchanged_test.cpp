@@ -25,7 +25,7 @@
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
 #include "reports/content/report_model.h"
-#include "reports/pdf/file/pdf_xref.h"
+#include "pdf_objects.h"
 #include "reports/pdf/layout/pdf_plain_shapes.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_parts.h"
@@ -197,7 +197,7 @@ TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsDrawnInOnePart) {
         for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i], whole[i]);
         EXPECT_EQ(parts_reply, whole_reply);
         const std::string joined = bytes_of(parts_file);
-        EXPECT_TRUE(file::file_damage(joined).empty());
+        EXPECT_TRUE(pdf_is_whole(joined));
         // Each part carries its own fonts: more of them tell that it was cut.
         EXPECT_GT(count_of(joined, "/Subtype /Type0"), count_of(bytes_of(whole_file), "/Subtype /Type0"));
     }
@@ -219,32 +219,10 @@ std::map<std::string, std::vector<std::string>> listed_fonts(const std::string& 
     return out;
 }
 
-// The objects of `pdf` that its trailer's /Root and /Info reach, through
-// every reference of every object (its stream's data not read).
-std::set<std::size_t> reached_objects(const std::string& pdf, const file::CrossReference& table) {
-    const std::regex reference("(^|[\\s\\[<>])(\\d+) 0 R");
-    std::vector<std::size_t> todo;
-    const std::string trailer = pdf.substr(table.sections.front().trailer);
-    for (std::sregex_iterator ref(trailer.begin(), trailer.end(), reference), end; ref != end; ++ref)
-        todo.push_back(std::stoul((*ref)[2]));
-    std::set<std::size_t> reached;
-    while (!todo.empty()) {
-        const std::size_t n = todo.back();
-        todo.pop_back();
-        if (!reached.insert(n).second) continue;
-        const std::optional<file::PdfObject> object = file::object_at(pdf, 0, table.offsets, n);
-        if (!object) continue;
-        const std::string text(object->text);
-        for (std::sregex_iterator ref(text.begin(), text.end(), reference), end; ref != end; ++ref)
-            todo.push_back(std::stoul((*ref)[2]));
-    }
-    return reached;
-}
-
 // Drawn whole and in parts, the long report names each font subset by a
 // tag of its own, in its fonts' /BaseFont as in its descriptor's
 // /FontName, each name one font program's; and qpdf finds each file
-// sound, every object defined once and reached from the trailer.
+// sound, every object reached from the trailer.
 TEST_F(PdfPagesUnchanged, EachSubsetHasATagOfItsOwnAndQpdfFindsTheFileSound) {
     if (!have("qpdf")) GTEST_SKIP() << "qpdf is not installed";
     const Made& made = both_reports().front();
@@ -257,7 +235,7 @@ TEST_F(PdfPagesUnchanged, EachSubsetHasATagOfItsOwnAndQpdfFindsTheFileSound) {
         const std::string path = (dir_.path() / (file + ".pdf")).string();
         const std::string bytes = bytes_of(file);
         const std::map<std::string, std::vector<std::string>> listed = listed_fonts(path);
-        const std::map<std::string, std::set<std::size_t>> programs = font_programs_by_name(bytes);
+        const std::map<std::string, std::set<std::string>> programs = font_programs_by_name(bytes);
         ASSERT_FALSE(listed.empty());
         std::set<std::string> described;
         for (const auto& [name, objects] : programs) {
@@ -273,22 +251,7 @@ TEST_F(PdfPagesUnchanged, EachSubsetHasATagOfItsOwnAndQpdfFindsTheFileSound) {
         const std::optional<std::string> check = run("qpdf --check '" + path + "'");
         ASSERT_TRUE(check) << "qpdf --check failed";
         EXPECT_NE(check->find("No syntax or stream encoding errors found"), std::string::npos) << *check;
-        const file::XrefReading xref = file::read_xref(bytes);
-        ASSERT_TRUE(xref.table) << xref.damage->what;
-        std::set<std::size_t> defined;
-        for (std::size_t n = 0; n < xref.table->offsets.size(); ++n)
-            if (xref.table->offsets[n] != std::string::npos) defined.insert(n);
-        // Each "N 0 obj" that begins a line, stream data's too.
-        std::map<std::size_t, std::size_t> definitions;
-        for (std::size_t at = bytes.find(" 0 obj"); at != std::string::npos; at = bytes.find(" 0 obj", at + 1)) {
-            std::size_t from = at;
-            while (from > 0 && bytes[from - 1] >= '0' && bytes[from - 1] <= '9') --from;
-            if (from < at && (from == 0 || bytes[from - 1] == '\n'))
-                ++definitions[std::stoul(bytes.substr(from, at - from))];
-        }
-        for (const std::size_t n : defined) EXPECT_EQ(definitions[n], 1u) << "object " << n;
-        EXPECT_EQ(definitions.size(), defined.size());
-        EXPECT_EQ(reached_objects(bytes, *xref.table), defined);
+        EXPECT_EQ(testing::reached_objects(bytes), testing::all_objects(bytes));
     }
 }
 

@@ -11,11 +11,15 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "layout_fixture.h"
+#include "pdf_objects.h"
 #include "pdf_readers.h"
+#include "sink_fixture.h"
 #include "reports/common/export_common.h"
 #include "reports/content/report_model.h"
 #include "reports/pdf/pdf_writer_detail.h"
@@ -64,6 +68,36 @@ TEST_F(PdfPrinters, GhostscriptAndWhatItWritesReadEveryWord) {
         ASSERT_NE(text.find("Notes"), std::string::npos) << text.substr(0, 400);
         const std::string seen = text.substr(text.find("Notes"), 300);
         for (const char* word : WORDS) EXPECT_NE(text.find(testing::composed(word)), std::string::npos) << word << " in " << seen;
+    }
+}
+
+// The report's file names its title in its XMP, whatever its letters; and
+// Ghostscript's conversion to PDF/A keeps an ASCII title, in its Info and
+// its XMP: the engine writes every Info text in UTF-16, which that
+// conversion cannot carry into its metadata, and it dropped the Info
+// whole. (It drops one with other letters, or with brackets, however
+// written.)
+TEST_F(PdfPrinters, APdfAConversionKeepsAnAsciiTitleAndTheXmpEveryTitle) {
+    if (!have("gs")) GTEST_SKIP() << "ghostscript is not installed";
+    const std::vector<std::string> titles = {"Soft Clay <Pile> & Co", "Pile P-12, final",
+                                             "Pf\u00E4hle \u00FCber B\u00F6den \u2014 \u571F\u58E4"};
+    for (const std::string& title : titles) {
+        SCOPED_TRACE(title);
+        command("set info.title \"" + title + "\"");
+        const std::string file = path("titled.pdf");
+        command("export " + file);
+        const std::string xmp = testing::metadata_of(testing::file_bytes(file));
+        std::string escaped = std::regex_replace(title, std::regex("&"), "&amp;");
+        escaped = std::regex_replace(std::regex_replace(escaped, std::regex("<"), "&lt;"), std::regex(">"), "&gt;");
+        EXPECT_NE(xmp.find(">" + escaped + "</rdf:li>"), std::string::npos) << xmp;
+        if (!std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            continue;
+        const std::string converted = path("pdfa.pdf");
+        ASSERT_TRUE(run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dPDFA=2 -dPDFACompatibilityPolicy=1 "
+                        "-sColorConversionStrategy=RGB '-sOutputFile=" + converted + "' '" + file + "' </dev/null"));
+        const std::string info = run("pdfinfo -enc UTF-8 '" + converted + "'").value_or("");
+        EXPECT_NE(info.find("Title:           " + title + "\n"), std::string::npos) << info;
+        EXPECT_NE(run("pdfinfo -meta '" + converted + "'").value_or("").find("dc:title"), std::string::npos);
     }
 }
 
@@ -132,7 +166,9 @@ TEST(PdfPrintedLogo, TheLogoPrintsAsItLooksWithoutTransparency) {
             SCOPED_TRACE(mode);
             const std::string gs = (dir.path() / "gs.png").string();
             const double printed = cover_top_ink(
-                "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r50 -dFirstPage=1 -dLastPage=1" + std::string(mode) +
+                // Smoothed as poppler draws, text and outlines alike.
+                "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r50 -dTextAlphaBits=4 -dGraphicsAlphaBits=4 "
+                "-dFirstPage=1 -dLastPage=1" + std::string(mode) +
                     " '-sOutputFile=" + gs + "' '" + pdf + "' </dev/null",
                 gs);
             ASSERT_GT(printed, 0.0);

@@ -1,6 +1,6 @@
 // Reading a written PDF back with poppler's tools: a command's output, the
-// text of a page as lines, the page count; and whether the file's own
-// offsets and stream lengths hold, by the program's own reader.
+// text of a page as lines, the page count; and whether qpdf reads the file
+// whole.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "reports/pdf/file/pdf_xref.h"
+#include "pdf_objects.h"
 
 namespace kelvara::reports::pdf {
 
@@ -68,41 +68,15 @@ inline int pdf_page_count(const std::string& path) {
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : 0;
 }
 
-// The font programs of `pdf` by the names its font descriptors give them
-// (a subset's name begins with its tag): for each name, the objects of
-// the programs of that name.
-inline std::map<std::string, std::set<std::size_t>> font_programs_by_name(const std::string& pdf) {
-    std::map<std::string, std::set<std::size_t>> out;
-    const file::XrefReading xref = file::read_xref(pdf);
-    if (!xref.table) return out;
-    for (std::size_t n = 1; n < xref.table->offsets.size(); ++n) {
-        const std::optional<file::PdfObject> object = file::object_at(pdf, 0, xref.table->offsets, n);
-        if (!object || object->text.find("/FontDescriptor") == std::string_view::npos) continue;
-        const std::size_t name = file::value_of(object->text, "/FontName");
-        const std::size_t program = file::value_of(object->text, "/FontFile2");
-        if (name == std::string_view::npos || program == std::string_view::npos) continue;
-        const std::size_t end = object->text.find_first_of(" \t\r\n/>", name + 1);
-        const auto reference = file::reference_at(object->text, program);
-        out[std::string(object->text.substr(name, end - name))].insert(reference ? reference->first : 0);
-    }
-    return out;
-}
+// Whether qpdf reads the file whole, and its fonts' programs by name (see
+// pdf_objects.h).
+using testing::font_programs_by_name;
+using testing::pdf_is_whole;
 
 inline bool have_poppler() {
     for (const char* program : {"pdfinfo", "pdftotext", "pdffonts", "pdftoppm"})
         if (!have(program)) return false;
     return true;
-}
-
-// Whether the file's structure reads whole: its trailer names its table,
-// every object in use begins where the table says and each stream is as
-// long as its dictionary says; else what is wrong, and where.
-inline ::testing::AssertionResult pdf_is_whole(const std::string& pdf) {
-    const std::vector<file::PdfDamage> damage = file::file_damage(pdf);
-    if (damage.empty()) return ::testing::AssertionSuccess();
-    ::testing::AssertionResult failure = ::testing::AssertionFailure();
-    for (const file::PdfDamage& d : damage) failure << "at " << d.at << ": " << d.what << "\n";
-    return failure;
 }
 
 }  // namespace kelvara::reports::pdf

@@ -155,6 +155,53 @@ TEST_F(PdfReaders, EachWordReadsBackInEveryReaderAndOnlyAWordThatDoesNotIsNamed)
     }
 }
 
+// The text with the characters that mark a change of direction taken out
+// (poppler puts the right-to-left text between embedding characters), each
+// run of blanks one blank.
+std::string without_direction_marks(const std::string& text) {
+    QString out = QString::fromStdString(text);
+    out.remove(QRegularExpression("[\u200E\u200F\u202A-\u202E\u2066-\u2069]"));
+    out.replace(QRegularExpression("[ \t\u00A0]+"), " ");
+    return out.toStdString();
+}
+
+// A line of Latin and right-to-left words, the blanks and punctuation
+// between them where they were typed, in every reader; and the reply names
+// none of it. Poppler reads each neutral character after a right-to-left
+// letter as part of the right-to-left text, up to the next left-to-right
+// letter, and would turn the blank or the mark after the word round with
+// it ("clay  طينsand").
+TEST_F(PdfReaders, LatinAndRightToLeftWordsKeepTheirBlanksAndMarksInEveryReader) {
+    if (!have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
+    const std::vector<std::string> lines = {
+        "clay \u0637\u064A\u0646 sand",
+        "Pile \u05E2\u05DE\u05D5\u05D3 end",
+        "clay \u0637\u064A\u0646 \u0631\u0645\u0644 sand",
+        "x (\u0637\u064A\u0646) y",
+        "\u0623\u0648\u0644\u0649 \u2014 response profile",
+        "\u05D8\u05D9\u05D8, sand",
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        command("set info.notes \"Notes of " + line + "\"");
+        const std::string file = path("mixed.pdf");
+        const api::Reply reply = command("export " + file);
+        const std::vector<Reader> all = testing::all_readers();
+        for (const Reader& reader : all) {
+            const std::string text = without_direction_marks(read_with(reader, file));
+            const std::size_t at = text.find("Notes of");
+            EXPECT_NE(text.find("Notes of " + composed(line)), std::string::npos)
+                << reader.name << " reads: " << text.substr(at == std::string::npos ? 0 : at, 120);
+        }
+        const core::Value* warnings = reply.data.as_map().get("warnings");
+        EXPECT_TRUE(warnings == nullptr || warnings->as_list().empty()) << reply.text;
+    }
+    if (!testing::pdfjs_missing().empty()) {
+        if (testing::pdfjs_required()) FAIL() << testing::pdfjs_missing();
+        GTEST_SKIP() << "read without pdf.js: " << testing::pdfjs_missing();
+    }
+}
+
 // A right-to-left word with a mark that no font has: the box drawn for it
 // comes from a font of its own, which splits the word's run in two. MuPDF's
 // readers read the word back whole; poppler does, or the warning names it

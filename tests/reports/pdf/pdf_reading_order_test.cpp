@@ -25,7 +25,7 @@
 #include "reports/pdf/file/pdf_actual_text.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_parts.h"
-#include "reports/pdf/file/pdf_xref.h"
+#include "pdf_objects.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
 #include "sink_fixture.h"
 #include "support/temp_dir.h"
@@ -44,26 +44,10 @@ void expect_sound(const std::string& path) {
     }
 }
 
-// Every page content stream of a file, decompressed, in the order of the
-// file: the compressed streams its table names that show text.
+// Every page's content, decoded, in page order, as one text.
 std::string page_contents(const std::string& pdf) {
-    const file::XrefReading xref = file::read_xref(pdf);
-    if (!xref.table) {
-        ADD_FAILURE() << "at " << xref.damage->at << ": " << xref.damage->what;
-        return {};
-    }
-    const std::vector<std::size_t>& offsets = xref.table->offsets;
-    std::vector<std::size_t> numbers;
-    for (std::size_t n = 0; n < offsets.size(); ++n)
-        if (offsets[n] != std::string::npos) numbers.push_back(n);
-    std::sort(numbers.begin(), numbers.end(), [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
     std::string out;
-    for (const std::size_t n : numbers) {
-        const std::optional<file::PdfStream> stream = file::stream_of(pdf, 0, offsets, n).stream;
-        if (!stream || stream->dict.find("/FlateDecode") == std::string_view::npos) continue;
-        if (const auto content = file::inflated(std::string_view(pdf).substr(stream->data, stream->length)))
-            if (content->find("BT\n") != std::string::npos) out += *content;
-    }
+    for (const std::string& page : testing::page_contents(pdf)) out += page;
     return out;
 }
 
@@ -208,7 +192,7 @@ Drawn drawn_run(const QString& typed, QPointF origin) {
     return {bytes.toStdString(), std::move(run)};
 }
 
-TEST_F(PdfReadingOrder, TheSinkMarksARunItFindsAndLeavesTheFileAsItCameOtherwise) {
+TEST_F(PdfReadingOrder, TheMendingMarksARunItFindsAndLeavesThePageAsItCameOtherwise) {
     const Drawn drawn = drawn_run(QStringLiteral("\u05DE\u05E9\u05D4"), QPointF(100.0, 200.0));
     const std::string path = (dir_.path() / "sunk.pdf").string();
     struct Case {
@@ -224,50 +208,47 @@ TEST_F(PdfReadingOrder, TheSinkMarksARunItFindsAndLeavesTheFileAsItCameOtherwise
         {"another glyph at the same place", 0.0, 1, 1, false},
         {"on a page the file has not", 0.0, -1, 2, false},
     };
-    // The file through the sink without a run: its fonts given their
-    // subsets' tags, and else as it came.
-    const std::string as_came = testing::through_sink(drawn.pdf, drawn.pdf.size(), path, {}, {}, {}).bytes;
+    // The page as the engine drew it, the file mended without a run.
+    const std::vector<std::string> as_came = testing::page_contents(testing::through_mending(drawn.pdf).bytes);
+    ASSERT_EQ(as_came, testing::page_contents(drawn.pdf));
     for (const Case& c : cases) {
         file::TypedRun told = drawn.run;
         told.places.back().first += c.shift;
         if (c.other_glyph >= 0) told.glyphs[static_cast<std::size_t>(c.other_glyph)] = told.glyphs.front();
         told.page = c.page;
-        for (const std::size_t piece : {std::size_t{97}, drawn.pdf.size()}) {
-            const testing::Sunk out = testing::through_sink(drawn.pdf, piece, path, {}, {}, {told});
-            EXPECT_EQ(out.unmarked, c.marked ? 0u : 1u) << c.what;
-            EXPECT_EQ(out.unmarked_texts, c.marked ? std::vector<std::u16string>{}
-                                                   : std::vector<std::u16string>{told.text})
-                << c.what;
-            if (!c.marked) {
-                EXPECT_EQ(out.bytes, as_came) << c.what;
-                continue;
-            }
-            EXPECT_EQ(count_of(page_contents(out.bytes), file::actual_text_begin(told.text)), 1u) << c.what;
-            expect_sound(path);
-            const std::string text = run("pdftotext '" + path + "' -").value_or("");
-            EXPECT_NE(text.find("\u05DE\u05E9\u05D4"), std::string::npos) << text;
-            EXPECT_NE(text.find("Engineer"), std::string::npos) << text;
+        const testing::Sunk out = testing::through_mending(drawn.pdf, {}, {}, {told});
+        EXPECT_EQ(out.unmarked, c.marked ? 0u : 1u) << c.what;
+        EXPECT_EQ(out.unmarked_texts, c.marked ? std::vector<std::u16string>{} : std::vector<std::u16string>{told.text})
+            << c.what;
+        if (!c.marked) {
+            EXPECT_EQ(testing::page_contents(out.bytes), as_came) << c.what;
+            continue;
         }
+        EXPECT_EQ(count_of(page_contents(out.bytes), file::actual_text_begin(told.text)), 1u) << c.what;
+        kelvara::testing::write_file(path, out.bytes);
+        expect_sound(path);
+        const std::string text = run("pdftotext '" + path + "' -").value_or("");
+        EXPECT_NE(text.find("\u05DE\u05E9\u05D4"), std::string::npos) << text;
+        EXPECT_NE(text.find("Engineer"), std::string::npos) << text;
     }
 }
 
 // A word whose glyphs the fonts' maps do not name is found only by the
-// actual text of its run: where the sink left the run without one, the
+// actual text of its run: where the mending left the run without one, the
 // word is told as found by no reader, and a word of a run it marked, or of
 // none, stays as it was.
 TEST_F(PdfReadingOrder, AWordOfARunLeftUnmarkedIsToldAsWithoutActualText) {
     const Drawn drawn = drawn_run(QStringLiteral("\u05DE\u05E9\u05D4"), QPointF(100.0, 200.0));
-    const std::string path = (dir_.path() / "bare.pdf").string();
     file::TypedRun off = drawn.run;
     off.places.back().first += 0.1;
     for (const bool found : {true, false}) {
         SCOPED_TRACE(found ? "found" : "not found");
-        const testing::Sunk out =
-            testing::through_sink(drawn.pdf, drawn.pdf.size(), path, {}, {}, {found ? drawn.run : off});
+        const file::MendedPdf mended(drawn.pdf, file::TextLayer{{}, {}, {found ? drawn.run : off}});
         detail::PartsDrawn words;
         words.unnamed = {QStringLiteral("\u05DE\u05E9\u05D4"), QStringLiteral("Engineer")};
         words.unnamed_bare = {QStringLiteral("\u0915\u094D\u0937")};
-        detail::leave_unmarked_bare(words, out.unmarked_texts);
+        detail::add_mending(words, mended);
+        EXPECT_EQ(words.unmarked_runs, found ? 0u : 1u);
         if (found) {
             EXPECT_EQ(words.unnamed,
                       (std::vector<QString>{QStringLiteral("\u05DE\u05E9\u05D4"), QStringLiteral("Engineer")}));
@@ -280,59 +261,24 @@ TEST_F(PdfReadingOrder, AWordOfARunLeftUnmarkedIsToldAsWithoutActualText) {
     }
 }
 
-// The file with each map's text and each stream's length left out.
-std::string without_maps(std::string pdf) {
-    for (std::size_t at = pdf.find(fonts::UNICODE_MAP_START); at != std::string::npos;
-         at = pdf.find(fonts::UNICODE_MAP_START, at + 1)) {
-        const std::size_t end = pdf.find(fonts::UNICODE_MAP_END, at);
-        if (end == std::string::npos) break;
-        pdf.replace(at, end - at, "(map)");
-    }
-    return std::regex_replace(pdf, std::regex("/Length [0-9]+"), "/Length (n)");
-}
-
-// The engine tags a subset in its descriptor's /FontName alone: through
-// the sink, in pieces of any size, the Type 0 font and its CIDFont name it
-// by the same tag, and the file is otherwise the engine's, whole.
+// The engine tags a subset in its descriptor's /FontName alone: once
+// mended, the Type 0 font and its CIDFont name it by the same tag, and the
+// file reads whole.
 TEST_F(PdfReadingOrder, EachFontsBaseFontTakesItsDescriptorsTag) {
     const Drawn drawn = drawn_run(QStringLiteral("\u05DE\u05E9\u05D4"), QPointF(100.0, 200.0));
     const std::string path = (dir_.path() / "tagged.pdf").string();
-    const std::regex base_font("/BaseFont /([^\\s/<>\\[\\]]+)");
-    const std::regex font_name("/FontName /([^\\s/<>\\[\\]]+)");
-    const auto names = [](const std::string& text, const std::regex& key) {
-        std::vector<std::string> out;
-        for (std::sregex_iterator m(text.begin(), text.end(), key), end; m != end; ++m) out.push_back((*m)[1]);
-        return out;
-    };
-    // The faces this machine's fonts draw the run and the word with, each
-    // by its tagged name.
-    const std::vector<std::string> described = names(drawn.pdf, font_name);
-    std::map<std::string, std::string> tagged_name;
-    for (const std::string& name : described) {
-        ASSERT_EQ(name.substr(6, 1), "+") << name;
-        tagged_name[name.substr(7)] = name;
+    const auto engine = testing::base_fonts(drawn.pdf);
+    ASSERT_FALSE(engine.empty());
+    for (const auto& [font, names] : engine) {
+        ASSERT_EQ(names.second.substr(7, 1), "+") << names.second;
+        ASSERT_EQ(names.first, "/" + names.second.substr(8)) << "the engine tags its /BaseFont now";
     }
-    std::vector<std::string> expected;
-    for (const std::string& name : names(drawn.pdf, base_font)) {
-        ASSERT_EQ(tagged_name.count(name), 1u) << name << ": the engine tags its /BaseFont now";
-        expected.push_back(tagged_name[name]);
-    }
-    ASSERT_EQ(expected.size(), 2 * described.size());
-    std::string tagged = drawn.pdf;
-    for (std::size_t at = tagged.find("/BaseFont /"); at != std::string::npos; at = tagged.find("/BaseFont /", at + 1))
-        tagged.insert(at + 11, tagged_name[tagged.substr(at + 11, tagged.find('\n', at) - at - 11)].substr(0, 7));
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{97}, drawn.pdf.size()}) {
-        const std::string out = testing::through_sink(drawn.pdf, piece, path).bytes;
-        EXPECT_EQ(names(out, base_font), expected) << "pieces of " << piece;
-        EXPECT_EQ(names(out, font_name), described) << "pieces of " << piece;
-        // Past the table, whose offsets moved, and the maps, written a
-        // glyph a line at lengths of their own, every byte as the engine
-        // wrote it.
-        EXPECT_EQ(without_maps(out.substr(0, out.rfind("\nxref\n"))),
-                  without_maps(tagged.substr(0, tagged.rfind("\nxref\n"))))
-            << "pieces of " << piece;
-        expect_sound(path);
-    }
+    const std::string out = testing::through_mending(drawn.pdf).bytes;
+    const auto mended = testing::base_fonts(out);
+    EXPECT_EQ(mended.size(), engine.size());
+    for (const auto& [font, names] : mended) EXPECT_EQ(names.first, names.second) << font;
+    kelvara::testing::write_file(path, out);
+    expect_sound(path);
 }
 
 }  // namespace

@@ -108,19 +108,26 @@ TEST_F(PdfRightToLeftRows, EachNumberBesideANameInAnotherScriptReadsAsAWordOfIts
 }
 
 // A combination named in a right-to-left script heads its profile as
-// "<name> — response profile": poppler reads the dash before the name and
-// loses the blank after it, and the export's reply names the name with
-// its dash, as a mark beside right-to-left words read out of their order.
-TEST_F(PdfRightToLeftRows, TheReplyNamesTheDashBetweenARightToLeftNameAndTheHeadingsWords) {
+// "<name> — response profile": poppler would read the dash before the
+// name and lose the blank after it, as it reads every neutral character
+// after right-to-left letters as theirs; the PDF ends the name's text at
+// its last letter, and every reader reads the heading as typed, which the
+// reply does not name.
+TEST_F(PdfRightToLeftRows, TheDashBetweenARightToLeftNameAndTheHeadingsWordsStaysInPlace) {
     for (const char* name : {"\u0623\u0648\u0644\u0649", "\u05E8\u05D0\u05E9\u05D5\u05DF"}) {
         SCOPED_TRACE(name);
         command(std::string("edit lrfdcases 1 name=\"") + name + "\"");
         command("run");
-        const api::Reply reply = command("export " + path("dash.pdf"));
-        EXPECT_NE(reply.text.find(std::string("\"") + name + " \u2014\" (a number or a punctuation mark among "
-                                  "right-to-left words is read where it stands"),
-                  std::string::npos)
-            << reply.text;
+        const std::string file = path("dash.pdf");
+        const api::Reply reply = command("export " + file);
+        EXPECT_EQ(reply.text.find(std::string("\"") + name), std::string::npos) << reply.text;
+        const std::string heading = testing::composed(std::string(name) + " \u2014 response profile");
+        for (const testing::Reader& reader : testing::all_readers()) {
+            SCOPED_TRACE(reader.name);
+            QString shown = QString::fromStdString(testing::read_with(reader, file));
+            shown.remove(QRegularExpression("[\u200E\u200F\u202A-\u202E]"));
+            EXPECT_TRUE(shown.contains(QString::fromStdString(heading))) << shown.toStdString().substr(0, 2000);
+        }
     }
 }
 

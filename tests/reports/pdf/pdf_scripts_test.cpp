@@ -39,14 +39,16 @@ enum Outcome : unsigned {
 };
 
 // The font sets: a fresh machine's (DejaVu and WenQuanYi alone), the
-// project's install (with a colour emoji font), a desktop's (with the Noto
+// project's install (with a colour emoji font), the install with Noto Sans
+// CJK added (a desktop's CJK fonts alone), a desktop's (with the Noto
 // fonts of most scripts).
-enum class FontSet { fresh, install, desktop };
+enum class FontSet { fresh, install, install_with_cjk, desktop };
 
 FontSet font_set() {
     const QStringList families = QFontDatabase::families();
     if (families.contains(QStringLiteral("Noto Sans Gothic"))) return FontSet::desktop;
-    if (families.contains(QStringLiteral("Noto Color Emoji"))) return FontSet::install;
+    if (families.contains(QStringLiteral("Noto Color Emoji")))
+        return families.contains(QStringLiteral("Noto Sans CJK KR")) ? FontSet::install_with_cjk : FontSet::install;
     return FontSet::fresh;
 }
 
@@ -56,11 +58,17 @@ const char* name_of(FontSet set) {
             return "a fresh machine's fonts";
         case FontSet::install:
             return "the install's fonts";
+        case FontSet::install_with_cjk:
+            return "the install's fonts with Noto Sans CJK";
         case FontSet::desktop:
             return "a desktop's fonts";
     }
     return "";
 }
+
+// Under the install with Noto Sans CJK, as under the install unless the
+// row says otherwise.
+constexpr unsigned AS_INSTALL = ~0u;
 
 struct Sample {
     const char* script;
@@ -68,8 +76,19 @@ struct Sample {
     unsigned fresh;
     unsigned install;
     unsigned desktop;
+    unsigned install_with_cjk = AS_INSTALL;
     unsigned under(FontSet set) const {
-        return set == FontSet::fresh ? fresh : set == FontSet::install ? install : desktop;
+        switch (set) {
+            case FontSet::fresh:
+                return fresh;
+            case FontSet::install:
+                return install;
+            case FontSet::install_with_cjk:
+                return install_with_cjk == AS_INSTALL ? install : install_with_cjk;
+            case FontSet::desktop:
+                return desktop;
+        }
+        return install;
     }
 };
 
@@ -115,13 +134,13 @@ const std::vector<Sample> SAMPLES = {
     {"Chinese", "\u7C98\u571F\u5C42", READS, READS, READS},
     {"Japanese", "\u7C98\u571F \u306D\u3093\u3069 \u30AB\u30BF\u30AB\u30CA", READS, READS, READS},
     {"Korean", "\uC810\uD1A0\uCE35", READS, READS, READS},
-    {"Old Korean, jamo of one syllable", "\u1112\u119E\u11AB", BOXED, BOXED, READS},
-    {"Old Korean, two initial jamo", "\u1105\u1106", BOXED, BOXED, READS},
-    {"Old Korean, two other initial jamo", "\u1111\u1112", BOXED, BOXED, READS},
-    {"Old Korean, a syllable of jamo before a modern one", "\u1112\u119E\u11AB\uAE00", BOXED, BOXED, READS},
+    {"Old Korean, jamo of one syllable", "\u1112\u119E\u11AB", BOXED, BOXED, READS, READS},
+    {"Old Korean, two initial jamo", "\u1105\u1106", BOXED, BOXED, READS, READS},
+    {"Old Korean, two other initial jamo", "\u1111\u1112", BOXED, BOXED, READS, READS},
+    {"Old Korean, a syllable of jamo before a modern one", "\u1112\u119E\u11AB\uAE00", BOXED, BOXED, READS, READS},
     // Words with a blank between them, each kept (or the words named).
     {"Old Korean, words of jamo", "\u1140\u1161\u11BC \u1120\u1162 \u1100\u119E\u1105\u119E\u11B7 \uB098\uB78F", BOXED,
-     BOXED, READS},
+     BOXED, READS, READS},
     {"Malayalam, two words", "\u0D2E\u0D23\u0D4D\u0D23\u0D4D \u0D31\u0D3F\u0D2A\u0D4D\u0D2A\u0D4B\u0D7C\u0D1F\u0D4D\u0D1F\u0D4D",
      BOXED, BOXED, READS},
     {"Myanmar, two words", "\u1019\u103C\u102D\u102F\u1037 \u1005\u102C", BOXED, BOXED, READS},

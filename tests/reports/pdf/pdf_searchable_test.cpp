@@ -40,14 +40,16 @@ TEST(UnsearchablePieces, NamesTheStretchOrWordEachRuleFinds) {
         {"\u0661\u0662 \u0637\u064A\u0646", {{Why::number_among_right_to_left, "\u0661\u0662 \u0637\u064A\u0646"}}},
         {"\u0637\u064A\u0646\u060C \u0631\u0645\u0644",
          {{Why::number_among_right_to_left, "\u0637\u064A\u0646\u060C \u0631\u0645\u0644"}}},
-        {"x (\u0637\u064A\u0646) y", {{Why::number_among_right_to_left, "(\u0637\u064A\u0646)"}}},
-        // A dash between the name and a left-to-right word is read before
-        // the name, the blank after it lost; at the text's end it is not.
-        {"8.1 \u0623\u0648\u0644\u0649 \u2014 response profile",
-         {{Why::number_among_right_to_left, "\u0623\u0648\u0644\u0649 \u2014"}}},
-        {"\u05E8\u05D0\u05E9\u05D5\u05DF \u2014 response",
-         {{Why::number_among_right_to_left, "\u05E8\u05D0\u05E9\u05D5\u05DF \u2014"}}},
+        // Punctuation between the right-to-left words and a word written
+        // from left to right is read where it stands; at the text's end,
+        // or where no such word stands before, it is read out of place.
+        {"x (\u0637\u064A\u0646) y", {}},
+        {"8.1 \u0623\u0648\u0644\u0649 \u2014 response profile", {}},
+        {"\u05E8\u05D0\u05E9\u05D5\u05DF \u2014 response", {}},
+        {"\u05D8\u05D9\u05D8, sand", {}},
         {"response \u2014 \u0623\u0648\u0644\u0649", {}},
+        {"(\u0637\u064A\u0646", {{Why::number_among_right_to_left, "(\u0637\u064A\u0646"}}},
+        {"x \u0637\u064A\u0646.", {{Why::number_among_right_to_left, "\u0637\u064A\u0646."}}},
         // Each stretch between left-to-right words is a piece of its own.
         {"\u0637\u064A\u0646 3 and \u0631\u0645\u0644 4",
          {{Why::number_among_right_to_left, "\u0637\u064A\u0646 3"},

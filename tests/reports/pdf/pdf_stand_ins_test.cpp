@@ -1,8 +1,8 @@
 // The characters above U+FFFF of the box font: their glyphs reach the map
 // under stand-in codes, which the mending writes as the characters
-// themselves, in UTF-16; a map that grows with them moves the offsets of
-// everything after it, so that the file's cross-reference table still
-// points at every object.
+// themselves, in UTF-16, in a file that stays whole, however the engine
+// laid it out; and the glyphs of such characters in a machine's font join
+// the map, known by their outlines.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "cmap_fixture.h"
+#include "engine_fixture.h"
 #include "layout_fixture.h"
 #include "pdf_file_fixture.h"
+#include "pdf_objects.h"
 #include "pdf_readback.h"
 #include "reports/pdf/fonts/pdf_box_font.h"
-#include "reports/pdf/file/pdf_file_sink.h"
 #include "reports/pdf/fonts/pdf_font_files.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
 #include "sink_fixture.h"
@@ -34,7 +35,7 @@ namespace {
 using testing::cmap_of;
 using testing::pdf_of;
 using testing::Sunk;
-using testing::through_sink;
+using testing::through_mending;
 
 const fonts::StandIns STAND_INS = {{0xD800, U'\U0001F9EA'}, {0xD801, U'\U00020000'}, {0xD802, U'\U00012000'}};
 
@@ -66,10 +67,6 @@ TEST(StandInMending, StandInsBecomeTheirCharactersInUtf16) {
     for (const Case& c : cases) {
         const std::string cmap = cmap_of(c.ranges);
         EXPECT_TRUE(fonts::unicode_map_needs_mending(cmap, STAND_INS)) << c.what;
-        // None of them fits in place: each target doubles.
-        std::string in_place = cmap;
-        EXPECT_FALSE(fonts::mend_unicode_map(in_place, STAND_INS)) << c.what;
-        EXPECT_EQ(in_place, cmap) << c.what;
         const auto grown = fonts::grown_unicode_map(cmap, STAND_INS);
         ASSERT_TRUE(grown) << c.what;
         EXPECT_EQ(mappings_of(*grown), c.mended) << c.what;
@@ -77,13 +74,6 @@ TEST(StandInMending, StandInsBecomeTheirCharactersInUtf16) {
         // Without the stand-ins the surrogates are no concern of the map.
         EXPECT_EQ(fonts::unicode_map_needs_mending(cmap), c.ranges.find("FB01") != std::string::npos) << c.what;
     }
-    // A map with room to spare is mended in place.
-    const std::string more = "<0010> <0019> [<0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> ]\n";
-    std::string roomy = cmap_of("2 beginbfrange\n<0001> <0001> <D800>\n" + more + "endbfrange\n");
-    const std::size_t size = roomy.size();
-    ASSERT_TRUE(fonts::mend_unicode_map(roomy, STAND_INS));
-    EXPECT_EQ(roomy.size(), size);
-    EXPECT_NE(roomy.find("<0001><0001><D83EDDEA>"), std::string::npos) << roomy;
 }
 
 TEST(BoxFont, EachCharacterHasABoxOfItsOwnNoTallerThanTheReportFont) {
@@ -118,43 +108,54 @@ std::string stream_object(const std::string& cmap) {
     return "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream";
 }
 
-// A catalogue, a map's stream, a font naming it, another object after them.
+// A catalogue and its page tree, a map's stream, a font naming it, another
+// object after them, and a page that draws with the font.
 std::string pdf_around(const std::string& cmap) {
-    return pdf_of({"<< /Type /Catalog >>", stream_object(cmap), "<< /Type /Font /Subtype /Type0 /ToUnicode 2 0 R >>",
-                   "<< /Producer (test) >>"});
+    return pdf_of({"<< /Type /Catalog /Pages 5 0 R >>", stream_object(cmap),
+                   "<< /Type /Font /Subtype /Type0 /BaseFont /Box /ToUnicode 2 0 R >>", "<< /Producer (test) >>",
+                   "<< /Type /Pages /Kids [6 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 10 10] /Resources << /Font << /F1 3 0 R >> >> >>"});
 }
 
-TEST(StandInMending, AGrownMapMovesTheOffsetsAfterIt) {
-    const kelvara::testing::TempDir dir;
-    const std::string path = (dir.path() / "out.pdf").string();
+// The map grows with the stand-ins' characters, in a file that qpdf reads
+// whole, whatever the engine's file was: updated after it was written, its
+// objects in object streams. A file that qpdf reads only by repairing it
+// is not mended, and its map is counted.
+TEST(StandInMending, AGrownMapIsWrittenAGlyphALineInAWholeFile) {
     const std::string cmap = cmap_of("1 beginbfrange\n<0001> <0002> [<D800> <D801> ]\nendbfrange\n");
     const std::string original = pdf_around(cmap);
     ASSERT_TRUE(pdf_is_whole(original));
-    for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-        const Sunk out = through_sink(original, piece, path, STAND_INS);
-        EXPECT_EQ(out.unmended, 0u) << "pieces of " << piece;
-        EXPECT_GT(out.bytes.size(), original.size()) << "pieces of " << piece;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t unmended;
+    };
+    std::vector<Case> cases = {
+        {"as it came", original, 0},
+        {"updated after it was written", testing::with_update(original, 4, {"<< /Producer (update) >>"}), 0},
+    };
+    if (have("qpdf"))
+        cases.push_back({"its objects in object streams", testing::rewritten_by_qpdf(original, "--object-streams=generate"), 0});
+    for (const Case& c : cases) {
+        ASSERT_TRUE(pdf_is_whole(c.bytes)) << c.what;
+        const Sunk out = through_mending(c.bytes, STAND_INS);
+        EXPECT_EQ(out.unmended, c.unmended) << c.what;
+        const std::vector<std::string> maps = testing::unicode_maps(out.bytes);
+        ASSERT_EQ(maps.size(), 1u) << c.what;
         // Written a glyph a line, as every reader reads a map alike.
-        EXPECT_NE(out.bytes.find("2 beginbfchar\n<0001> <D83EDDEA>\n<0002> <D840DC00>\nendbfchar\n"), std::string::npos)
-            << out.bytes;
-        EXPECT_TRUE(pdf_is_whole(out.bytes)) << "pieces of " << piece << "\n" << out.bytes;
+        EXPECT_NE(maps[0].find("2 beginbfchar\n<0001> <D83EDDEA>\n<0002> <D840DC00>\nendbfchar\n"), std::string::npos)
+            << c.what << "\n" << maps[0];
+        EXPECT_TRUE(pdf_is_whole(out.bytes)) << c.what;
     }
-    // A file whose table is not found keeps its map as it came, counted;
-    // so does one updated after it was written, whose older section would
-    // have to move as well.
+    // A file whose table is not found, which qpdf reads only by repairing it.
     const std::string no_table = original.substr(0, original.find("xref\n"));
-    const std::string updated = testing::with_update(original, 4, {"<< /Producer (update) >>"});
-    ASSERT_TRUE(pdf_is_whole(updated));
-    for (const std::string& kept : {no_table, updated}) {
-        const Sunk out = through_sink(kept, kept.size(), path, STAND_INS);
-        EXPECT_EQ(out.unmended, 1u);
-        EXPECT_EQ(out.bytes, kept);
-    }
+    std::vector<file::MendedPdf> part;
+    part.emplace_back(no_table, file::TextLayer{STAND_INS, {}, {}});
+    EXPECT_TRUE(part.front().damage());
+    EXPECT_EQ(part.front().unmended_maps(), 1u);
 }
 
 TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
-    const kelvara::testing::TempDir dir;
-    const std::string path = (dir.path() / "out.pdf").string();
     // A font file of three glyphs whose contours begin at the same places,
     // as the engine writes a subset, and the map it writes for it: glyph 1
     // reached from a letter, glyph 2 from nothing below U+FFFF.
@@ -172,13 +173,16 @@ TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
     for (const bool compressed : {true, false}) {
         const std::string data = compressed ? packed : font;
         const std::string original = pdf_of({
-            "<< /Type /Catalog >>",
+            "<< /Type /Catalog /Pages 8 0 R >>",
             "<<\n/Length1 " + std::to_string(font.size()) + "\n/Length 3 0 R\n" +
                 (compressed ? "/Filter /FlateDecode\n" : "") + ">>\nstream\n" + data + "\nendstream",
             std::to_string(data.size()),
-            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Subset >>",
+            "<< /Type /FontDescriptor /FontName /Subset /FontFile2 2 0 R >>",
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Subset /FontDescriptor 4 0 R >>",
             stream_object(cmap),
-            "<< /Type /Font /Subtype /Type0 /ToUnicode 5 0 R >>",
+            "<< /Type /Font /Subtype /Type0 /BaseFont /Subset /DescendantFonts [5 0 R] /ToUnicode 6 0 R >>",
+            "<< /Type /Pages /Kids [9 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 8 0 R /MediaBox [0 0 10 10] /Resources << /Font << /F1 7 0 R >> >> >>",
         });
         ASSERT_TRUE(pdf_is_whole(original));
         // The glyph of the drawn character is told by its outline: the one
@@ -187,12 +191,14 @@ TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
              std::vector<std::pair<fonts::DrawnOutlines, std::string>>{
                  {{{keys[2], U'\U0001F600'}}, "2 beginbfchar\n<0001> <0041>\n<0002> <D83DDE00>\nendbfchar\nendcmap"},
                  {{{keys[2], 0}}, "1 beginbfchar\n<0001> <0041>\nendbfchar\nendcmap"}})
-            for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{100}}) {
-                const Sunk out = through_sink(original, piece, path, STAND_INS, drawn);
-                EXPECT_NE(out.bytes.find(expected), std::string::npos) << "pieces of " << piece << "\n" << out.bytes;
-                EXPECT_TRUE(pdf_is_whole(out.bytes)) << "pieces of " << piece;
-                EXPECT_EQ(out.unmended, 0u);
-            }
+        {
+            const Sunk out = through_mending(original, STAND_INS, drawn);
+            const std::vector<std::string> maps = testing::unicode_maps(out.bytes);
+            ASSERT_EQ(maps.size(), 1u);
+            EXPECT_NE(maps[0].find(expected), std::string::npos) << maps[0];
+            EXPECT_TRUE(pdf_is_whole(out.bytes));
+            EXPECT_EQ(out.unmended, 0u);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "api/session/session.h"
 #include "cmap_fixture.h"
+#include "pdf_objects.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
@@ -24,8 +25,6 @@
 
 namespace kelvara::reports::pdf {
 namespace {
-
-using fonts::mend_unicode_map;
 
 using testing::cmap_of;
 using testing::file_bytes;
@@ -51,14 +50,13 @@ std::vector<std::string> targets_of(const std::string& cmap) {
     return out;
 }
 
-TEST(UnicodeMapMending, TargetsAreMendedAtTheSameLength) {
+TEST(UnicodeMapMending, TargetsAreMendedInTheirOwnLines) {
     struct Case {
         const char* what;
         std::string ranges;
         std::vector<std::string> targets;  // after the mending
     };
-    // Ten glyphs more on a line of their own, whose blanks the longer
-    // targets may take.
+    // Ten glyphs more on a line of their own, which stays as it was.
     const std::string more = "<0010> <0019> [<0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> ]\n";
     const std::vector<std::string> ten(10, "0041");
     const auto with_ten = [&](std::vector<std::string> targets) {
@@ -82,30 +80,26 @@ TEST(UnicodeMapMending, TargetsAreMendedAtTheSameLength) {
          {"4E00", "4E8C", "6587", "65E5", "4E09", "2E80"}},
         {"a source code 0009 is a glyph, not a target", "2 beginbfrange\n<0009> <000B> [<0041> <FB00> <FB03> ]\n" + more + "endbfrange\n",
          with_ten({"0041", "00660066", "006600660069"})},
+        // Ligatures on lines of one glyph each, however long their letters.
+        {"lines of one glyph each", "1 beginbfrange\n<1><1><FB03>\n<2><2><FB04>\nendbfrange\n",
+         {"006600660069", "00660066006C"}},
     };
     for (const Case& c : cases) {
-        std::string cmap = cmap_of(c.ranges);
-        const std::size_t size = cmap.size();
-        EXPECT_TRUE(fonts::mend_unicode_map(cmap)) << c.what;
-        EXPECT_EQ(cmap.size(), size) << c.what;
-        EXPECT_EQ(targets_of(cmap), c.targets) << c.what << "\n" << cmap;
-        EXPECT_NE(cmap.find("endbfrange\nendcmap"), std::string::npos) << c.what;
+        const std::string cmap = cmap_of(c.ranges);
+        const std::optional<std::string> grown = fonts::grown_unicode_map(cmap, {});
+        ASSERT_TRUE(grown) << c.what;
+        EXPECT_EQ(targets_of(*grown), c.targets) << c.what << "\n" << *grown;
+        EXPECT_NE(grown->find("endbfrange\nendcmap"), std::string::npos) << c.what;
+        EXPECT_FALSE(fonts::unicode_map_needs_mending(*grown)) << c.what;
     }
 }
 
-TEST(UnicodeMapMending, WhatNeedsNoMendingOrCannotFitStaysAsItWas) {
+TEST(UnicodeMapMending, WhatNeedsNoMendingOrIsNoMapIsLeft) {
     const std::string plain = cmap_of("1 beginbfrange\n<0001> <0002> [<0041> <0042> ]\nendbfrange\n");
     // A counted range whose first target is the tab counts on from it.
     const std::string counted = cmap_of("1 beginbfrange\n<0001> <0002> <0009>\nendbfrange\n");
-    // Three ligatures on lines of one glyph each: no blanks to spare.
-    const std::string tight = cmap_of("1 beginbfrange\n<1><1><FB03>\n<2><2><FB04>\nendbfrange\n");
-    for (const std::string& original : {plain, counted, tight}) {
-        std::string cmap = original;
-        EXPECT_FALSE(fonts::mend_unicode_map(cmap));
-        EXPECT_EQ(cmap, original);
-    }
-    std::string other = "<< /Length 3 >>";
-    EXPECT_FALSE(fonts::mend_unicode_map(other));
+    for (const std::string& original : {plain, counted, std::string("<< /Length 3 >>")})
+        EXPECT_FALSE(fonts::grown_unicode_map(original, {})) << original;
 }
 
 // Every form of mapping line the engine writes becomes single mappings,
@@ -179,9 +173,8 @@ TEST_F(PdfTextLayer, ASearchFindsHeadingsAndWordsAsTyped) {
 TEST_F(PdfTextLayer, TheFontsMapTheirSpaceGlyphToASpace) {
     const std::string pdf = file_bytes(path_);
     std::size_t maps = 0;
-    for (std::size_t at = 0; (at = pdf.find("/CIDInit /ProcSet findresource begin", at)) != std::string::npos; ++at) {
-        const std::string cmap = pdf.substr(at, pdf.find("endcmap", at) - at);
-        const std::vector<std::string> targets = targets_of(cmap + "\n");
+    for (const std::string& cmap : testing::unicode_maps(pdf)) {
+        const std::vector<std::string> targets = targets_of(cmap);
         ++maps;
         EXPECT_EQ(std::count(targets.begin(), targets.end(), "0009"), 0);
         EXPECT_EQ(std::count(targets.begin(), targets.end(), "0020"), 1);

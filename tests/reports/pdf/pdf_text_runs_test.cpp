@@ -24,13 +24,23 @@ struct Box {
     std::string text;
 };
 
+// A word as poppler gives it, without the left-to-right mark that ends the
+// text of a right-to-left word that text from left to right follows.
+std::string without_marks(std::string word) {
+    for (std::size_t at = word.find("\u200E"); at != std::string::npos; at = word.find("\u200E"))
+        word.erase(at, std::string("\u200E").size());
+    return word;
+}
+
+// The words of a page, with their boxes, as poppler gives them.
 std::vector<Box> words_of_page(const std::string& path, int page) {
     const std::string p = std::to_string(page);
     const std::string html = run("pdftotext -bbox -f " + p + " -l " + p + " '" + path + "' -").value_or("");
     const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     std::vector<Box> out;
     for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
-        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]),
+                       without_marks((*it)[5])});
     return out;
 }
 
@@ -125,44 +135,57 @@ TEST_F(PdfTextRuns, BoldCjkTextIsPaintedOnceAndReadOnce) {
     }
 }
 
-// Bold CJK text whose fallback family has a bold face is drawn in it, as
-// fontconfig matches it; where the family has none, in its regular face
-// (painted once, as above). Each face on the heading's page is asked of
-// fontconfig by its PostScript name.
+// Bold CJK text is drawn in a bold face where the machine has a family
+// that draws ideographs in one (Noto Sans CJK Bold on a desktop), though
+// the program's own fallback (WenQuanYi Micro Hei) has none; a face that
+// draws them in bold text is bold wherever its family has a bold face;
+// and where no family has one, the regular face is painted once, as
+// above. Each face on the heading's page is asked of fontconfig by its
+// PostScript name.
 TEST_F(PdfTextRuns, BoldCjkTextIsDrawnInTheFallbackFamilysBoldFaceWhereItHasOne) {
     if (!have("fc-list")) GTEST_SKIP() << "fontconfig's fc-list is not installed";
     // Ideographs, and old Hangul jamo, which a desktop draws in Noto Sans
-    // CJK where WenQuanYi Micro Hei draws its ideographs.
-    const std::string heading = "\u65E5\u672C\u8A9E \u898B\u51FA\u3057 \u1100\u119E\u1105\u119E\u11B7";
-    const Report report{Section{"soils", heading, {Paragraph{"Body"}}}};
-    const std::string path = write(report, "Bold CJK", "bold-cjk.pdf");
-    ASSERT_EQ(pdf_page_count(path), 3);
-    EXPECT_EQ(count_of(pdf_page_text(path, 3), heading), 1u);
-    // The first answer of fontconfig, or "".
-    const auto ask = [](const std::string& pattern, const char* format) {
-        const std::vector<std::string> lines =
-            lines_of(run("fc-list --format='" + std::string(format) + "\\n' '" + pattern + "'").value_or(""));
-        return lines.empty() ? std::string() : trim(lines.front());
-    };
-    const std::vector<std::string> fonts = lines_of(run("pdffonts -f 3 -l 3 '" + path + "'").value_or(""));
-    std::size_t cjk = 0;
-    for (std::size_t i = 2; i < fonts.size(); ++i) {
-        const std::string name = fonts[i].substr(0, fonts[i].find(' '));
-        const std::string face = name.size() > 7 && name[6] == '+' ? name.substr(7) : name;
-        // Only the faces that draw the ideographs or the jamo.
-        if (ask(":postscriptname=" + face + ":charset=65e5", "%{family[0]}").empty() &&
-            ask(":postscriptname=" + face + ":charset=1100", "%{family[0]}").empty())
-            continue;
-        ++cjk;
-        const std::string family = ask(":postscriptname=" + face, "%{family[0]}");
-        const bool has_bold = !ask(family + ":weight=200", "%{postscriptname}").empty();
-        const std::string weight = ask(":postscriptname=" + face, "%{weight}");
-        if (has_bold) {
-            EXPECT_GT(std::atof(weight.c_str()), 80.0)
-                << face << " draws bold text, though " << family << " has a bold face";
+    // CJK where WenQuanYi Micro Hei draws its ideographs; and ideographs
+    // alone, with no kana to take them to a Japanese font.
+    for (const std::string& heading : {std::string("\u65E5\u672C\u8A9E \u898B\u51FA\u3057 \u1100\u119E\u1105\u119E\u11B7"),
+                                      std::string("\u571F\u58E4 \u7C98\u571F \u676D\u57FA\u790E")}) {
+        SCOPED_TRACE(heading);
+        const Report report{Section{"soils", heading, {Paragraph{"Body"}}}};
+        const std::string path = write(report, "Bold CJK", "bold-cjk.pdf");
+        ASSERT_EQ(pdf_page_count(path), 3);
+        EXPECT_EQ(count_of(pdf_page_text(path, 3), heading), 1u);
+        // The first answer of fontconfig, or "".
+        const auto ask = [](const std::string& pattern, const char* format) {
+            const std::vector<std::string> lines =
+                lines_of(run("fc-list --format='" + std::string(format) + "\\n' '" + pattern + "'").value_or(""));
+            return lines.empty() ? std::string() : trim(lines.front());
+        };
+        const std::vector<std::string> fonts = lines_of(run("pdffonts -f 3 -l 3 '" + path + "'").value_or(""));
+        std::size_t cjk = 0, bold_ideographs = 0;
+        for (std::size_t i = 2; i < fonts.size(); ++i) {
+            const std::string name = fonts[i].substr(0, fonts[i].find(' '));
+            const std::string face = name.size() > 7 && name[6] == '+' ? name.substr(7) : name;
+            // Only the faces that draw the ideographs or the jamo.
+            if (ask(":postscriptname=" + face + ":charset=65e5", "%{family[0]}").empty() &&
+                ask(":postscriptname=" + face + ":charset=1100", "%{family[0]}").empty())
+                continue;
+            ++cjk;
+            const std::string family = ask(":postscriptname=" + face, "%{family[0]}");
+            const bool has_bold = !ask(family + ":weight=200", "%{postscriptname}").empty();
+            const std::string weight = ask(":postscriptname=" + face, "%{weight}");
+            if (has_bold) {
+                EXPECT_GT(std::atof(weight.c_str()), 80.0)
+                    << face << " draws bold text, though " << family << " has a bold face";
+            }
+            if (std::atof(weight.c_str()) > 80.0 && !ask(":postscriptname=" + face + ":charset=65e5", "%{family[0]}").empty())
+                ++bold_ideographs;
+        }
+        EXPECT_GT(cjk, 0u) << "no face on the page draws the heading's ideographs";
+        if (!ask(":charset=65e5:weight=200", "%{family[0]}").empty()) {
+            EXPECT_GT(bold_ideographs, 0u) << "the ideographs are drawn regular, though "
+                                           << ask(":charset=65e5:weight=200", "%{family[0]}") << " has a bold face";
         }
     }
-    EXPECT_GT(cjk, 0u) << "no face on the page draws the heading's ideographs";
 }
 
 TEST_F(PdfTextRuns, RightToLeftTextInARowIsReadAsWholeWordsInItsCell) {

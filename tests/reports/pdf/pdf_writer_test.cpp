@@ -26,9 +26,10 @@
 #include "core/base/log.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
+#include "pdf_readers.h"
 #include "reports/content/build_report.h"
 #include "reports/content/report_plan.h"
-#include "reports/pdf/file/pdf_xref.h"
+#include "pdf_objects.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_parts.h"
 #include "reports/pdf/pdf_writer_detail.h"
@@ -115,6 +116,27 @@ TEST_F(PdfWriterOnExample, IsAnA4DocumentWithTitleAndCreator) {
     EXPECT_NEAR(std::stod(m[1]), 595.28, 0.5);
     EXPECT_NEAR(std::stod(m[2]), 841.89, 0.5);
     EXPECT_GT(page_count(), 5);
+}
+
+// The cover's lines of letters set apart read as their words in every
+// reader, in poppler's layout and raw modes too: poppler and pdf.js took
+// the letters so set for words of their own ("L AT E R A L LY").
+TEST_F(PdfWriterOnExample, TheCoversSpacedLinesReadAsTheirWordsInEveryReader) {
+    std::vector<testing::Reader> all = testing::all_readers();
+    all.push_back({"pdftotext -layout", "pdftotext -layout -enc UTF-8 %s -"});
+    all.push_back({"pdftotext -raw", "pdftotext -raw -enc UTF-8 %s -"});
+    for (const testing::Reader& reader : all) {
+        SCOPED_TRACE(reader.name);
+        std::string text = testing::read_with(reader, path_);
+        text = text.substr(0, text.find("Program"));
+        text = std::regex_replace(text, std::regex("[ \t]+"), " ");
+        for (const char* words : {"LATERALLY LOADED PILE ANALYSIS", "ANALYSIS REPORT"})
+            EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
+    }
+    if (!testing::pdfjs_missing().empty()) {
+        if (testing::pdfjs_required()) FAIL() << testing::pdfjs_missing();
+        GTEST_SKIP() << "read without pdf.js: " << testing::pdfjs_missing();
+    }
 }
 
 TEST_F(PdfWriterOnExample, EmbedsTheStandInFont) {
@@ -251,7 +273,7 @@ TEST_F(PdfWriterOnExample, ItsPartsMakeOneSoundFile) {
     EXPECT_EQ(lines_of(parts_images).size(), lines_of(whole_images).size()) << parts_images;
     std::ifstream in(parts, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    for (const file::PdfDamage& d : file::file_damage(bytes)) ADD_FAILURE() << d.at << ": " << d.what;
+    EXPECT_TRUE(pdf_is_whole(bytes));
     const std::string prefix = (dir_->path() / "parts_page").string();
     const auto rendered = run("pdftoppm -r 8 -png '" + parts + "' '" + prefix + "' 2>&1");
     ASSERT_TRUE(rendered);
@@ -299,7 +321,7 @@ TEST_F(PdfWriterOnExample, ALongReportsPartsAreJoinedNotDrawnAgainOnOneThread) {
     joins = 0;
     {
         const PartLimitsForTest limits({4, 40});
-        detail::set_part_joiner([](const std::vector<std::string>& files) {
+        detail::set_part_joiner([](std::vector<file::MendedPdf>& files) {
             ++joins;
             return file::join_pdf_parts(files);
         });
@@ -320,7 +342,7 @@ TEST_F(PdfWriterOnExample, PartsThatCannotBeJoinedAreDrawnOnOneThreadAndLogged) 
     core::log::configure_root({std::make_shared<spdlog::sinks::ostream_sink_mt>(log)}, spdlog::level::warn);
     {
         const PartLimitsForTest limits({4, 40});
-        detail::set_part_joiner([](const std::vector<std::string>&) {
+        detail::set_part_joiner([](std::vector<file::MendedPdf>&) {
             return file::JoinedPdf{{}, file::PdfDamage{17, "part 1: a page tree root without its /Kids"}};
         });
         kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});

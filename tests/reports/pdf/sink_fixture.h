@@ -1,10 +1,10 @@
-// A PDF's bytes passed through the file sink as the engine writes them, in
-// pieces, and read back from the file, for the tests of the maps' mending.
+// A file the engine wrote, mended and written as the writer does (see
+// pdf_mended.h and pdf_join.h), for the tests of the maps' mending and the
+// runs' spans.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <iterator>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "reports/pdf/file/pdf_file_sink.h"
+#include "reports/pdf/file/pdf_join.h"
 
 namespace kelvara::reports::pdf::testing {
 
@@ -22,8 +22,8 @@ inline std::string file_bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// What the sink wrote, and how many maps it left unmended and right-to-left
-// runs unmarked, and the texts of those runs.
+// What the mending wrote, and how many maps it left unmended and runs
+// unmarked, and the texts of those runs.
 struct Sunk {
     std::string bytes;
     std::size_t unmended = 0;
@@ -31,21 +31,19 @@ struct Sunk {
     std::vector<std::u16string> unmarked_texts;
 };
 
-// The bytes through a sink to the file at path in pieces of `piece` bytes,
-// the sink given the box font's stand-in codes, the drawn outlines and the
-// right-to-left runs drawn.
-inline Sunk through_sink(const std::string& bytes, std::size_t piece, const std::string& path,
-                         fonts::StandIns stand_ins = {}, fonts::DrawnOutlines drawn = {},
-                         std::vector<file::TypedRun> runs = {}) {
-    file::PdfFileSink sink(path);
-    sink.set_stand_ins(std::move(stand_ins));
-    sink.set_drawn_outlines(std::move(drawn));
-    EXPECT_EQ(sink.open_file(), 0);
-    for (file::TypedRun& run : runs) sink.add_typed_run(std::move(run));
-    for (std::size_t at = 0; at < bytes.size(); at += piece)
-        sink.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
-    sink.finish();
-    return {file_bytes(path), sink.unmended_maps(), sink.unmarked_runs(), sink.unmarked_texts()};
+// The engine's bytes mended as the drawing of their pages tells: the box
+// font's stand-in codes, the drawn outlines and the runs drawn.
+inline Sunk through_mending(const std::string& bytes, fonts::StandIns stand_ins = {}, fonts::DrawnOutlines drawn = {},
+                            std::vector<file::TypedRun> runs = {}) {
+    file::TextLayer layer{std::move(stand_ins), std::move(drawn), std::move(runs)};
+    std::vector<file::MendedPdf> parts;
+    parts.emplace_back(bytes, layer);
+    EXPECT_FALSE(parts.front().damage()) << parts.front().damage()->what;
+    Sunk out{{}, parts.front().unmended_maps(), parts.front().unmarked_runs(), parts.front().unmarked_texts()};
+    const file::JoinedPdf written = file::join_pdf_parts(parts);
+    EXPECT_FALSE(written.damage) << written.damage->what;
+    out.bytes = written.bytes;
+    return out;
 }
 
 }  // namespace kelvara::reports::pdf::testing

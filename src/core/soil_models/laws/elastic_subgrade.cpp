@@ -21,4 +21,11 @@ pycurves::PyCurve ElasticSubgradeLaw::curve(const Map& p, const pycurves::PyGeom
     return pycurves::elastic_subgrade(g, float_or(p, "Es", 0.0));
 }
 
+double ElasticSubgradeLaw::pu(const Map& p, const PuInput& in) const {
+    // The curve's pu is endless and its info names no other: no resistance,
+    // once the width and the modulus pass the checks the curve makes.
+    if (!(in.b > 0) || float_or(p, "Es", 0.0) < 0) return SoilLaw::pu(p, in);
+    return 0.0;
+}
+
 }  // namespace kelvara::core::soil_models::law_classes

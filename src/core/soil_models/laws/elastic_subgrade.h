@@ -9,6 +9,7 @@ class ElasticSubgradeLaw final : public SoilLaw {
 public:
     ElasticSubgradeLaw();
     pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
+    double pu(const Map& p, const PuInput& in) const override;
 };
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -39,19 +39,41 @@ Map SiltCementedLaw::default_values(const Map& params, const DefaultsGeom& g) co
     return out;
 }
 
+namespace {
+
+// The curve's inputs, read in the order the curve reads them.
+struct SiltInput {
+    double cu, phi, k, eps50;
+};
+SiltInput read_silt(const Map& p, const pycurves::PyGeom& g) {
+    SiltInput in{};
+    in.cu = float_or(p, "cu", 0.0);
+    in.phi = float_or(p, "phi", 30.0);
+    in.k = float_or(p, "k", 0.0);
+    if (in.k == 0.0)
+        in.k = soil_physics::default_k_silt(in.cu, in.phi, units::system_name(g.units), gamma_default(g),
+                                            loading_name(g.loading));
+    in.eps50 = float_or(p, "eps50", 0.005);
+    return in;
+}
+
+}  // namespace
+
 pycurves::PyCurve SiltCementedLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
-    const double cu = float_or(p, "cu", 0.0);
-    const double phi = float_or(p, "phi", 30.0);
-    double k = float_or(p, "k", 0.0);
-    if (k == 0.0)
-        k = soil_physics::default_k_silt(cu, phi, units::system_name(g.units), gamma_default(g), loading_name(g.loading));
-    const double eps50 = float_or(p, "eps50", 0.005);
-    return pycurves::silt_cemented(g, cu, phi, eps50, k);
+    const SiltInput in = read_silt(p, g);
+    return pycurves::silt_cemented(g, in.cu, in.phi, in.eps50, in.k);
 }
 
 double SiltCementedLaw::pu(const Map& p, const PuInput& in) const {
-    // Without an actual depth apart from z the curve's own pu holds.
-    if (!(in.z_act && std::fabs(*in.z_act - in.z) > 1e-12)) return SoilLaw::pu(p, in);
+    // Without an actual depth apart from z the curve's own pu holds, reckoned
+    // without building the curve (a width the factory refuses is refused by
+    // it).
+    if (!(in.z_act && std::fabs(*in.z_act - in.z) > 1e-12)) {
+        if (!(in.b > 0)) return SoilLaw::pu(p, in);
+        const pycurves::PyGeom g = pu_geom(key(), in);
+        const SiltInput read = read_silt(p, g);
+        return pycurves::silt_cemented_level_pu(g, read.cu, read.phi, read.k);
+    }
     using pycurves::sand_num::min2;
     const double b = in.b, z = in.z, gam = in.gamma, z_act = *in.z_act;
     const double phi = float_blank_zero_or(p, "phi", 0.0);

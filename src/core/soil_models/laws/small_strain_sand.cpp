@@ -44,16 +44,38 @@ SmallStrainSandLaw::SmallStrainSandLaw()
                     .archived_param_keys = {"e", "alpha", "Cu"}},
           StrengthRules{.required = {"phi"}, .zero_is_error = true}) {}
 
-pycurves::PyCurve SmallStrainSandLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
-    double G0 = float_or(p, "G0", 0.0);
-    double a = float_or(p, "a", 0.8);
+namespace {
+
+// The curve's inputs, read in the order the curve reads them.
+struct SmallStrainInput {
+    double G0, a, bcoef, phi, k;
+};
+SmallStrainInput read_small_strain(const Map& p, const pycurves::PyGeom& g) {
+    SmallStrainInput in{};
+    in.G0 = float_or(p, "G0", 0.0);
+    in.a = float_or(p, "a", 0.8);
     // The logistic coefficient, not the pile width.
-    double bcoef = float_or(p, "b", 1.0);
-    if (!(G0 > 0))
-        if (auto derived = pycurves::small_strain_option2(g, p)) std::tie(G0, a, bcoef) = *derived;
-    const double phi = float_or(p, "phi", 30.0);
-    const double k = float_or(p, "k", 0.0);
-    return pycurves::small_strain_sand(g, phi, k, G0, a, bcoef);
+    in.bcoef = float_or(p, "b", 1.0);
+    if (!(in.G0 > 0))
+        if (auto derived = pycurves::small_strain_option2(g, p)) std::tie(in.G0, in.a, in.bcoef) = *derived;
+    in.phi = float_or(p, "phi", 30.0);
+    in.k = float_or(p, "k", 0.0);
+    return in;
+}
+
+}  // namespace
+
+pycurves::PyCurve SmallStrainSandLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const SmallStrainInput in = read_small_strain(p, g);
+    return pycurves::small_strain_sand(g, in.phi, in.k, in.G0, in.a, in.bcoef);
+}
+
+double SmallStrainSandLaw::pu(const Map& p, const PuInput& in) const {
+    // A width the curve factory refuses is refused by it.
+    if (!(in.b > 0)) return SoilLaw::pu(p, in);
+    const pycurves::PyGeom g = pu_geom(key(), in);
+    const SmallStrainInput read = read_small_strain(p, g);
+    return pycurves::small_strain_sand_level_pu(g, read.phi, read.k, read.G0);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -9,6 +9,7 @@ class SmallStrainSandLaw final : public SoilLaw {
 public:
     SmallStrainSandLaw();
     pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
+    double pu(const Map& p, const PuInput& in) const override;
 };
 
 }  // namespace kelvara::core::soil_models::law_classes

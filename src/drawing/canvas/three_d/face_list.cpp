@@ -5,11 +5,30 @@
 
 #include <QGraphicsScene>
 
+#include "core/base/address_space.h"
 #include "drawing/canvas/materials.h"
 
 namespace kelvara::drawing::canvas::three_d {
 
+namespace {
+
+// The most a face takes in the list (its polygon of a few points, pen and
+// brush) and then as an item of the scene (the item, its shape and its
+// share of the scene's lists and of a render's options).
+constexpr std::size_t FACE_ROOM = 512;
+constexpr std::size_t ITEM_ROOM = 2048;
+
+}  // namespace
+
+void FaceList::make_room() {
+    if (faces_.size() < faces_.capacity()) return;
+    const std::size_t grown = std::max<std::size_t>(64, 2 * faces_.capacity());
+    core::need_address_space(grown * FACE_ROOM);
+    faces_.reserve(grown);
+}
+
 std::size_t FaceList::add(std::span<const WorldPoint> points, const QPen& pen, const QBrush& brush) {
+    make_room();
     QPolygonF poly;
     poly.reserve(static_cast<qsizetype>(points.size()));
     double sum = 0.0;
@@ -23,6 +42,7 @@ std::size_t FaceList::add(std::span<const WorldPoint> points, const QPen& pen, c
 }
 
 std::size_t FaceList::add(std::span<const Projected> points, const QPen& pen, const QBrush& brush) {
+    make_room();
     QPolygonF poly;
     poly.reserve(static_cast<qsizetype>(points.size()));
     double sum = 0.0;
@@ -35,10 +55,14 @@ std::size_t FaceList::add(std::span<const Projected> points, const QPen& pen, co
 }
 
 void FaceList::add_path(double depth, const QPainterPath& path, const QPen& pen, const QBrush& brush) {
+    make_room();
     faces_.push_back({depth, path, pen, brush});
 }
 
 void FaceList::paint(QGraphicsScene& scene, const std::vector<std::size_t>& water) const {
+    // Every item's room is asked before the first is made: Qt's scene takes
+    // a refusal part-way through no better than its painter does.
+    core::need_address_space(faces_.size() * ITEM_ROOM);
     std::vector<std::size_t> order(faces_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     // Farthest first; sorting near to far and reversing would also reverse

@@ -51,6 +51,12 @@ public:
     void paint(QGraphicsScene& scene, const std::vector<std::size_t>& water) const;
 
 private:
+    // Room for the list to grow, asked of the address space first: under a
+    // cap (ulimit -v) a request refused inside the painting code of Qt ends
+    // the process, where one refused here ends the drawing with its
+    // sentence. A large project's model holds hundreds of thousands of faces.
+    void make_room();
+
     const Camera& camera_;
     std::vector<Face> faces_;
 };

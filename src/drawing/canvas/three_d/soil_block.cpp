@@ -1,8 +1,11 @@
 // The see-through soil block: one slab per layer whose top and boundaries
 // follow the sloped ground, the water plane, and a label per drawn layer.
 // Everything goes into the face list; painting and labels come later.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 
@@ -127,6 +130,75 @@ void add_water(Frame3d& f) {
 
 }  // namespace
 
+namespace {
+
+// One layer drawn: its index and its top and bottom in scene units.
+struct DrawnLayer {
+    std::size_t index;
+    double zt, zb;
+};
+
+std::vector<DrawnLayer> drawn_layers(const Frame3d& f) {
+    std::vector<DrawnLayer> out;
+    double cum = 0.0;
+    for (std::size_t i = 0; i < f.p.layers.size(); ++i) {
+        const double t = f.p.layers[i].thickness;
+        if (!drawn_thickness(t)) continue;
+        const double zt = f.ground_z + cum * f.px;
+        const double zb = f.ground_z + (cum + t) * f.px;
+        cum += t;
+        if (!std::isfinite(zt) || !std::isfinite(zb)) continue;
+        out.push_back({i, zt, zb});
+    }
+    return out;
+}
+
+// The least height in scene units of a slab that shows apart on the
+// picture the drawing is made for: a pixel there, the picture's scale
+// taken from the block, the pile and the ground alone (the labels and the
+// margin only make it smaller). 0 without a picture.
+double least_shown_height(const Frame3d& f, double bottom) {
+    if (!f.in.picture_long_side || *f.in.picture_long_side <= 0) return 0.0;
+    QRectF extent;
+    const double b = f.half_block;
+    for (const double z : {0.0, f.ground_z, f.tip_z, bottom})
+        for (const double x : {-b, b})
+            for (const double y : {-b, b}) {
+                const QPointF pt = f.screen({x, y, f.z_slope(x, z)});
+                extent |= QRectF(pt, QSizeF(1e-9, 1e-9));
+            }
+    const double side = std::max(extent.width(), extent.height());
+    if (!(side > 0) || !std::isfinite(side)) return 0.0;
+    return side / *f.in.picture_long_side;
+}
+
+// A slab's on-picture height is its depth span times the pitch's cosine.
+double shown_height(const Frame3d& f, double zt, double zb) {
+    return (zb - zt) * std::fabs(std::cos(radians(f.pitch)));
+}
+
+// The runs of layers drawn as one slab each, first to last: a layer that
+// shows apart is its own; layers too thin to, next to each other, are
+// gathered until the run shows.
+std::vector<std::pair<std::size_t, std::size_t>> slab_runs(const Frame3d& f, const std::vector<DrawnLayer>& layers) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    const double least = layers.empty() ? 0.0 : least_shown_height(f, layers.back().zb);
+    std::size_t i = 0;
+    while (i < layers.size()) {
+        std::size_t end = i + 1;
+        if (shown_height(f, layers[i].zt, layers[i].zb) < least) {
+            while (end < layers.size() && shown_height(f, layers[i].zt, layers[end - 1].zb) < least &&
+                   shown_height(f, layers[end].zt, layers[end].zb) < least)
+                ++end;
+        }
+        runs.emplace_back(i, end);
+        i = end;
+    }
+    return runs;
+}
+
+}  // namespace
+
 void add_soil_block(Frame3d& f) {
     const QPen halus = cosmetic(QColor(91, 94, 87, 70), 0.65);
     const auto& layers = f.p.layers;
@@ -135,15 +207,12 @@ void add_soil_block(Frame3d& f) {
     std::size_t last_drawn = layers.size();
     for (std::size_t i = 0; i < layers.size(); ++i)
         if (drawn_thickness(layers[i].thickness)) last_drawn = i;
-    double cum = 0.0;
-    for (std::size_t i = 0; i < layers.size(); ++i) {
+    const std::vector<DrawnLayer> drawn = drawn_layers(f);
+    for (const auto& [first, end] : slab_runs(f, drawn)) {
+        const DrawnLayer& top = drawn[first];
+        const DrawnLayer& bottom = drawn[end - 1];
+        const std::size_t i = top.index;
         const core::Layer& layer = layers[i];
-        const double t = layer.thickness;
-        if (!drawn_thickness(t)) continue;
-        const double zt = f.ground_z + cum * f.px;
-        const double zb = f.ground_z + (cum + t) * f.px;
-        cum += t;
-        if (!std::isfinite(zt) || !std::isfinite(zb)) continue;
         const core::SoilMaterial* mat = material_of(f.p, layer);
         const QString text = mat != nullptr ? common::soil_color(mat->color, *layer.soil_idx)
                                             : text_of(common::SOIL_CHIPS[i % common::SOIL_CHIPS.size()]);
@@ -152,9 +221,11 @@ void add_soil_block(Frame3d& f) {
         isi.setAlpha(40);
         QColor atas = dasar.lighter(115);
         atas.setAlpha(54);
-        add_slab(f, SlabCorners(f, zt, zb), isi, atas, i == last_drawn, halus);
+        add_slab(f, SlabCorners(f, top.zt, bottom.zb), isi, atas, bottom.index == last_drawn, halus);
+        // A run of layers too thin to show apart names none of them.
+        if (end - first > 1) continue;
         const QString name = mat != nullptr ? label_text(std::string_view(mat->name)) : QStringLiteral("(unassigned)");
-        f.soil_labels.emplace_back(label_anchor(f, zt, zb),
+        f.soil_labels.emplace_back(label_anchor(f, top.zt, top.zb),
                                    QStringLiteral("L%1").arg(i + 1) + QString::fromUtf8(" \u00B7 ") + name);
     }
     add_water(f);

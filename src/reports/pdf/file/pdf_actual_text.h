@@ -6,20 +6,18 @@
 // font's own), whose glyphs no character names. Wrapped in a span with an
 // actual text, the readers that honour it (poppler's default mode, MuPDF,
 // Acrobat) take the run for the letters typed, in the order they were
-// typed. The runs are found in the pages' content streams by their glyphs'
-// places, as the writer drew them, and each span is put around the glyphs
-// of its run alone. Each step works on the bytes alone and leaves alone
-// what it does not find in the form the engine writes.
+// typed. The runs are found in the pages' content streams (their tokens read
+// by qpdf: see pdf_content_tokens.h) by their glyphs' places, as the writer
+// drew them, and each span is put around the glyphs of its run alone; what
+// is not found in the form the engine writes is left alone.
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "reports/pdf/file/pdf_byte_edits.h"
 
 namespace kelvara::reports::pdf::file {
 
@@ -48,6 +46,15 @@ struct TypedRun {
     // the invisible rendering mode, which every reader reads and none
     // paints.
     bool unseen = false;
+    // Whether what follows a right-to-left run in its line, past blanks and
+    // punctuation, reads from left to right (a Latin word, a number).
+    // Poppler reads every neutral character after a right-to-left letter
+    // up to the next left-to-right one as part of the right-to-left text,
+    // and turns it round with its letters: "clay طين sand" would read
+    // "clay  طينsand". A left-to-right mark after the run's last letter, in
+    // the text of the word that stands at the run's right end, ends that
+    // text there, and the blank stays before the next word.
+    bool left_to_right_after = false;
 };
 
 // The operator that begins a span read as `text`: UTF-16BE with its byte
@@ -77,25 +84,5 @@ std::string actual_text_begin(std::u16string_view text);
 // Each run wrapped is added to `wrapped` where it is given.
 std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& runs,
                       std::vector<const TypedRun*>* wrapped = nullptr);
-
-// A zlib stream's data, or nothing when it is not one whole.
-std::optional<std::string> inflated(std::string_view data);
-// The data as a zlib stream.
-std::optional<std::string> deflated(std::string_view data);
-
-// The edits that wrap `runs` in the page streams of the held end of a
-// file, `rest`, whose first byte is the file's byte `rest_at`; `offsets`
-// gives each object's place in the file by number (npos for none), from
-// its cross-reference table. Each page stream that holds a run is
-// decompressed, marked, compressed again and its length changed; a page
-// whose objects are not in the held end or not in the engine's form is
-// left as it came.
-struct SpanEdits {
-    std::vector<ByteEdit> edits;  // in the order of the file
-    std::size_t marked = 0;       // runs wrapped
-    std::vector<const TypedRun*> wrapped;  // which, of `runs`
-};
-SpanEdits span_edits(std::string_view rest, std::size_t rest_at, const std::vector<std::size_t>& offsets,
-                     const std::vector<TypedRun>& runs);
 
 }  // namespace kelvara::reports::pdf::file

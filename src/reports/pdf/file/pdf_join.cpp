@@ -1,6 +1,9 @@
 #include "reports/pdf/file/pdf_join.h"
+
+#include "reports/pdf/file/pdf_metadata.h"
 #include "reports/pdf/file/pdf_subset_tags.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -82,12 +85,20 @@ void each_name(QPDFObjectHandle from, const OnName& on_name, std::set<QPDFObjGen
     }
 }
 
+// Where a page's subset names stand: its fonts, their descendants and
+// descriptors. Walked from there rather than from the page, the walk
+// passes over the page's content and pictures, most of its objects.
+QPDFObjectHandle fonts_of(QPDFObjectHandle page) {
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    return resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+}
+
 // The tags of the subsets that `pages` name.
 TagSet tags_named(const std::vector<QPDFPageObjectHelper>& pages) {
     std::set<std::string, std::less<>> out;
     std::set<QPDFObjGen> seen;
     for (const QPDFPageObjectHelper& page : pages)
-        each_name(page.getObjectHandle(),
+        each_name(fonts_of(page.getObjectHandle()),
                   [&](const std::string& name) -> std::optional<std::string> {
                       if (is_subset_tag(name)) out.insert(name.substr(1, SUBSET_TAG));
                       return std::nullopt;
@@ -100,7 +111,7 @@ TagSet tags_named(const std::vector<QPDFPageObjectHelper>& pages) {
 void retag(const std::vector<QPDFObjectHandle>& pages, const SubsetTags& tags) {
     std::set<QPDFObjGen> seen;
     for (const QPDFObjectHandle& page : pages)
-        each_name(page,
+        each_name(fonts_of(page),
                   [&](const std::string& name) -> std::optional<std::string> {
                       if (!is_subset_tag(name)) return std::nullopt;
                       const auto tag = tags.find(std::string_view(name).substr(1, SUBSET_TAG));
@@ -110,87 +121,100 @@ void retag(const std::vector<QPDFObjectHandle>& pages, const SubsetTags& tags) {
                   seen);
 }
 
-// A part read by qpdf, its pages carrying what they inherited from their
-// tree's nodes, so that no part's node gives another part's pages beside
-// its own what they do not have.
-struct Part {
-    std::unique_ptr<QPDF> pdf = std::make_unique<QPDF>();
-    std::vector<QPDFPageObjectHelper> pages;
-};
-Part read_part(const std::string& bytes, std::size_t index) {
-    Part part;
-    part.pdf->setSuppressWarnings(true);
-    const std::string name = "part " + std::to_string(index);
-    part.pdf->processMemoryFile(name.c_str(), bytes.data(), bytes.size());
-    stop_at_warnings(*part.pdf, index);
-    QPDFPageDocumentHelper pages(*part.pdf);
-    pages.pushInheritedAttributesToPage();
-    part.pages = pages.getAllPages();
-    stop_at_warnings(*part.pdf, index);
-    if (index == 0) return part;
-    QPDFObjectHandle catalog = part.pdf->getRoot();
+// A Catalog of a part after the first that holds no more than what holds
+// for the whole report.
+void check_catalog(QPDF& pdf, std::size_t index) {
+    QPDFObjectHandle catalog = pdf.getRoot();
     for (const std::string& key : catalog.getKeys())
         if (WHOLE_REPORT.count(key) == 0)
             stop(index, 0, "a Catalog with " + key + ", which the joined file would lose");
-    return part;
+}
+
+// The Info's text under `key`, in UTF-8, or empty.
+std::string info_text(QPDFObjectHandle info, const char* key) {
+    QPDFObjectHandle value = info.isDictionary() ? info.getKey(key) : QPDFObjectHandle::newNull();
+    return value.isString() ? value.getUTF8Value() : std::string();
+}
+
+// The Info's texts each in PDFDocEncoding where it holds them, else in
+// UTF-16: the engine writes every one in UTF-16, which Ghostscript's PDF/A
+// conversion cannot carry into its metadata, and drops the Info whole.
+void plain_info_texts(QPDFObjectHandle info) {
+    if (!info.isDictionary()) return;
+    for (const std::string& key : info.getKeys())
+        if (QPDFObjectHandle value = info.getKey(key); value.isString())
+            info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value.getUTF8Value()));
+}
+
+// The Catalog names the metadata of the Info as XMP, unless it has its own.
+void add_metadata(QPDF& pdf) {
+    QPDFObjectHandle catalog = pdf.getRoot();
+    plain_info_texts(pdf.getTrailer().getKey("/Info"));
+    if (catalog.hasKey("/Metadata")) return;
+    const QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    const DocumentInfo document{info_text(info, "/Title"), info_text(info, "/Creator"), info_text(info, "/Producer"),
+                                info_text(info, "/CreationDate")};
+    QPDFObjectHandle xmp = QPDFObjectHandle::newStream(&pdf, xmp_packet(document));
+    xmp.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+    xmp.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+    catalog.replaceKey("/Metadata", pdf.makeIndirectObject(xmp));
 }
 
 // The parts as one file: the first part's header, Catalog, Info and pages,
-// then each other part's pages, their objects copied with them, each
-// stream's data as it came; written with a classic cross-reference table,
-// no object streams, and the identifier drawn from the content, so that a
-// report gives the same file each time.
-std::string joined(std::vector<Part>& parts) {
-    QPDF& out = *parts.front().pdf;
+// then each other part's pages, their objects copied with them.
+std::string joined(std::vector<MendedPdf>& parts) {
+    QPDF& out = parts.front().pdf();
+    std::vector<std::vector<QPDFPageObjectHelper>> pages;
     std::vector<SubsetTags> tags;
     {
         std::vector<TagSet> named;
-        for (const Part& part : parts) named.push_back(tags_named(part.pages));
+        for (MendedPdf& part : parts) {
+            pages.push_back(QPDFPageDocumentHelper(part.pdf()).getAllPages());
+            named.push_back(tags_named(pages.back()));
+        }
         tags = joined_tags(named);
     }
     QPDFPageDocumentHelper tree(out);
     for (std::size_t i = 1; i < parts.size(); ++i) {
+        check_catalog(parts[i].pdf(), parts[i].index());
         std::vector<QPDFObjectHandle> copied;
-        for (const QPDFPageObjectHelper& page : parts[i].pages)
+        for (const QPDFPageObjectHelper& page : pages[i])
             copied.push_back(out.copyForeignObject(page.getObjectHandle()));
-        stop_at_warnings(*parts[i].pdf, i);
+        stop_at_warnings(parts[i].pdf(), parts[i].index());
         retag(copied, tags[i]);
         for (const QPDFObjectHandle& page : copied) tree.addPage(QPDFPageObjectHelper(page), false);
     }
+    add_metadata(out);
     QPDFWriter writer(out);
     writer.setOutputMemory();
     writer.setObjectStreamMode(qpdf_o_disable);
     writer.setDecodeLevel(qpdf_dl_none);
-    writer.setCompressStreams(false);
+    writer.setCompressStreams(true);
     writer.setNewlineBeforeEndstream(true);
     writer.setDeterministicID(true);
     writer.write();
-    for (std::size_t i = 0; i < parts.size(); ++i) stop_at_warnings(*parts[i].pdf, i);
+    for (MendedPdf& part : parts) stop_at_warnings(part.pdf(), part.index());
     const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
     return {reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize()};
 }
 
 }  // namespace
 
-JoinedPdf join_pdf_parts(const std::vector<std::string>& parts) {
+JoinedPdf join_pdf_parts(std::vector<MendedPdf>& parts) {
     if (parts.empty()) return {{}, PdfDamage{0, "no parts to join"}};
-    std::size_t index = 0;
+    for (const MendedPdf& part : parts)
+        if (part.damage()) return {{}, part.damage()};
     try {
-        std::vector<Part> read;
-        for (; index < parts.size(); ++index) read.push_back(read_part(parts[index], index));
-        // One part is read through as any, so that its damage is told too, and
-        // comes back as it came.
-        if (parts.size() == 1) return {parts.front(), std::nullopt};
-        index = 0;
-        return {joined(read), std::nullopt};
+        return {joined(parts), std::nullopt};
     } catch (const JoinStopped& stopped) {
         return {{}, stopped.damage};
     } catch (const QPDFExc& e) {
+        // qpdf names the part it read each object from ("part 2").
         return {{}, PdfDamage{static_cast<std::size_t>(std::max<qpdf_offset_t>(e.getFilePosition(), 0)),
-                              (e.getFilename().empty() ? "part " + std::to_string(index) : e.getFilename()) + ": " +
+                              (e.getFilename().empty() ? std::string("the joined file") : e.getFilename()) + ": " +
                                   e.getMessageDetail()}};
     } catch (const std::exception& e) {
-        return {{}, PdfDamage{0, "part " + std::to_string(index) + ": " + e.what()}};
+        return {{}, PdfDamage{0, std::string("the joined file: ") + e.what()}};
     }
 }
 

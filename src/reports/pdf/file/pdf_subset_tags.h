@@ -14,8 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/pdf/file/pdf_byte_edits.h"
-
 namespace kelvara::reports::pdf::file {
 
 // A subset's tag in a part, and the tag it has in the joined file.
@@ -32,15 +30,5 @@ using TagSet = std::set<std::string, std::less<>>;
 // subset keeps its tag where no part before has it, and else takes the
 // first tag no part has.
 std::vector<SubsetTags> joined_tags(const std::vector<TagSet>& parts);
-
-// The engine tags a subset in its descriptor's /FontName alone and writes
-// the fonts' /BaseFont untagged, so a reader that names fonts by their
-// /BaseFont (pdffonts, preflight) takes the subset for the whole font, and
-// two subsets of a face for one. The edits that give each /BaseFont of the
-// objects of `text` (the file from its byte `base` on, its objects at
-// `offsets`) the tag of its descriptor's name: a CIDFont's own, a Type 0
-// font's through its descendant. A font whose descriptor is not in `text`,
-// or names another font, is left as it is.
-std::vector<ByteEdit> base_font_tags(std::string_view text, std::size_t base, const std::vector<std::size_t>& offsets);
 
 }  // namespace kelvara::reports::pdf::file

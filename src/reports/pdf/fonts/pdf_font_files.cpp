@@ -1,7 +1,5 @@
 #include "reports/pdf/fonts/pdf_font_files.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
@@ -9,10 +7,6 @@
 
 namespace kelvara::reports::pdf::fonts {
 namespace {
-
-// A font file larger than this is not read: no subset of a report is.
-constexpr std::size_t FONT_FILE_LIMIT = std::size_t{64} << 20;
-constexpr std::string_view FONT_FILE_KEY = "/Length1 ";
 
 unsigned be16(std::string_view b, std::size_t at) {
     return (static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]);
@@ -132,110 +126,6 @@ std::optional<std::vector<OutlineKey>> outline_keys(std::string_view ttf) {
         keys.push_back(key ? std::move(*key) : OutlineKey{});
     }
     return keys;
-}
-
-struct FontFileWatch::Inflater {
-    z_stream z{};
-    bool ok = false;
-    Inflater() { ok = inflateInit(&z) == Z_OK; }
-    ~Inflater() {
-        if (ok) inflateEnd(&z);
-    }
-};
-
-FontFileWatch::FontFileWatch() = default;
-FontFileWatch::~FontFileWatch() = default;
-
-std::optional<std::string> FontFileWatch::take() { return std::exchange(last_, std::nullopt); }
-
-void FontFileWatch::start_reading(std::string_view header) {
-    reading_ = true;
-    out_.clear();
-    compressed_ = header.find("/FlateDecode") != std::string_view::npos;
-    left_ = 0;
-    std::size_t at = FONT_FILE_KEY.size();
-    while (at < header.size() && header[at] >= '0' && header[at] <= '9' && left_ < FONT_FILE_LIMIT)
-        left_ = left_ * 10 + static_cast<std::size_t>(header[at++] - '0');
-    if (compressed_) inflater_ = std::make_unique<Inflater>();
-    // A filter other than Flate, or a length beyond reason: not read.
-    if ((compressed_ && !inflater_->ok) || (!compressed_ && header.find("/Filter") != std::string_view::npos) ||
-        left_ > FONT_FILE_LIMIT)
-        reading_ = false;
-}
-
-std::size_t FontFileWatch::read(std::string_view bytes) {
-    if (!compressed_) {
-        const std::size_t n = std::min(left_, bytes.size());
-        out_.append(bytes.substr(0, n));
-        left_ -= n;
-        if (left_ == 0) {
-            last_ = std::move(out_);
-            reading_ = false;
-        }
-        return n;
-    }
-    z_stream& z = inflater_->z;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    char buffer[16384];
-    int result = Z_OK;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        result = inflate(&z, Z_NO_FLUSH);
-        out_.append(buffer, sizeof buffer - z.avail_out);
-        if (out_.size() > FONT_FILE_LIMIT) result = Z_DATA_ERROR;
-    } while (result == Z_OK && (z.avail_in > 0 || z.avail_out == 0));
-    if (result == Z_BUF_ERROR) result = Z_OK;  // it waits for more
-    const std::size_t used = bytes.size() - z.avail_in;
-    if (result == Z_STREAM_END) last_ = std::move(out_);
-    if (result != Z_OK) {
-        reading_ = false;
-        inflater_.reset();
-    }
-    return used;
-}
-
-void FontFileWatch::feed(std::string_view bytes) {
-    for (;;) {
-        if (reading_) {
-            if (bytes.empty()) return;
-            bytes.remove_prefix(read(bytes));
-            continue;
-        }
-        scan_.append(bytes);
-        bytes = {};
-        const std::size_t key = scan_.find(FONT_FILE_KEY);
-        if (key == std::string::npos) {
-            // What may begin the key stays.
-            if (scan_.size() >= FONT_FILE_KEY.size()) scan_.erase(0, scan_.size() - (FONT_FILE_KEY.size() - 1));
-            return;
-        }
-        // A font file's dictionary is short: a key far from any stream is
-        // no font file's.
-        const std::size_t word = scan_.find("stream", key);
-        if (word == std::string::npos || word - key > 512) {
-            if (scan_.size() - key <= 512) return;
-            scan_.erase(0, key + 1);
-            continue;
-        }
-        std::size_t data = word + 6;
-        if (data < scan_.size() && scan_[data] == '\r') ++data;
-        if (data >= scan_.size()) return;
-        if (scan_[data] != '\n') {
-            scan_.erase(0, key + 1);
-            continue;
-        }
-        const std::string header = scan_.substr(key, word - key);
-        std::string rest = scan_.substr(data + 1);
-        scan_.clear();
-        start_reading(header);
-        if (reading_) {
-            const std::size_t used = read(rest);
-            rest.erase(0, used);
-        }
-        scan_ = std::move(rest);
-    }
 }
 
 }  // namespace kelvara::reports::pdf::fonts

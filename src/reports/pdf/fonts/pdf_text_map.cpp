@@ -1,5 +1,7 @@
 #include "reports/pdf/fonts/pdf_text_map.h"
 
+#include "reports/pdf/fonts/pdf_font_files.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -113,7 +115,6 @@ struct MapLine {
     std::vector<std::string> tokens;
     bool hex_at(std::size_t i) const { return i < tokens.size() && tokens[i] != "[" && tokens[i] != "]"; }
     bool changed = false;
-    bool compact = false;
 };
 
 std::optional<std::vector<std::string>> tokens_of(std::string_view line) {
@@ -176,9 +177,7 @@ std::string render(const MapLine& line) {
     std::string out;
     for (std::size_t i = 0; i < line.tokens.size(); ++i) {
         const std::string& t = line.tokens[i];
-        // Hexadecimal strings and brackets delimit themselves; the spaces
-        // between them are only for the eye.
-        if (i > 0 && !line.compact && t != "]" && line.tokens[i - 1] != "[") out += ' ';
+        if (i > 0 && t != "]" && line.tokens[i - 1] != "[") out += ' ';
         if (t == "[" || t == "]") out += t;
         else out += "<" + t + ">";
     }
@@ -262,19 +261,12 @@ std::optional<MendedLines> mended_lines(std::string_view cmap, const StandIns& s
     return out;
 }
 
-std::size_t rendered_size(std::string_view cmap, const std::vector<MapLine>& lines) {
-    std::size_t size = cmap.size();
-    for (const MapLine& line : lines)
-        if (line.changed || line.compact) size = size - (line.end - line.begin) + render(line).size();
-    return size;
-}
-
 std::string rendered(std::string_view cmap, const std::vector<MapLine>& lines) {
     std::string out;
     out.reserve(cmap.size());
     std::size_t copied = 0;
     for (const MapLine& line : lines) {
-        if (!line.changed && !line.compact) continue;
+        if (!line.changed) continue;
         out.append(cmap.substr(copied, line.begin - copied));
         out += render(line);
         copied = line.end;
@@ -284,27 +276,6 @@ std::string rendered(std::string_view cmap, const std::vector<MapLine>& lines) {
 }
 
 }  // namespace
-
-bool mend_unicode_map(std::string& cmap, const StandIns& stand_ins) {
-    auto mended = mended_lines(cmap, stand_ins);
-    if (!mended) return false;
-    std::vector<MapLine>& lines = mended->lines;
-    // Room is made by writing lines without their spaces: the changed ones
-    // first, then the others.
-    for (int pass = 0; pass < 2 && rendered_size(cmap, lines) > cmap.size(); ++pass)
-        for (MapLine& line : lines) {
-            if (rendered_size(cmap, lines) <= cmap.size()) break;
-            if ((pass == 0) == line.changed && !line.compact) line.compact = true;
-        }
-    if (rendered_size(cmap, lines) > cmap.size()) return false;
-    std::string out = rendered(cmap, lines);
-    // What the mending saved is given back as blanks at the end of the last
-    // mapping line, where a reader skips them.
-    const std::size_t pad = cmap.size() - out.size();
-    out.insert(out.size() - (cmap.size() - lines.back().end), pad, ' ');
-    cmap = std::move(out);
-    return true;
-}
 
 std::optional<std::string> grown_unicode_map(std::string_view cmap, const StandIns& stand_ins) {
     auto mended = mended_lines(cmap, stand_ins);
@@ -434,6 +405,39 @@ std::string with_unicode_entries(std::string_view cmap, const std::vector<std::p
         blocks += "endbfchar\n";
     }
     return std::string(cmap.substr(0, end)) + blocks + std::string(cmap.substr(end));
+}
+
+namespace {
+
+// The map with a mapping for each glyph of the font file that it leaves
+// out and that is the glyph of one drawn character.
+std::string with_drawn_glyphs(std::string_view map, std::string_view font, const DrawnOutlines& drawn) {
+    const auto keys = outline_keys(font);
+    const auto mapped = mapped_glyphs(map);
+    if (!keys || !mapped) return std::string(map);
+    std::vector<std::pair<unsigned, char32_t>> entries;
+    for (unsigned g = 1; g < keys->size(); ++g) {
+        if (mapped->count(g) > 0 || (*keys)[g].empty()) continue;
+        if (const char32_t c = drawn_character(drawn, (*keys)[g]); c != 0) entries.emplace_back(g, c);
+    }
+    return with_unicode_entries(map, entries);
+}
+
+}  // namespace
+
+MendedMap mended_unicode_map(std::string_view map, std::string_view font_file, const StandIns& stand_ins,
+                             const DrawnOutlines& drawn) {
+    // The font's file comes with its map: the glyphs it has of characters
+    // above U+FFFF join the map.
+    const std::string whole =
+        drawn.empty() || font_file.empty() ? std::string(map) : with_drawn_glyphs(map, font_file, drawn);
+    // Written a glyph a line, which every reader reads alike; else mended
+    // in the lines it came in.
+    std::optional<std::string> out = single_code_unicode_map(whole, stand_ins);
+    if (!out) out = grown_unicode_map(whole, stand_ins);
+    std::string text = out ? std::move(*out) : whole;
+    const bool mended = !unicode_map_needs_mending(text, stand_ins);
+    return {std::move(text), mended};
 }
 
 }  // namespace kelvara::reports::pdf::fonts

@@ -9,13 +9,11 @@
 // is never found. And the engine maps no glyph to a character above U+FFFF:
 // the glyphs of the program's own box font (see pdf_box_font.h) come by
 // with the stand-in code that reaches them, and a glyph of a machine's font
-// that only such a character reaches does not come by at all (the file
-// sink adds it, known by its outline: see pdf_font_files.h). The map is
-// mended here, in the bytes the engine hands to the file: at the same
-// length where it fits, as the engine has already counted the offsets of
-// everything that follows it; a map that must grow is handed back longer,
-// and the file sink moves those offsets. The sink writes every map a glyph
-// a line (single_code_unicode_map), the one form Ghostscript reads right.
+// that only such a character reaches does not come by at all (the mending
+// adds it, known by its outline: see pdf_font_files.h). The maps are
+// mended here, as the file's one pass over the engine's objects takes them
+// (see pdf_mended.h), each written a glyph a line
+// (single_code_unicode_map), the one form Ghostscript reads right.
 #pragma once
 
 #include <map>
@@ -25,6 +23,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "reports/pdf/fonts/pdf_font_files.h"
 
 namespace kelvara::reports::pdf::fonts {
 
@@ -50,24 +50,18 @@ char32_t ideograph_of_radical(char32_t code);
 bool is_unicode_map(std::string_view bytes);
 
 // Whether the map has a target that the mending rewrites (a tab, a Latin
-// ligature, a CJK radical, one of `stand_ins`): a map that still has one after
-// mend_unicode_map was left unmended.
+// ligature, a CJK radical, one of `stand_ins`): a map that still has one
+// after mended_unicode_map was left unmended.
 bool unicode_map_needs_mending(std::string_view cmap, const StandIns& stand_ins = {});
 
-// Rewrites the map's targets in place: the tab as a space, each Latin
-// ligature as its letters, each CJK radical as its ideograph, each
-// stand-in as its character (in UTF-16, a
-// surrogate pair). The result has exactly the length of the input; the map
-// stays as it was (and false is answered) where the mended form cannot be
-// made to fit.
-bool mend_unicode_map(std::string& cmap, const StandIns& stand_ins = {});
-
-// The map mended as by mend_unicode_map, at whatever length it takes (its
-// other lines as they came); nullopt for a map with nothing to mend or one
-// in a form not understood.
+// The map mended, its targets rewritten: the tab as a space, each Latin
+// ligature as its letters, each Arabic presentation form as its letters,
+// each CJK radical as its ideograph, each stand-in as its character (in
+// UTF-16, a surrogate pair); its other lines as they came. nullopt for a
+// map with nothing to mend or one in a form not understood.
 std::optional<std::string> grown_unicode_map(std::string_view cmap, const StandIns& stand_ins);
 
-// The map mended as by mend_unicode_map and written with a single glyph on
+// The map mended as by grown_unicode_map and written with a single glyph on
 // each line, in blocks of `bfchar` mappings, in place of its own blocks (its
 // other lines as they came): Ghostscript reads a `bfrange` line with a list
 // of targets otherwise than written, so a file it prints or converts, or its
@@ -87,5 +81,18 @@ std::optional<std::set<unsigned>> mapped_glyphs(std::string_view cmap);
 // The map with a single mapping added for each (glyph, character), before
 // its end.
 std::string with_unicode_entries(std::string_view cmap, const std::vector<std::pair<unsigned, char32_t>>& entries);
+
+// A font's map as the file gives it, mended: written a glyph a line (see
+// single_code_unicode_map), or else mended in its own lines, with a
+// mapping added for each glyph of the font's file `font_file` (its
+// TrueType data; empty for none) that only a character of `drawn` reaches,
+// known by its outline. `mended` is false for a map that still needs
+// mending (a form not understood).
+struct MendedMap {
+    std::string text;
+    bool mended = true;
+};
+MendedMap mended_unicode_map(std::string_view map, std::string_view font_file, const StandIns& stand_ins,
+                             const DrawnOutlines& drawn);
 
 }  // namespace kelvara::reports::pdf::fonts

@@ -214,7 +214,11 @@ private:
 
     void centred(const QString& text, QFont font, const QColor& ink, double line, double top, double bottom,
                  double spacing = 0.0) {
-        if (spacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        if (spacing > 0) {
+            items_.push_back(
+                detail::spaced_line_item(text, {font, ink, line, Qt::AlignHCenter}, spacing, device_, w_, top, bottom));
+            return;
+        }
         items_.push_back(text_item(text_box(text, {font, ink, line, Qt::AlignHCenter}, device_, 0, w_), top, bottom));
     }
 

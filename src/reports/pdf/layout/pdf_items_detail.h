@@ -168,6 +168,15 @@ std::vector<double> shared_cuts(const TextBox& a, double a_top, const TextBox& b
 // A text item: the box with its margins, cut between its lines.
 Item text_item(TextBox box, double margin_top, double margin_bottom);
 
+// A line of `style`'s text with its letters set `spacing` apart, centred
+// in `width` (the cover's kicker), as tall as its text box. Into a PDF file
+// it is drawn as the outlines of its spaced glyphs, and under them, unseen,
+// its letters as written, drawn closer to span the same width (see
+// pdf_read_layer.h): poppler and pdf.js take letters set so far apart for
+// words of their own ("L AT E R A L LY"), and find the words in that layer.
+Item spaced_line_item(const QString& text, const TextStyle& style, double spacing, QPaintDevice& device, double width,
+                      double margin_top, double margin_bottom);
+
 // The lines of a cell's text in `width`: broken at blanks; a word wider
 // than the column broken between its characters (never inside a surrogate
 // pair or a combining sequence), unless the cell is a number, which stays

@@ -33,7 +33,12 @@ std::vector<QString> words_split_by_runs(const QTextLine& line, const QString& t
         const bool right_to_left = std::any_of(word.begin(), word.end(), [](QChar c) {
             return c.isLetter() && (c.direction() == QChar::DirR || c.direction() == QChar::DirAL);
         });
-        const bool split = std::any_of(first.begin(), first.end(), [&](qsizetype at) { return at > from && at < to; });
+        // Split between two of its letters or marks: a bracket or a comma
+        // that another run draws, beside the word, leaves its letters whole.
+        const auto lettered = [](QChar c) { return c.isLetterOrNumber() || c.isMark(); };
+        const bool split = std::any_of(first.begin(), first.end(), [&](qsizetype at) {
+            return at > from && at < to && lettered(text.at(at - 1)) && lettered(text.at(at));
+        });
         if (right_to_left && split) out.push_back(word.toString());
         from = to + 1;
     }
@@ -78,6 +83,36 @@ QString words_around(const QTextLine& line, const QString& text, qsizetype at) {
     return text.mid(from, to - from);
 }
 
+// Whether the text after run `r` of the line, past the neutral characters
+// after it (blanks, punctuation), begins with one that reads from left to
+// right: a letter of such a script, a digit.
+bool left_to_right_after(const QTextLine& line, const QString& text, const std::vector<qsizetype>& first,
+                         qsizetype r) {
+    const qsizetype from = first[static_cast<std::size_t>(r)];
+    const qsizetype end = std::min<qsizetype>(text.size(), line.textStart() + line.textLength());
+    qsizetype next = end;
+    for (const qsizetype at : first)
+        if (at > from && at < next) next = at;
+    for (qsizetype i = next; i < end; ++i) switch (text.at(i).direction()) {
+            case QChar::DirL:
+            case QChar::DirEN:
+            case QChar::DirAN:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirLRI:
+                return true;
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+                return false;
+            default:
+                break;
+        }
+    return false;
+}
+
 }  // namespace
 
 void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& text, QPointF origin, bool joiners) {
@@ -108,6 +143,7 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
         QGlyphRun run = runs[r];
         if (joiners) drop_joiner_blanks(run);
         const QString& own = typed[static_cast<std::size_t>(r)];
+        const bool ltr_after = writer && run.isRightToLeft() && left_to_right_after(line, text, first, r);
         // A right-to-left run of blanks alone between two words (another
         // font than the words' draws the blank, or it stands beside a mark
         // no font draws): pdf.js runs the words together.
@@ -139,7 +175,7 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
                     if (layer->past_end > POPPLER_OVERLAP && !run.isRightToLeft())
                         if (const QString word = word_going_on(text, first, r); !word.isEmpty())
                             writer->add_overreaching(word);
-                    if (!layer->text.glyphIndexes().isEmpty()) writer->add(layer->text, origin, own, true);
+                    if (!layer->text.glyphIndexes().isEmpty()) writer->add(layer->text, origin, own, true, ltr_after);
                     continue;
                 }
             if (writer && !spelled && !run.isRightToLeft())
@@ -166,7 +202,7 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
         // A right-to-left run without its text is handed on all the same,
         // to be counted as left unmarked.
         if (writer && !run.glyphIndexes().isEmpty() && (run.isRightToLeft() || !spelled))
-            writer->add(run, origin, own);
+            writer->add(run, origin, own, false, ltr_after);
         painter.drawGlyphRun(origin, run);
     }
 }

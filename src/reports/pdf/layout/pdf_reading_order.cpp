@@ -41,7 +41,8 @@ ReadingOrderPdfWriter* ReadingOrderPdfWriter::of(const QPainter& painter) {
     return dynamic_cast<ReadingOrderPdfWriter*>(painter.device());
 }
 
-void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QString& typed, bool read_layer) {
+void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QString& typed, bool read_layer,
+                                bool left_to_right_after) {
     file::TypedRun out;
     out.page = page_;
     const QList<quint32> glyphs = run.glyphIndexes();
@@ -55,6 +56,7 @@ void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QStr
     out.right_to_left = run.isRightToLeft();
     out.in_typed_order = read_layer;
     out.unseen = read_layer;
+    out.left_to_right_after = left_to_right_after && out.right_to_left;
     sink_->add_typed_run(std::move(out));
 }
 

@@ -31,8 +31,11 @@ public:
     static ReadingOrderPdfWriter* of(const QPainter& painter);
     // The glyphs of `run` as drawn with the line's origin at `origin`,
     // read as `typed`; with `read_layer`, those of a run's unseen text
-    // layer, in the order typed (see pdf_read_layer.h).
-    void add(const QGlyphRun& run, QPointF origin, const QString& typed, bool read_layer = false);
+    // layer, in the order typed (see pdf_read_layer.h); with
+    // `left_to_right_after`, a right-to-left run that text from left to
+    // right follows in the line (see TypedRun).
+    void add(const QGlyphRun& run, QPointF origin, const QString& typed, bool read_layer = false,
+             bool left_to_right_after = false);
     // A word drawn whose glyphs do not name it through their fonts' maps
     // (see Reshaped::unnamed_words), with whether its run is handed on to
     // be given its text as typed (else no reader has its actual text

@@ -32,8 +32,46 @@ constexpr double DOCUMENT_DPI = 115.2;
 
 QColor colour(std::string_view hex) { return QColor(QStringLiteral("#") + QString::fromLatin1(hex.data(), hex.size())); }
 
+namespace {
+
+// Whether the family has a face of a bold weight of its own.
+bool has_bold_face(const QString& family) {
+    const QStringList styles = QFontDatabase::styles(family);
+    return std::any_of(styles.begin(), styles.end(),
+                       [&](const QString& style) { return QFontDatabase::weight(family, style) >= QFont::Bold; });
+}
+
+// The family that draws the ideographs of bold text, where the machine has
+// one with a bold face of its own (Noto Sans CJK has, WenQuanYi Micro Hei,
+// the program's own, has not): the first of the common ones, else the
+// first by name that draws them; empty where none does. Asked once.
+const QString& bold_ideograph_family() {
+    static const QString family = [] {
+        static constexpr const char* PREFERRED[] = {"Noto Sans CJK SC", "Noto Sans CJK JP", "Noto Sans CJK TC",
+                                                    "Noto Sans CJK KR", "Noto Sans CJK HK", "Source Han Sans SC",
+                                                    "Source Han Sans"};
+        QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+        for (const char* name : PREFERRED)
+            if (families.contains(QLatin1String(name)) && has_bold_face(QLatin1String(name)))
+                return QString::fromLatin1(name);
+        families.sort();
+        for (const QString& f : families)
+            if (has_bold_face(f) && QRawFont::fromFont(QFont(f)).supportsCharacter(U'\u65E5')) return f;
+        return QString();
+    }();
+    return family;
+}
+
+}  // namespace
+
 QFont report_font(double points, int weight, bool italic) {
     QFont font(QString::fromUtf8(palette::FONT.data(), static_cast<qsizetype>(palette::FONT.size())));
+    // Bold text takes its ideographs from a family with a bold face where
+    // the machine has one, ahead of the program's own fallback, which has
+    // none; its other letters from the report's font as ever.
+    if (weight > QFont::Normal)
+        if (const QString& ideographs = bold_ideograph_family(); !ideographs.isEmpty())
+            font.setFamilies({font.family(), QStringLiteral("DejaVu Sans"), ideographs});
     font.setPointSizeF(points * DOCUMENT_DPI / PDF_DPI);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(italic);

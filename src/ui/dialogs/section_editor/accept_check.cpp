@@ -6,6 +6,8 @@
 #include <QMessageBox>
 
 #include "core/base/lenient.h"
+#include "core/model_check/section_rules.h"
+#include "core/section_props/dimension_checks.h"
 #include "core/sections/registry.h"
 #include "drawing/canvas/section_drawing/section_tables.h"
 #include "ui/common/dialogs.h"
@@ -77,7 +79,20 @@ void SectionEditorDialog::accept_if_valid() {
     }
     if (!validate_required()) return;
     commit();
+    if (!plates_fit()) return;
     accept();
+}
+
+bool SectionEditorDialog::plates_fit() {
+    const std::optional<core::model_check::detail::PlateFault> fault =
+        core::model_check::detail::plate_fault(sec_.type_key, sec_.params);
+    if (!fault) return true;
+    common::warning(this, QStringLiteral("Steel Profile"),
+                    qtext("The plates do not fit in the profile: " + fault->reason + ". " +
+                          core::section_props::label_field(sec_.type_key, fault->field) + " (" + fault->field +
+                          ") must be " + fault->limit + "."));
+    if (QWidget* w = access_.widget(fault->field)) show_blocked_field(w);
+    return false;
 }
 
 bool SectionEditorDialog::validate_nonlinear() {

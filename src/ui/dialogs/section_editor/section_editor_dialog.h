@@ -190,6 +190,9 @@ private:
     // OK checks.
     bool validate_nonlinear();
     bool validate_required();
+    // False, with a box naming the plate and its bound, when the committed
+    // steel profile's plates do not fit in it.
+    bool plates_fit();
     bool bar_count_missing() const;
     void show_blocked_field(QWidget* widget);
 

@@ -4,6 +4,7 @@
 
 #include "core/input_validation/input_check.h"
 #include "core/lrfd/lrfd_combinations.h"
+#include "core/model_check/design_limits.h"
 #include "core/project/reflect.h"
 #include "drawing/common/number_text.h"
 
@@ -110,6 +111,14 @@ std::vector<Column> combination_columns() {
     }
     cols.push_back(column("\u03c6 Flexure", "phi_flexure", ColumnKind::Float));
     cols.push_back(column("\u03c6 Shear", "phi_shear", ColumnKind::Float));
+    // A resistance factor lies above 0 and is at most 1: 9 typed for 0.9
+    // would multiply every capacity ninefold.
+    for (Column& c : cols) {
+        if (c.attr != "phi_flexure" && c.attr != "phi_shear") continue;
+        c.lo = 0.0;
+        c.lo_open = true;
+        c.hi = core::model_check::LARGEST_RESISTANCE_FACTOR;
+    }
     return cols;
 }
 

@@ -53,7 +53,10 @@ QString escaped(const std::string& s) { return escaped(QString::fromStdString(s)
 
 bool soil_material_complete(const core::project::SoilMaterial& m, std::string_view units) {
     if (!(m.gamma_unsat > 0.0) || !(m.gamma_sat > 0.0)) return false;
-    return core::soil_models::zero_strength_findings(m.model_key, m.params, units).empty();
+    // A soil whose inputs give no resistance is as incomplete as one without
+    // its strength.
+    return core::soil_models::zero_strength_findings(m.model_key, m.params, units).empty() &&
+           core::soil_models::zero_resistance_findings(m.model_key, m.params).empty();
 }
 
 QString soil_material_preview(const core::Project& project, std::size_t index) {
