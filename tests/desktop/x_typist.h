@@ -25,7 +25,6 @@ namespace kelvara::ui::main_window::desktop {
 // their Latin-1 code.
 inline constexpr xcb_keysym_t KEY_RETURN = 0xff0d;
 inline constexpr xcb_keysym_t KEY_TAB = 0xff09;
-inline constexpr xcb_keysym_t KEY_CONTROL = 0xffe3;
 inline constexpr xcb_keysym_t KEY_F9 = 0xffc6;
 inline constexpr xcb_keysym_t KEY_SHIFT = 0xffe1;
 inline constexpr xcb_keysym_t KEY_CONTROL = 0xffe3;
