@@ -21,6 +21,9 @@
 #include "desktop_events.h"
 #include "x_typist.h"
 
+#include "ui/command_line/command_window.h"
+#include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/main_window.h"
 #include "ui/runs/arriving_windows.h"
 
 namespace kelvara::ui::main_window::desktop {
@@ -80,6 +83,19 @@ inline QString example_copy(const QTemporaryDir& folder, const char* example_nam
     if (!out.open(QIODevice::WriteOnly)) return {};
     out.write(QJsonDocument(root).toJson());
     return path;
+}
+
+// The Command Line of win open, with the keyboard in its line; null when it
+// did not get it.
+inline command_line::CommandWindow* command_line_with_keyboard(MainWindow& win, const XTypist& typist) {
+    command_line::CommandWindow* command = win.command_window();
+    win.frame().command_line_action->trigger();
+    if (!wait_for([command] { return command->isVisible(); })) return nullptr;
+    command->activateWindow();
+    if (!wait_for([&] { return has_keyboard(*command, typist) && !command->input_locked(); }, 8000)) return nullptr;
+    command->input()->setFocus(Qt::OtherFocusReason);
+    answered();
+    return command;
 }
 
 // Whatever box is still up goes, for the next test.

@@ -113,18 +113,12 @@ protected:
         desktop::MainWindowTest<0>::TearDown();
     }
 
-    // The Command Line open on project, the keyboard in its line.
+    // The Command Line open on the example changed by change, the keyboard
+    // in its line.
     command_line::CommandWindow* command_line_on(void (*change)(QJsonObject&), const XTypist& typist) {
         if (!win->file_actions().open(desktop::example_copy(scratch, "soft_clay_pile.kelv", "typed.kelv", change)))
             return nullptr;
-        command_line::CommandWindow* command = win->command_window();
-        win->frame().command_line_action->trigger();
-        if (!wait_for([command] { return command->isVisible(); })) return nullptr;
-        command->activateWindow();
-        if (!wait_for([&] { return has_keyboard(*command, typist) && !command->input_locked(); }, 8000)) return nullptr;
-        command->input()->setFocus(Qt::OtherFocusReason);
-        desktop::answered();
-        return command;
+        return desktop::command_line_with_keyboard(*win, typist);
     }
 
     // The run begun, told from the window's thread to the typing thread.
@@ -169,6 +163,15 @@ struct WarningWatch {
         timer.start(10);
     }
 };
+
+// F9 in the Command Line, and the next line typed on as the run ends: its
+// box comes up as the value is typed.
+void line_across_the_end(XTypist& typist, const std::atomic<bool>& begun, const WarningWatch& watch, const char* value) {
+    typist.key(desktop::KEY_F9);
+    typist.after([&begun] { return begun.load(); }).text(QStringLiteral("set info."));
+    typist.after([&watch] { return watch.up.load(); }).text(QStringLiteral("job_number ") + QString::fromLatin1(value));
+    typist.key(desktop::KEY_RETURN);
+}
 
 // Every step of the person below runs from the typing thread and from
 // timers on the window's thread, never from the test's own frame: a box run
@@ -233,9 +236,7 @@ TEST_F(BoxesOverTyping, ABoxThatHasTheKeyboardKeepsEveryShortcutAndCloseFromTheW
     });
     after_close.start(20);
     Leftovers leftovers(watch, typist);
-    typist.key(desktop::KEY_F9);
-    typist.after([this] { return begun.load(); }).text(QStringLiteral("set info."));
-    typist.after([&watch] { return watch.up.load(); }).text(QStringLiteral("job_number A1")).key(desktop::KEY_RETURN);
+    line_across_the_end(typist, begun, watch, "A1");
     // Read, the box has the keyboard: F9 and Ctrl+O at it, then the close;
     // then the person closes the box with Return.
     typist.after([&watch] { return watch.has_it.load(); }).key(desktop::KEY_F9);
@@ -257,7 +258,19 @@ TEST_F(BoxesOverTyping, ABoxThatHasTheKeyboardKeepsEveryShortcutAndCloseFromTheW
     EXPECT_EQ(win->document().project().info.job_number, "A1");
 }
 
-TEST_F(BoxesOverTyping, ABoxClickedWhileItWaitsStaysAboveTheResultsPopupWithTheKeyboard) {
+// The run's box over the Results pop-up the run opened, the line typed on
+// as it came entered under it: the person clicks the box before the typing
+// has paused, or the program brings the Results pop-up forward once the
+// box has the keyboard (as the window keeper gives the activation back to
+// the window in front when a dialog closes). Either way, once the person
+// has read it, the box has the keyboard and stands in front of the pop-up;
+// what waited under it stops waiting with it.
+enum class Turn { click_while_it_waits, results_brought_forward };
+
+class BoxOverResults : public BoxesOverTyping, public ::testing::WithParamInterface<Turn> {};
+
+TEST_P(BoxOverResults, OnceReadTheBoxHasTheKeyboardInFrontOfTheResultsPopup) {
+    const Turn turn = GetParam();
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
     command_line::CommandWindow* command = command_line_on(long_ending_on_a_warning, typist);
@@ -268,26 +281,35 @@ TEST_F(BoxesOverTyping, ABoxClickedWhileItWaitsStaysAboveTheResultsPopupWithTheK
     ASSERT_TRUE(hands.usable());
     QDialog* results = win->step_popups().popup(common::Step::results);
     auto& arriving = runs::ArrivingWindows::instance();
+    std::optional<Tally> tally;
     std::atomic<bool> typed{false};
-    std::atomic<bool> clicked{false};
-    std::atomic<bool> released{false};
+    std::atomic<bool> turned{false};
+    std::atomic<bool> ready{false};
     std::atomic<bool> read{false};
     std::atomic<bool> done{false};
     bool waited = false;
     bool kept_keyboard = false;
     bool in_front = false;
-    // The line entered under the box, the person turns to the box before
-    // the typing has paused; whatever waited under it stops waiting, by
-    // the click or by the pause; once the person has read the box, it has
-    // the keyboard and the front.
     QTimer person;
     QObject::connect(&person, &QTimer::timeout, [&] {
-        if (!clicked && typed && command->waiting_lines() > 0 && watch.box) {
+        if (!turned && typed && watch.box && turn == Turn::click_while_it_waits && command->waiting_lines() > 0) {
             waited = arriving.guards(watch.box) && results->isVisible();
             hands.click(*watch.box);
-            clicked = true;
+            turned = true;
         }
-        if (clicked && !released && !arriving.guards(results) && !arriving.guards(watch.box)) released = true;
+        if (!turned && typed && watch.has_keyboard_now(typist) && results->isVisible() &&
+            turn == Turn::results_brought_forward) {
+            // Only the activations from here on.
+            tally.emplace(*win);
+            results->raise();
+            results->activateWindow();
+            waited = true;
+            turned = true;
+        }
+        if (turned && !ready) {
+            ready = turn == Turn::click_while_it_waits ? !arriving.guards(results) && !arriving.guards(watch.box)
+                                                       : tally->activated.contains(results);
+        }
         if (read && !done) {
             kept_keyboard = watch.has_keyboard_now(typist);
             in_front = hands.stacked_above(*watch.box, *results);
@@ -296,11 +318,10 @@ TEST_F(BoxesOverTyping, ABoxClickedWhileItWaitsStaysAboveTheResultsPopupWithTheK
     });
     person.start(20);
     Leftovers leftovers(watch, typist);
-    typist.key(desktop::KEY_F9);
-    typist.after([this] { return begun.load(); }).text(QStringLiteral("set info."));
-    typist.after([&watch] { return watch.up.load(); }).text(QStringLiteral("job_number A2")).key(desktop::KEY_RETURN);
+    line_across_the_end(typist, begun, watch, "A2");
     typist.after([&typed] { return typed = true; });
-    typist.after([&released] { return released.load(); }).pause(std::chrono::milliseconds(1500)).after([&read] {
+    // The person reads the box, then closes it with Return.
+    typist.after([&ready] { return ready.load(); }).pause(std::chrono::milliseconds(1500)).after([&read] {
         read = true;
         return true;
     });
@@ -310,65 +331,17 @@ TEST_F(BoxesOverTyping, ABoxClickedWhileItWaitsStaysAboveTheResultsPopupWithTheK
     typist.finish();
     EXPECT_TRUE(settled);
     EXPECT_TRUE(waited) << "the box did not wait for the typing to pause over the Results pop-up";
+    EXPECT_TRUE(ready) << "the windows never stopped waiting, or the Results pop-up never came forward";
     EXPECT_TRUE(kept_keyboard) << "the Results pop-up took the keyboard from the box";
     EXPECT_TRUE(in_front) << "the box lies under the Results pop-up";
 }
 
-// A window the box blocks brought forward by the program, as the window
-// keeper gives the activation back to the window in front when a dialog
-// closes: the box comes back in front of it, with the keyboard.
-TEST_F(BoxesOverTyping, AWindowTheBoxBlocksBroughtForwardLeavesTheBoxInFront) {
-    XTypist typist;
-    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    command_line::CommandWindow* command = command_line_on(long_ending_on_a_warning, typist);
-    ASSERT_NE(command, nullptr) << "the Command Line did not get the keyboard";
-    watch_runs();
-    WarningWatch watch(typist);
-    XHands hands;
-    ASSERT_TRUE(hands.usable());
-    QDialog* results = win->step_popups().popup(common::Step::results);
-    std::optional<Tally> tally;
-    std::atomic<bool> typed{false};
-    std::atomic<bool> forward{false};
-    std::atomic<bool> read{false};
-    std::atomic<bool> done{false};
-    bool kept_keyboard = false;
-    bool in_front = false;
-    QTimer person;
-    QObject::connect(&person, &QTimer::timeout, [&] {
-        if (!tally && typed && watch.has_keyboard_now(typist) && results->isVisible()) {
-            // Only the activations from here on.
-            tally.emplace(*win);
-            results->raise();
-            results->activateWindow();
-        }
-        if (tally && tally->activated.contains(results)) forward = true;
-        if (read && !done) {
-            kept_keyboard = watch.has_keyboard_now(typist);
-            in_front = hands.stacked_above(*watch.box, *results);
-            done = true;
-        }
-    });
-    person.start(20);
-    Leftovers leftovers(watch, typist);
-    typist.key(desktop::KEY_F9);
-    typist.after([this] { return begun.load(); }).text(QStringLiteral("set info."));
-    typist.after([&watch] { return watch.up.load(); }).text(QStringLiteral("job_number A3")).key(desktop::KEY_RETURN);
-    typist.after([&typed] { return typed = true; });
-    // The person reads the box, then closes it with Return.
-    typist.after([&forward] { return forward.load(); }).pause(std::chrono::milliseconds(1500)).after([&read] {
-        read = true;
-        return true;
-    });
-    typist.after([&done] { return done.load(); }).key(desktop::KEY_RETURN);
-    typist.start();
-    const bool settled = wait_for([&] { return typist.done() && done && runs::ArrivingWindows::modal_box() == nullptr; }, 120000);
-    typist.finish();
-    EXPECT_TRUE(settled);
-    EXPECT_TRUE(forward) << "the Results pop-up never came forward";
-    EXPECT_TRUE(kept_keyboard) << "the Results pop-up kept the keyboard";
-    EXPECT_TRUE(in_front) << "the box stayed under the Results pop-up";
-}
+INSTANTIATE_TEST_SUITE_P(Turns, BoxOverResults,
+                         ::testing::Values(Turn::click_while_it_waits, Turn::results_brought_forward),
+                         [](const ::testing::TestParamInfo<Turn>& info) {
+                             return std::string(info.param == Turn::click_while_it_waits ? "ClickedWhileItWaits"
+                                                                                        : "ResultsBroughtForward");
+                         });
 
 // The Title field of the Project Information pop-up, the keyboard in it.
 QLineEdit* title_field(MainWindow& win, const XTypist& typist) {

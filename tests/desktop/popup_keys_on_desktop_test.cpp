@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "box_watch.h"
 #include "desktop_events.h"
 #include "desktop_framing.h"
 #include "x_typist.h"
@@ -61,36 +62,14 @@
 namespace kelvara::ui::main_window {
 namespace {
 
+using desktop::has_keyboard;
+using desktop::shown_box;
 using desktop::wait_for;
 using desktop::XTypist;
 
-// Whether window has the keyboard both in the program and at the server.
-bool has_keyboard(const QWidget& window, const XTypist& typist) {
-    if (!window.isVisible() || QApplication::activeWindow() != &window) return false;
-    // Under a Wayland compositor the program's word is all there is.
-    return QGuiApplication::platformName() == QStringLiteral("wayland") ||
-           typist.input_focus() == static_cast<xcb_window_t>(window.winId());
-}
-
-QMessageBox* shown_box(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (box != nullptr && box->isVisible() && box->windowTitle() == title) return box;
-    }
-    return nullptr;
-}
-
 // The soft clay example written to folder as name, changed by change.
 QString example_copy(const QTemporaryDir& folder, const char* name, void (*change)(QJsonObject&)) {
-    QFile in(desktop::example("soft_clay_pile.kelv"));
-    if (!in.open(QIODevice::ReadOnly)) return {};
-    QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
-    if (change != nullptr) change(root);
-    const QString path = folder.filePath(QString::fromLatin1(name));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return {};
-    out.write(QJsonDocument(root).toJson());
-    return path;
+    return desktop::example_copy(folder, "soft_clay_pile.kelv", name, change);
 }
 
 // The soil ends above the pile's tip: the model check refuses the run.
@@ -146,6 +125,22 @@ protected:
                                           (std::string("kelvara-popup-keys-") + std::to_string(::getpid())).c_str()};
     std::optional<kelvara::testing::ScopedEnv> runtime;
     std::unique_ptr<MainWindow> win;
+
+    // The Project Information pop-up open, the keyboard in its Company field.
+    QLineEdit* company_field(const XTypist& typist) {
+        win->set_active(common::Step::project);
+        auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::project));
+        if (popup == nullptr || !wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }))
+            return nullptr;
+        core::Project marked = win->document().project();
+        marked.info.company = "\x01company";
+        for (QLineEdit* line : popup->panel()->findChildren<QLineEdit*>()) {
+            if (win->panel(common::Step::project).bound_text(line, marked) != QStringLiteral("\x01company")) continue;
+            line->setFocus(Qt::MouseFocusReason);
+            return line;
+        }
+        return nullptr;
+    }
 };
 
 class WordAcrossARun : public PopupKeys, public ::testing::WithParamInterface<RunEnd> {};
@@ -155,20 +150,11 @@ TEST_P(WordAcrossARun, TheWordTypedInTheFieldAcrossF9ReachesTheProject) {
     ASSERT_TRUE(win->file_actions().open(example_copy(scratch, "word.kelv", c.change)));
     ASSERT_FALSE(win->document().modified());
     const std::size_t first = api::command_history::read().records.size();
-    win->set_active(common::Step::project);
-    auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::project));
-    ASSERT_NE(popup, nullptr);
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    ASSERT_TRUE(wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }));
-    core::Project marked = win->document().project();
-    marked.info.company = "\x01company";
-    QLineEdit* company = nullptr;
-    for (QLineEdit* line : popup->panel()->findChildren<QLineEdit*>()) {
-        if (win->panel(common::Step::project).bound_text(line, marked) == QStringLiteral("\x01company")) company = line;
-    }
-    ASSERT_NE(company, nullptr);
-    company->setFocus(Qt::MouseFocusReason);
+    QLineEdit* company = company_field(typist);
+    ASSERT_NE(company, nullptr) << "the Company field did not get the keyboard";
+    auto* popup = dynamic_cast<StepPanelPopup*>(company->window());
     desktop::answered();
 
     std::atomic<bool> begun{false};
@@ -292,14 +278,7 @@ protected:
             if (!edit.connected() || !wait_for([&edit] { return !edit.reply().isEmpty(); })) return nullptr;
         }
         if (!win->document().modified()) return nullptr;
-        command_line::CommandWindow* command = win->command_window();
-        win->frame().command_line_action->trigger();
-        if (!wait_for([command] { return command->isVisible(); })) return nullptr;
-        command->activateWindow();
-        if (!wait_for([&] { return has_keyboard(*command, typist) && !command->input_locked(); }, 8000)) return nullptr;
-        command->input()->setFocus(Qt::OtherFocusReason);
-        desktop::answered();
-        return command;
+        return desktop::command_line_with_keyboard(*win, typist);
     }
 };
 
@@ -452,20 +431,11 @@ class KeysInOrder : public PopupKeys, public ::testing::WithParamInterface<Order
 TEST_P(KeysInOrder, WhatFollowsAKeyThatActsTakesEffectAfterIt) {
     const OrderCase& c = GetParam();
     ASSERT_TRUE(win->file_actions().open(example_copy(scratch, "order.kelv", nullptr)));
-    win->set_active(common::Step::project);
-    auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::project));
-    ASSERT_NE(popup, nullptr);
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    ASSERT_TRUE(wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }));
-    core::Project marked = win->document().project();
-    marked.info.company = "\x01company";
-    QLineEdit* company = nullptr;
-    for (QLineEdit* line : popup->panel()->findChildren<QLineEdit*>()) {
-        if (win->panel(common::Step::project).bound_text(line, marked) == QStringLiteral("\x01company")) company = line;
-    }
-    ASSERT_NE(company, nullptr);
-    company->setFocus(Qt::MouseFocusReason);
+    QLineEdit* company = company_field(typist);
+    ASSERT_NE(company, nullptr) << "the Company field did not get the keyboard";
+    auto* popup = dynamic_cast<StepPanelPopup*>(company->window());
     company->end(false);
     desktop::answered();
     const QString before = company->text();
