@@ -225,9 +225,8 @@ bool ArrivingWindows::eventFilter(QObject* watched, QEvent* ev) {
         }
     }
     const bool through = lets_through(widget, ev);
-    // The user asks for what a click opens.
-    if (through && (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress))
-        note_request(widget, nullptr);
+    // The user asks for what a press (a button, a finger, a pen) opens.
+    if (through && is_press(type)) note_request(widget, nullptr);
     return !through;
 }
 

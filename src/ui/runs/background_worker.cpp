@@ -329,7 +329,9 @@ bool InputLock::eventFilter(QObject* obj, QEvent* ev) {
         typing_at_ = widget;
         return !lets_type(widget, ev);
     }
-    if ((type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) && dialog &&
+    // Pressed, the progress dialog is the user's: the keys typed at it next
+    // are for it.
+    if (is_press(type) && dialog &&
         (obj == dialog.data() || (obj->isWidgetType() && dialog->isAncestorOf(static_cast<QWidget*>(obj)))))
         dialog_taken_ = true;
     return is_user_input(type) && is_frozen(obj);
