@@ -124,7 +124,7 @@ void MainWindow::construct() {
     // The pipe on which an assistant's tool calls reach this window; it
     // stops listening and removes its marker file as the window closes.
     live::LiveServer* pipe = live::start_live_server(*services_);
-    pipe_ = pipe;
+    file_actions_->set_pipe(pipe);
     connect(this, &MainWindow::closing, pipe, &live::LiveServer::close);
 
     resize(1280, 880);
