@@ -29,6 +29,7 @@
 #include "core/runs/runs.h"
 #include "support/event_waits.h"
 #include "support/temp_dir.h"
+#include "support/typing_pause.h"
 #include "ui/main_window/file_actions.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/status_bar.h"
@@ -124,23 +125,9 @@ protected:
     main_window::MainWindow win;
 };
 
-// While it lives, the boxes that come up under the typing wait for the
-// person however slowly the machine runs: the pause that would give them
-// the keyboard never comes.
-class NoPause {
-public:
-    NoPause() : before_(ArrivingWindows::instance().pause_ms()) { ArrivingWindows::instance().set_pause_ms(3'600'000); }
-    ~NoPause() { ArrivingWindows::instance().set_pause_ms(before_); }
-    NoPause(const NoPause&) = delete;
-    NoPause& operator=(const NoPause&) = delete;
-
-private:
-    int before_;
-};
-
 TEST_P(RunEndBoxes, AnEditTypedUnderTheBoxDropsTheResultsAndTheBoxClosesOnADoneEnd) {
     const EndBox& c = GetParam();
-    const NoPause waits;
+    const kelvara::testing::PauseOnCue waits;
     Ending ending;
     {
         core::Project copy = win.document().project();

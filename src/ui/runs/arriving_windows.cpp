@@ -248,6 +248,11 @@ void ArrivingWindows::window_hidden(QWidget* window) {
     look_for_pause();
 }
 
+void ArrivingWindows::set_pause_ms(int ms) {
+    pause_ms_ = ms;
+    look_for_pause();
+}
+
 void ArrivingWindows::look_for_pause() {
     qint64 since = key_at_;
     bool waiting = false;

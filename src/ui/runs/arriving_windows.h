@@ -84,8 +84,10 @@ public:
     // The pause taken as the end of a typing: GUARD_MS, or longer for a
     // build that runs many times slower than the one people use (under a
     // sanitizer), whose keys a person's pace would leave a second apart.
+    // A pause set anew counts for the windows waiting now too: set shorter
+    // than the time since the last key, it is over at once.
     int pause_ms() const { return pause_ms_; }
-    void set_pause_ms(int ms) { pause_ms_ = ms; }
+    void set_pause_ms(int ms);
 
     // Whether the window system gives each window the keyboard as it puts
     // it on the screen, whatever the program asks (a Wayland compositor):
