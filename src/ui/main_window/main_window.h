@@ -134,7 +134,6 @@ public:
 
     // ---- main_window_draw.cpp: theme ----------------------------------------
     void apply_theme();
-    void add_themed_action(const ThemedAction& action) { frame_.themed_actions.push_back(action); }
 
     // ---- main_window_steps.cpp: gating, switching -------------------------
     Step current_step() const { return current_step_; }
