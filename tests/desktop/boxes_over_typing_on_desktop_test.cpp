@@ -59,9 +59,6 @@ using desktop::wait_for;
 using desktop::XHands;
 using desktop::XTypist;
 
-constexpr xcb_keysym_t KEY_END = 0xff57;
-constexpr xcb_keysym_t KEY_ESCAPE = 0xff1b;
-
 // The soft clay example with its clay made stronger: its run ends with a
 // warning. With a hundred load cases, the run lasts while a line is typed.
 void ending_on_a_warning(QJsonObject& root) { desktop::strengthen_soft_clay(root); }
@@ -373,7 +370,7 @@ TEST_P(EditUnderTheBox, TheEditTypedUnderTheRunsBoxLeavesAFinishedEndBehindIt) {
     watch_runs();
     WarningWatch watch(typist);
     // End, F9, and on as the box comes; the box, read, closed by the key.
-    typist.key(KEY_END).key(desktop::KEY_F9);
+    typist.key(desktop::KEY_END).key(desktop::KEY_F9);
     typist.after([&watch] { return watch.up.load(); }).text(QStringLiteral(" x"));
     typist.after([&watch] { return watch.has_it.load(); }).pause(std::chrono::milliseconds(500)).key(GetParam());
     typist.start(std::chrono::milliseconds(90));
@@ -384,9 +381,9 @@ TEST_P(EditUnderTheBox, TheEditTypedUnderTheRunsBoxLeavesAFinishedEndBehindIt) {
     EXPECT_FALSE(win->document().has_results()) << "results kept for the project without the edit";
 }
 
-INSTANTIATE_TEST_SUITE_P(ClosingKeys, EditUnderTheBox, ::testing::Values(desktop::KEY_RETURN, KEY_ESCAPE),
+INSTANTIATE_TEST_SUITE_P(ClosingKeys, EditUnderTheBox, ::testing::Values(desktop::KEY_RETURN, desktop::KEY_ESCAPE),
                          [](const ::testing::TestParamInfo<xcb_keysym_t>& info) {
-                             return std::string(info.param == KEY_ESCAPE ? "Escape" : "Return");
+                             return std::string(info.param == desktop::KEY_ESCAPE ? "Escape" : "Return");
                          });
 
 TEST_F(BoxesOverTyping, DigitsTypedIntoATableCellRightAfterF9ReachTheProject) {

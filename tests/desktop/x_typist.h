@@ -25,6 +25,8 @@ namespace kelvara::ui::main_window::desktop {
 // their Latin-1 code.
 inline constexpr xcb_keysym_t KEY_RETURN = 0xff0d;
 inline constexpr xcb_keysym_t KEY_TAB = 0xff09;
+inline constexpr xcb_keysym_t KEY_ESCAPE = 0xff1b;
+inline constexpr xcb_keysym_t KEY_END = 0xff57;
 inline constexpr xcb_keysym_t KEY_F9 = 0xffc6;
 inline constexpr xcb_keysym_t KEY_SHIFT = 0xffe1;
 inline constexpr xcb_keysym_t KEY_CONTROL = 0xffe3;
