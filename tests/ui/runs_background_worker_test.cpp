@@ -345,8 +345,8 @@ TEST(BackgroundWorker, AWindowMadeWhereALockedOneWasTakesItsInput) {
 struct Turn {
     const char* name;
     QEvent::Type type;
+    friend void PrintTo(const Turn& turn, std::ostream* out) { *out << turn.name; }
 };
-void PrintTo(const Turn& turn, std::ostream* out) { *out << turn.name; }
 
 std::unique_ptr<QEvent> press_of(QEvent::Type type) {
     const QPointF at(4, 4);
