@@ -4,7 +4,8 @@
 // head condition, meshed into 100 and into 500 increments. Each iteration
 // builds the model and solves all ten cases, as the window's run does. One
 // load case alone is timed on a model built once, as run_all runs its cases.
-// Each reports x_band: its time over that of the band passes it performs;
+// Each reports x_band: its time over that of the band passes it performs,
+// and x_library_band: the same over those passes by the reference library;
 // BM_run_all_steps gives the share of each step of the run, and
 // BM_run_all_cold_steps that of a first run, from empty memos.
 #include <benchmark/benchmark.h>
@@ -76,8 +77,7 @@ void BM_run_all_cases(benchmark::State& st) {
         st.ResumeTiming();
     }
     st.counters["passes"] = static_cast<double>(passes) / static_cast<double>(st.iterations());
-    st.counters["x_band"] =
-        in_cases.count() / (static_cast<double>(passes) * kelvara::bench::band_pass_seconds(st.range(0)));
+    kelvara::bench::set_band_ratios(st, in_cases.count(), passes, st.range(0));
 }
 BENCHMARK(BM_run_all_cases)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 

@@ -70,13 +70,22 @@ void BM_BandSolvePass(benchmark::State& state) {
 }
 BENCHMARK(BM_BandSolvePass)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-// The banded LU alone.
+// The solver's banded LU alone.
 void BM_DgbsvOnly(benchmark::State& state) {
     BandMatrix p(state.range(0));
     p.assemble_system();
     for (auto iteration : state) benchmark::DoNotOptimize(p.solve_system());
 }
 BENCHMARK(BM_DgbsvOnly)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The same system by the reference library's dgbsv, whose bits the
+// solver's own LU gives.
+void BM_DgbsvByLibrary(benchmark::State& state) {
+    BandMatrix p(state.range(0));
+    p.assemble_system();
+    for (auto iteration : state) benchmark::DoNotOptimize(p.solve_system_by_library());
+}
+BENCHMARK(BM_DgbsvByLibrary)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // The zero-pivot test of one pass's system, as the zero-soil rule and a
 // converged state above the deflection limit run it: a free head (no

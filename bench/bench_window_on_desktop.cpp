@@ -1,8 +1,8 @@
 // The window as a person waits for it: the program's main window on a real
 // X display under a window manager, run as
-//     tests/desktop/on_desktop.sh build/bench/bench_window_on_desktop
+//     dbus-run-session -- tests/desktop/on_desktop.sh build/bench/bench_window_on_desktop
 // (Xvfb at 1600x1000, Openbox), the layered example with 5,000 layers of
-// 2 cm and 100 load cases. Each action is a key of the X server's own
+// 2 cm and 100 load cases (support/desktop_desk.h). Each action is a key of the X server's own
 // (XTest), and its time runs from the key's sending to the end of the turn
 // of the event loop that painted what it changed (a paint is flushed to
 // the screen in the turn that makes it): Undo and Redo of a layer's
@@ -13,117 +13,22 @@
 // without a turn meanwhile.
 #include <benchmark/benchmark.h>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
-#include <QApplication>
 #include <QStatusBar>
-#include <QGuiApplication>
-#include <QTemporaryDir>
-#include <QTimer>
 
-#include "desktop/desktop_events.h"
-#include "desktop/paint_timing.h"
-#include "desktop/x_typist.h"
-#include "ui/canvas/canvas_view.h"
-#include "ui/main_window/file_actions.h"
-#include "ui/main_window/main_window.h"
-#include "ui/main_window/startup.h"
-#include "ui/main_window/view_state.h"
+#include "support/desktop_desk.h"
 #include "ui/runs/background_worker.h"
 
 namespace {
 
-namespace desktop = kelvara::ui::main_window::desktop;
-using desktop::Clock;
-using desktop::ms;
-using kelvara::ui::main_window::MainWindow;
-
-constexpr int LAYERS = 5000;
-constexpr int CASES = 100;
-
-// The longest stretch without a turn of the window thread's event loop.
-class Turns {
-public:
-    Turns() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const Clock::time_point now = Clock::now();
-            held_ = std::max(held_, ms(now - last_));
-            last_ = now;
-        });
-        last_ = Clock::now();
-        timer_.start();
-    }
-    double held_ms() const { return held_; }
-
-private:
-    QTimer timer_;
-    Clock::time_point last_;
-    double held_ = 0.0;
-};
-
-// The window, maximised on the desktop, with the large project open.
-struct Desk {
-    QTemporaryDir scratch;
-    std::unique_ptr<MainWindow> win;
-    bool ready = false;
-};
-
-Desk& desk() {
-    static Desk* d = [] {
-        auto* made = new Desk;
-        static int argc = 1;
-        static char name[] = "kelvara-bench";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) {
-            auto* app = new QApplication(argc, argv);
-            kelvara::ui::main_window::prepare_application(*app);
-        }
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) return made;
-        if (!desktop::open_maximised(made->win)) return made;
-        made->ready = made->win->file_actions().open(desktop::large_project(made->scratch, LAYERS, CASES));
-        desktop::settle(500);
-        return made;
-    }();
-    return *d;
-}
-
-// The main window active, the keyboard at its canvas.
-bool keys_to_canvas(MainWindow& win) {
-    win.activateWindow();
-    if (!desktop::wait_for([&] { return win.isActiveWindow(); }, 8000)) return false;
-    win.view().canvas()->setFocus(Qt::OtherFocusReason);
-    desktop::answered();
-    return true;
-}
-
-// Types the keys and waits for what they change to be painted; the time
-// from the last key sent to that paint.
-std::optional<double> typed(const std::function<void(desktop::XTypist&)>& keys,
-                            const std::function<std::optional<Clock::time_point>()>& painted, double& held) {
-    desktop::XTypist typist;
-    if (!typist.usable()) return std::nullopt;
-    keys(typist);
-    const Turns turns;
-    typist.start();
-    const bool shown = desktop::wait_for([&] { return typist.done() && painted().has_value(); }, 240000);
-    typist.finish();
-    held = turns.held_ms();
-    if (!shown) return std::nullopt;
-    return ms(*painted() - *typist.last_sent());
-}
+using namespace kelvara::bench::desk;
 
 // Undo (0) or Redo (1) of a layer's change, to its paint on the canvas.
 void BM_desktop_undo_redo(benchmark::State& st) {
-    Desk& d = desk();
-    if (!d.ready) {
-        st.SkipWithError("no window on an X display (run under tests/desktop/on_desktop.sh)");
-        return;
-    }
-    MainWindow& win = *d.win;
+    MainWindow* shown = window_or_skip(st);
+    if (shown == nullptr) return;
+    MainWindow& win = *shown;
     const bool redo = st.range(0) == 1;
     double repaint = 0.0, held = 0.0;
     // Each change its own thickness, so that each is an edit of its own.
@@ -156,12 +61,9 @@ BENCHMARK(BM_desktop_undo_redo)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()-
 // Save (Ctrl+S) of the changed project, to the paint of the status bar
 // that tells it.
 void BM_desktop_save(benchmark::State& st) {
-    Desk& d = desk();
-    if (!d.ready) {
-        st.SkipWithError("no window on an X display (run under tests/desktop/on_desktop.sh)");
-        return;
-    }
-    MainWindow& win = *d.win;
+    MainWindow* shown = window_or_skip(st);
+    if (shown == nullptr) return;
+    MainWindow& win = *shown;
     double repaint = 0.0, held = 0.0;
     for (auto _ : st) {
         win.document().edit([](kelvara::core::Project& p) { p.info.job_number += "1"; });
@@ -182,12 +84,9 @@ BENCHMARK(BM_desktop_save)->Iterations(1)->UseManualTime()->Unit(benchmark::kMil
 // A run started by F9: from the run's end to its results painted on the
 // canvas and in the Results pop-up.
 void BM_desktop_run_end(benchmark::State& st) {
-    Desk& d = desk();
-    if (!d.ready) {
-        st.SkipWithError("no window on an X display (run under tests/desktop/on_desktop.sh)");
-        return;
-    }
-    MainWindow& win = *d.win;
+    MainWindow* shown = window_or_skip(st);
+    if (shown == nullptr) return;
+    MainWindow& win = *shown;
     double repaint = 0.0, held = 0.0;
     for (auto _ : st) {
         if (!keys_to_canvas(win)) st.SkipWithError("the window never took the keyboard");

@@ -39,11 +39,14 @@ folders above them, or beside them on their level, define
 an include upward does.
 
 Every folder that stands on a level (a layer of src, a module, a folder of
-a layer, a room of a split folder) holds a README.md of three lines:
+a layer, a room of a split folder) holds a README.md that opens with three
+lines:
 
     # <the folder below src, e.g. core/solver>
     Holds: <one line: what the folder holds>
     May include: <what the order permits the folder to include>
+
+and may go on, after a blank line, with free text on how the folder is made.
 
 The "May include" line names what the folder is permitted to include, not
 what it includes today. For a module, that is the modules its DEPS reach,
@@ -69,7 +72,8 @@ modules from the bottom up with the modules each depends on, then the
 window layer's levels with the folders each folder includes.
 --write-readmes writes the first and the "May include" line of every
 folder's README.md as the order gives them, keeping its "Holds" line (a
-new README gets an empty one, to be filled in), then checks.
+new README gets an empty one, to be filled in) and the text below the
+three lines, then checks.
 """
 
 import argparse
@@ -677,9 +681,22 @@ def readme_places(root, modules=None):
     return places
 
 
-def readme_text(folder, holds, may_include):
-    """The README.md of a folder below src."""
-    return f"# {folder}\nHolds:{' ' + holds if holds else ''}\nMay include: {', '.join(may_include) or NOTHING}\n"
+def readme_text(folder, holds, may_include, below=""):
+    """The README.md of a folder below src: its three lines, then the text
+    below them (from its blank line on) as it was."""
+    return (f"# {folder}\nHolds:{' ' + holds if holds else ''}\n"
+            f"May include: {', '.join(may_include) or NOTHING}\n{below}")
+
+
+def _text_below(old):
+    """What a README holds below its three lines, from the blank line after
+    them: the part that --write-readmes keeps as it is."""
+    lines = old.split("\n")
+    holds = next((i for i, line in enumerate(lines) if line.startswith("Holds:")), None)
+    if holds is None:
+        return ""
+    rest = lines[holds + 2:]
+    return "\n".join(rest) if rest and not rest[0].strip() else ""
 
 
 def readme_problems(root, modules=None):
@@ -704,8 +721,9 @@ def readme_problems(root, modules=None):
         elif lines[2][len("May include:"):].strip() != wanted:
             faults.append(f"{named}:3: 'May include:{lines[2][len('May include:'):]}' is not what the order "
                           f"permits: '{wanted}' (--write-readmes writes it)")
-        if any(line.strip() for line in lines[3:]):
-            faults.append(f"{named}:4: more than the three lines (the Holds line is one line)")
+        if lines[3:] and lines[3].strip():
+            faults.append(f"{named}:4: more than the three lines with no blank line after them "
+                          f"(the Holds line is one line)")
     return faults
 
 
@@ -719,17 +737,18 @@ def write_readmes(root):
     for folder, may_include in sorted(readme_places(root, modules).items()):
         path = os.path.join(root, "src", folder, README)
         holds = ""
+        below = ""
         if os.path.isfile(path):
             with open(path, encoding="utf-8") as f:
-                for line in f.read().split("\n"):
-                    if line.startswith("Holds:"):
-                        holds = line[len("Holds:"):].strip()
-                        break
-            with open(path, encoding="utf-8") as f:
                 old = f.read()
+            for line in old.split("\n"):
+                if line.startswith("Holds:"):
+                    holds = line[len("Holds:"):].strip()
+                    break
+            below = _text_below(old)
         else:
             old = None
-        text = readme_text(folder, holds, may_include)
+        text = readme_text(folder, holds, may_include, below)
         if text != old:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)

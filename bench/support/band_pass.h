@@ -1,6 +1,9 @@
 // One pass's band system of an elastic pile of N increments (assembly into
 // band storage, then the banded LU), the unit against which a whole solve, a
-// load case or a run is set: the solver cannot do less per pass.
+// load case or a run is set: the solver cannot do less per pass. The same
+// pass with the reference library's dgbsv in place of the solver's own LU
+// (which gives its bits) is the unit of a harness that times the band solve
+// on its own, as one outside the program does.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +15,8 @@
 
 #include "core/solver/assembly.h"
 #include "core/solver/band.h"
+#include "core/solver/finite.h"
+#include "core/solver/lapack.h"
 
 namespace kelvara::bench {
 
@@ -35,16 +40,26 @@ struct BandMatrix {
         return core::solver::solve_band(static_cast<int>(M), ab.data(), rhs.data(), work.data(), ipiv.data(),
                                         x.data());
     }
+    // The solve as the reference library does it, on the same copies.
+    int solve_system_by_library() {
+        const int m = static_cast<int>(M), kl = core::solver::KL, ku = core::solver::KU, nrhs = 1,
+                  ldab = core::solver::LDAB;
+        if (!core::solver::detail::copy_finite(ab.data(), work.data(), ab.size())) return core::solver::BAND_NONFINITE;
+        x = rhs;
+        int info = 0;
+        dgbsv_(&m, &kl, &ku, &nrhs, work.data(), &ldab, ipiv.data(), x.data(), &m, &info);
+        return info;
+    }
     std::int64_t N, M;
     std::vector<double> R, Es, trib, w, sm, u, ab, rhs, work, x;
     std::vector<int> ipiv;
     core::solver::AssemblyArgs r;
 };
 
-// Seconds of one band pass of N increments: the fastest of several batches,
-// so that a busy moment of the machine does not flatter the ratio set
-// against it.
-inline double band_pass_seconds(std::int64_t n) {
+// Seconds of one band pass of N increments, by the solver's own LU or by
+// the reference library: the fastest of several batches, so that a busy
+// moment of the machine does not flatter the ratio set against it.
+inline double band_pass_seconds(std::int64_t n, bool by_library = false) {
     BandMatrix p(n);
     const int per_batch = static_cast<int>(std::max<std::int64_t>(20, 20000 / n));
     double best = 1e30;
@@ -52,7 +67,7 @@ inline double band_pass_seconds(std::int64_t n) {
         const auto t0 = std::chrono::steady_clock::now();
         for (int k = 0; k < per_batch; ++k) {
             p.assemble_system();
-            benchmark::DoNotOptimize(p.solve_system());
+            benchmark::DoNotOptimize(by_library ? p.solve_system_by_library() : p.solve_system());
         }
         const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
         best = std::min(best, dt.count() / per_batch);
@@ -60,9 +75,17 @@ inline double band_pass_seconds(std::int64_t n) {
     return best;
 }
 
-// Times the benchmark loop `body` and reports passes per iteration and
-// x_band, the loop's time over that of the band passes it performed; body
-// runs one iteration and returns the passes of its solves.
+// Reports x_band, `seconds` over the `passes` band passes of n increments
+// they hold, and x_library_band, the same over the passes by the library.
+inline void set_band_ratios(benchmark::State& st, double seconds, std::int64_t passes, std::int64_t n) {
+    const double p = static_cast<double>(passes);
+    st.counters["x_band"] = passes > 0 ? seconds / (p * band_pass_seconds(n)) : 0.0;
+    st.counters["x_library_band"] = passes > 0 ? seconds / (p * band_pass_seconds(n, true)) : 0.0;
+}
+
+// Times the benchmark loop `body` and reports passes per iteration and the
+// loop's time over that of the band passes it performed (set_band_ratios);
+// body runs one iteration and returns the passes of its solves.
 template <class Body>
 void with_band_ratio(benchmark::State& st, std::int64_t n, Body body) {
     std::int64_t passes = 0;
@@ -70,7 +93,7 @@ void with_band_ratio(benchmark::State& st, std::int64_t n, Body body) {
     for (auto iteration : st) passes += body();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - t0;
     st.counters["passes"] = static_cast<double>(passes) / static_cast<double>(st.iterations());
-    st.counters["x_band"] = passes > 0 ? elapsed.count() / (static_cast<double>(passes) * band_pass_seconds(n)) : 0.0;
+    set_band_ratios(st, elapsed.count(), passes, n);
 }
 
 }  // namespace kelvara::bench

@@ -1,7 +1,8 @@
 // A run timed step by step: the model's build, the load cases' solves and
 // the freeing of the run's result, each reported as its share of the whole
 // run, beside the share of the band passes the solves perform (passes times
-// one band pass of N increments) and x_band, the whole over those passes.
+// one band pass of N increments) and the whole over those passes
+// (set_band_ratios).
 #pragma once
 
 #include <chrono>
@@ -43,7 +44,7 @@ inline void run_with_step_shares(benchmark::State& st, core::Project& p, std::in
     st.counters["cases_share"] = in_cases.count() / whole;
     st.counters["free_share"] = in_free.count() / whole;
     st.counters["band_share"] = band / whole;
-    st.counters["x_band"] = whole / band;
+    set_band_ratios(st, whole, passes, n);
 }
 
 // The same run from empty memos, as the first run after opening a project:
@@ -91,7 +92,7 @@ inline void cold_run_with_step_shares(benchmark::State& st, core::Project& p, st
     st.counters["cases_share"] = in_cases.count() / whole;
     st.counters["free_share"] = in_free.count() / whole;
     st.counters["band_share"] = band / whole;
-    st.counters["x_band"] = whole / band;
+    set_band_ratios(st, whole, passes, n);
 }
 
 }  // namespace kelvara::bench

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/process_limits.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::testing {
@@ -145,7 +146,11 @@ TEST(ReaderDoors, WhatNoDoorReadsIsRefusedAtOnceInOneSentence) {
             SCOPED_TRACE(std::string(kind.name) + " at " + door.name);
             const TempDir dir;
             const std::string path = kind.make(dir.path());
-            const LimitedRun ran = run_limited(CLI, door.args(path), dir.path(), ChildLimits{.address_space = MEMORY});
+            // A sanitizer's shadow memory takes no address-space cap; there the
+            // refusal is still judged, the cap alone left off.
+            ChildLimits limits;
+            if (!UNDER_SANITIZER) limits.address_space = MEMORY;
+            const LimitedRun ran = run_limited(CLI, door.args(path), dir.path(), limits);
             ASSERT_FALSE(ran.hung) << "the door waits";
             const std::string expected = door.said(path, kind.cause(dir.path(), door.name));
             EXPECT_EQ(ran.code, door.code) << ran.out << ran.err;

@@ -1,8 +1,8 @@
-// The README's first steps with kelvara-cli, run as a newcomer runs them:
-// its bash block from the top of a checkout (the examples beside the
-// build's programs) with a home folder of its own, and the lines typed at
-// its shell prompt as the shell's input. A command that the README gives and the program refuses
-// fails here.
+// The first steps with kelvara-cli that examples/README.md gives, run as a
+// newcomer runs them: its bash block from the top of a checkout (the
+// examples beside the build's programs) with a home folder of its own, and
+// the lines typed at its shell prompt as the shell's input. A command that
+// the README gives and the program refuses fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,9 +60,8 @@ TEST(ReadmeExamples, TheFirstStepsWithKelvaraCliRunAsWritten) {
 #ifndef KELVARA_HAVE_FIGURES
     GTEST_SKIP() << "this build has no window libraries, so no pictures: the README's exports need them";
 #endif
-    const fs::path checkout_source = fs::path(KELVARA_EXAMPLES).parent_path();
-    const std::vector<std::string> part = section_lines(read_file(checkout_source / "README.md"), SECTION);
-    ASSERT_FALSE(part.empty()) << "README.md has no section " << SECTION;
+    const std::vector<std::string> part = section_lines(read_file(fs::path(KELVARA_EXAMPLES) / "README.md"), SECTION);
+    ASSERT_FALSE(part.empty()) << "examples/README.md has no section " << SECTION;
     const auto commands = blocks(part, "bash");
     const auto prompt = blocks(part, "");
     ASSERT_EQ(commands.size(), 1u);

@@ -350,10 +350,10 @@ TEST(VerdictDoors, EveryDoorNamesTheStopOfABucklingSweepWithoutASolution) {
 }
 
 // The H-pile past its critical load has no solution: its passes find no
-// state to settle on. (An earlier build held a node there at its band's
-// modulus far past the band and settled on that state, off the soil's
-// curves.) Every door says it is no solution, none shows it solved, and
-// none takes it for a state off the curves.
+// state to settle on. Every door says it is no solution, none shows it
+// solved, and none takes it for a state off the curves. It guards against a
+// node held at its band's modulus far past the band, a state off the soil's
+// curves that the passes would settle on.
 TEST(VerdictDoors, EveryDoorTellsThePilePastItsCriticalLoadAsNoSolution) {
     TempDir tmp;
     const fs::path project = tmp / "hpile.kelv";
@@ -421,10 +421,10 @@ TEST(VerdictDoors, EveryDoorTellsThePilePastItsCriticalLoadAsNoSolution) {
 // pipe standing 20 ft out of soft clay solves at 200 kips of axial load and
 // buckles at 300 kips, and a shear of 100 kips without axial load overloads
 // it in bending. The run's findings (run --json, MCP), the notes, the Word
-// and PDF reports' reasons and the workbook's status each say which; an
-// earlier build told the buckled case "overloaded in bending" from the
-// moment of its diverged iterate, and the workbook only "deflection limit
-// exceeded".
+// and PDF reports' reasons and the workbook's status each say which. It
+// guards against the cause read from a diverged iterate's moment, which
+// tells the buckled case "overloaded in bending", and against a workbook
+// that says only "deflection limit exceeded".
 TEST(VerdictDoors, EveryDoorTellsACaseWithoutASolutionByItsCause) {
     TempDir tmp;
     core::Project p = core::project::from_dict(

@@ -449,6 +449,12 @@ class ReadmeTest(unittest.TestCase):
           "src/core/README.md:3: the third line is not 'May include: config'",
           "src/core/README.md:4: more than the three lines",
           "src/api/text/README.md:3: the third line is not 'May include: config, core'"]),
+        ("text on how a folder is made below its three lines, after a blank line",
+         {"core/units/README.md": readme("core/units", "config, core/base") + "\nThe factors.\n\nThe tables.\n"},
+         []),
+        ("text straight below the third line, with no blank line between",
+         {"core/units/README.md": readme("core/units", "config, core/base") + "The factors.\n"},
+         ["src/core/units/README.md:4: more than the three lines with no blank line after them"]),
     ]
 
     def make(self, root, changes):
@@ -467,19 +473,24 @@ class ReadmeTest(unittest.TestCase):
 
     def test_writing_mends_the_lines_the_order_gives_and_keeps_the_holds_line(self):
         with tempfile.TemporaryDirectory() as root:
+            below = "\nHow the factors are kept.\n\n- one list\n"
             self.make(root, {"core/units/README.md": "# core/unit\nHolds: the two unit systems\nMay include: core/base\n",
+                             "api/text/README.md": readme("api/text", "config") + below,
                              "ui/dialogs/calculator/README.md": None})
             with mock.patch("sys.stdout"):
                 self.assertEqual(check_module_order.main(["--root", root, "--write-readmes"]), 1)
             src = os.path.join(root, "src")
             with open(os.path.join(src, "core", "units", "README.md"), encoding="utf-8") as f:
                 self.assertEqual(f.read(), readme("core/units", "config, core/base", "the two unit systems"))
+            # The text below the three lines stays as it was, line for line.
+            with open(os.path.join(src, "api", "text", "README.md"), encoding="utf-8") as f:
+                self.assertEqual(f.read(), readme("api/text", "config, core") + below)
             # A new README waits for its Holds line; every other passes.
             self.assertEqual(check_module_order.readme_problems(root),
                              ["src/ui/dialogs/calculator/README.md:2: the second line is not 'Holds: ' and what "
                               "the folder holds"])
             for path, text in self.TREE.items():
-                if path.endswith("README.md") and "calculator" not in path:
+                if path.endswith("README.md") and "calculator" not in path and "api/text" not in path:
                     with open(os.path.join(src, path), encoding="utf-8") as f:
                         self.assertEqual(f.read(), text if "units" not in path
                                          else readme("core/units", "config, core/base", "the two unit systems"))

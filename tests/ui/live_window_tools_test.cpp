@@ -280,8 +280,9 @@ TEST_F(WindowToolsTest, QuestionsDuringACallReachTheUser) {
 // refuses the run, and so does the window's pipe, whichever tool asks for
 // it, without a question to the user that would hold the call. So is a
 // layer whose soil resists nothing with its inputs: a weak rock whose
-// initial mass modulus is left at zero (an earlier build analysed it as if
-// the layer were not there, and named only its strength's usual range).
+// initial mass modulus is left at zero, which is refused rather than
+// analysed as if the layer were not there, and named for that rather than
+// only by its strength's usual range.
 TEST_F(WindowToolsTest, ARunOverALayerWithoutSoilIsRefusedAtEveryDoorWithoutAQuestion) {
     struct Case {
         const char* name;

@@ -1,14 +1,17 @@
 // The first opening of a step pop-up on a large project: the panel it
-// shows is not restyled then, the step is drawn once, and the pop-up's
+// shows is not restyled then, the step is drawn once at most (not at all
+// where the canvas shows its picture already), and the pop-up's
 // columns are measured as wide as Qt's own measure finds them.
 #include <cstdint>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QGraphicsScene>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTableWidget>
@@ -16,7 +19,9 @@
 
 #include "loading_panel_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/canvas/canvas_view.h"
 #include "ui/common/steps.h"
+#include "ui/document/project_document.h"
 #include "ui/main_window/column_measure.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popups.h"
@@ -108,15 +113,122 @@ TEST_F(StepPopupFirstOpen, RestylesNoneOfThePanelsControls) {
 
 // Drawn before its pop-up opened and again as the Loading table took its
 // first row on showing, the step was drawn twice for one picture.
-TEST_F(StepPopupFirstOpen, DrawsTheStepOnceAsItOpens) {
+TEST_F(StepPopupFirstOpen, DrawsTheStepOnceAtMostAsItOpens) {
     load(grown_example("layered_sand_clay.kelv", 1200));
     for (const Step step : {Step::sections, Step::geometry, Step::assign, Step::output_depths, Step::loading}) {
         SCOPED_TRACE(common::step_index(step));
         const std::uint64_t before = win.view().draws();
         win.set_active(step, true);
-        EXPECT_EQ(win.view().draws(), before + 1);
+        EXPECT_LE(win.view().draws(), before + 1);
         win.step_popups().close_all(true);
         settle_first_open();
+    }
+}
+
+// What the canvas holds: its items' count and the rectangle they cover.
+std::pair<int, QRectF> picture_of(const ViewState& view) {
+    return {static_cast<int>(view.scene().items().size()), view.scene().itemsBoundingRect()};
+}
+
+// Opening Geometry on 5,000 layers drew and painted every layer again for
+// the picture the canvas already showed. The canvas is drawn anew only
+// where the step's picture differs from the one shown: another kind of
+// step's, or the project or its results changed; and what it kept is what
+// a drawing anew makes.
+TEST_F(StepPopupFirstOpen, DrawsTheCanvasOnlyWhereTheStepsPictureDiffers) {
+    load(panels::loading::test::example_project("layered_sand_clay.kelv"));
+    win.set_active(Step::project, false);
+    struct Case {
+        Step step;
+        bool changed_first;  // a layer changed before the step opens
+        bool drawn;
+    };
+    const std::vector<Case> cases = {
+        {Step::geometry, false, false},     {Step::sections, false, false}, {Step::assign, false, false},
+        {Step::output_depths, false, false}, {Step::soil_params, true, true}, {Step::options, false, false},
+        {Step::loading, false, true},        {Step::analysis, false, true},  {Step::geometry, false, true},
+        {Step::project, false, false},
+    };
+    double thickness = 1.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(common::step_index(c.step));
+        if (c.changed_first) {
+            thickness += 0.25;
+            ASSERT_TRUE(win.document().edit([thickness](core::Project& p) { p.layers.at(0).thickness = thickness; }));
+        }
+        const std::uint64_t before = win.view().draws();
+        const std::pair<int, QRectF> shown = picture_of(win.view());
+        win.set_active(c.step, true);
+        settle_first_open();
+        EXPECT_EQ(win.view().draws() > before, c.drawn);
+        if (!c.drawn) {
+            win.view().draw();
+            EXPECT_EQ(picture_of(win.view()), shown);
+        }
+        win.step_popups().close_all(false);
+        settle_first_open();
+    }
+}
+
+// The 3D view is drawn at every switch; the Results step shows the
+// model's picture with the results over the pile, drawn anew as its plot
+// choice changes the diagram.
+TEST_F(StepPopupFirstOpen, DrawsThe3dViewAtEverySwitchAndThePlotChoiceAnew) {
+    load(panels::loading::test::example_project("layered_sand_clay.kelv"));
+    win.set_active(Step::project, false);
+    win.view().set_3d(true);
+    for (const Step step : {Step::geometry, Step::sections}) {
+        const std::uint64_t before = win.view().draws();
+        win.set_active(step, false);
+        EXPECT_EQ(win.view().draws(), before + 1);
+    }
+    win.view().set_3d(false);
+    win.set_active(Step::geometry, false);
+    std::uint64_t before = win.view().draws();
+    win.set_active(Step::results, false);
+    EXPECT_EQ(win.view().draws(), before);
+    before = win.view().draws();
+    win.document().update_results([](document::Results& r) { r.kinds = std::vector<std::string>{"moment"}; });
+    win.set_active(Step::geometry, false);
+    EXPECT_EQ(win.view().draws(), before + 1);
+}
+
+// Counts the paints of one widget.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget& widget) { widget.installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
+// A key on a step's button draws the step and has the button repaint the
+// window at once, the new drawing with it; the scene's notice of that
+// drawing, posted for the next turn, painted the canvas a second time,
+// half a second more on 5,000 layers. One drawing, one paint.
+TEST_F(StepPopupFirstOpen, ADrawingPaintedAtOnceIsNotPaintedAgain) {
+    load(grown_example("layered_sand_clay.kelv", 300));
+    win.set_active(Step::loading, false);
+    settle_first_open();
+    QWidget& canvas = *win.view().canvas()->viewport();
+    for (const Step step : {Step::geometry, Step::loading}) {
+        SCOPED_TRACE(common::step_index(step));
+        win.document().update_results([](document::Results&) {});
+        const Paints paints(canvas);
+        win.set_active(step, false);
+        // As the step's button repaints itself on its key: the window's
+        // other changes are painted with it.
+        win.frame().step_buttons.at(common::step_slot(step))->repaint();
+        ASSERT_EQ(paints.count(), 1);
+        settle_first_open();
+        EXPECT_EQ(paints.count(), 1);
     }
 }
 

@@ -114,15 +114,25 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
     es_max_up.assign(n, VEC_REACTION_INF);
     for (auto* t : {&es_hold, &es_hold_val, &es_hold_val_up, &es_line, &es_line_scaled, &es_tiny, &es_tiny_up})
         t->assign(n, 0.0);
+    // Nodes of one depth range share one solver view of their info: the
+    // entries found in a view, and the keys made of them, serve the nodes
+    // after it that have the same view.
+    const Map* last_view = nullptr;
+    detail::SeedEntries entries;
+    detail::NodeKeys k{};
     for (std::size_t m = 0; m < n; ++m) {
         const pycurves::PyCurve& c = curves[m];
-        const detail::SeedEntries entries = detail::seed_entries(c);
+        const Map* view = &pycurves::solver_view(c.info);
+        if (view != last_view) {
+            entries = detail::seed_entries(c);
+            k = detail::node_keys(entries);
+            last_view = view;
+        }
         es_small[m] = detail::init_es(c, entries, 0.0001);
         es_tiny[m] = c.es(TINY_Y * 0.1);
         // A curve of one branch reads it at the magnitude of y whatever its
         // sign: the secant below the pile's axis is the one above.
         es_tiny_up[m] = c.p_up_of_y ? c.es((-TINY_Y) * 0.1) : es_tiny[m];
-        const detail::NodeKeys k = detail::node_keys(entries);
         es_max[m] = k.es_max;
         es_max_up[m] = k.es_max_up;
         es_hold[m] = k.es_hold;
@@ -138,7 +148,10 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         if (es_hold[m] > 0.0) hold_nodes.push_back(static_cast<std::int64_t>(m));
     has_hold = !hold_nodes.empty();
     nb_kernels = snb_enabled();
-    if (!nb_kernels) return;
+    if (!nb_kernels) {
+        hold_nodes_unpacked = hold_nodes;
+        return;
+    }
     auto add_entry = [&](std::int64_t m, bool two_branch, VecModel md, const detail::VecRow& row, VecModel md_up,
                       const detail::VecRow& row_up) {
         packed_idx.push_back(m);
@@ -148,12 +161,24 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         packed_P.insert(packed_P.end(), row.begin(), row.end());
         packed_P_up.insert(packed_P_up.end(), row_up.begin(), row_up.end());
     };
+    // Sized once: the rows were grown entry by entry, copied at each growth.
+    std::size_t n_packed = 0;
+    for (const Group& g : plain_groups) n_packed += g.idx.size();
+    for (const AsymGroup& g : asym_groups) n_packed += g.idx.size();
+    for (auto* t : {&packed_idx, &packed_code, &packed_code_up}) t->reserve(n_packed);
+    packed_asym.reserve(n_packed);
+    packed_P.reserve(n_packed * VEC_ROW_LEN);
+    packed_P_up.reserve(n_packed * VEC_ROW_LEN);
     for (const Group& g : plain_groups)
         for (std::size_t i = 0; i < g.idx.size(); ++i)
             add_entry(g.idx[i], false, g.model, column_row(g.prm, i), VecModel::zero, detail::VecRow{});
     for (const AsymGroup& g : asym_groups)
         for (std::size_t i = 0; i < g.idx.size(); ++i)
             add_entry(g.idx[i], true, g.model, column_row(g.prm, i), g.model_up, column_row(g.prm_up, i));
+    std::vector<bool> packed(n, false);
+    for (const std::int64_t m : packed_idx) packed[static_cast<std::size_t>(m)] = true;
+    for (const std::int64_t m : hold_nodes)
+        if (!packed[static_cast<std::size_t>(m)]) hold_nodes_unpacked.push_back(m);
 }
 
 void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
@@ -296,8 +321,11 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
         const detail::NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
         Es[m] = detail::secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
     }
+    // The grouped path leaves the hold to this step; the compiled kernel
+    // has applied it to its own nodes.
     if (has_hold)
-        kernels::apply_es_hold(hold_nodes, yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+        kernels::apply_es_hold(nb_kernels ? hold_nodes_unpacked : hold_nodes, yrel, Es, es_hold, es_hold_val,
+                               es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
 }
 
 void SoilModulusEvaluator::tagged_es(std::span<const double> yrel, std::span<double> Es) const {

@@ -89,6 +89,10 @@ public:
     // The nodes with a hold band, head to tip: the hold and the guard of its
     // edge visit only these.
     std::vector<std::int64_t> hold_nodes;
+    // Those of them the compiled kernel does not evaluate (tagged and
+    // scalar nodes): the kernel given the hold tables applies the hold to
+    // its own nodes as apply_es_hold would, so after it only these need it.
+    std::vector<std::int64_t> hold_nodes_unpacked;
     bool has_hold = false;
     bool nb_kernels = false;  // the compiled kernels were in use at construction
     // Packed grouped nodes (filled only when nb_kernels): plain groups first, then

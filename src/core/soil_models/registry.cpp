@@ -45,6 +45,15 @@ private:
 
 namespace {
 
+// Equal texts, compared in line: the keys are a few letters, and the call
+// of the library's comparison cost more than comparing them.
+bool same_key(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 const detail::LawTable& TABLE() {
     static const detail::LawTable table;
     return table;
@@ -61,7 +70,7 @@ const SoilLaw* law(std::string_view key) {
     // changes once made. The engine library is loaded with the program,
     // never opened later, so the slot can use the initial-exec model.
     thread_local const SoilLaw* last __attribute__((tls_model("initial-exec"))) = nullptr;
-    if (last && last->key() == key) return last;
+    if (last && same_key(last->key(), key)) return last;
     const SoilLaw* found = TABLE().find(key);
     if (found) last = found;
     return found;

@@ -18,7 +18,9 @@ KELVARA_ANALYSIS_REALS(KELVARA_ANALYSIS_DEFINITION)
 KELVARA_ANALYSIS_INTEGERS(KELVARA_ANALYSIS_DEFINITION)
 #undef KELVARA_ANALYSIS_DEFINITION
 
-std::string switches_fingerprint() {
+namespace {
+
+std::string fingerprint_now() {
     std::string s;
 #define KELVARA_ANALYSIS_FINGERPRINT(name, text, value) \
     s += text;                             \
@@ -51,6 +53,25 @@ std::string switches_fingerprint() {
     s += "_PY_2026=";
     s += soil_physics::py_2026() ? "1" : "0";
     return s;
+}
+
+}  // namespace
+
+const std::string& switches_fingerprint() {
+    // Every model's build asks for it: each thread keeps the text it made
+    // last with the switches' generation it was made under, read before the
+    // switches, so that a write racing the reads leaves a generation that
+    // makes the text again.
+    thread_local std::string made;
+    thread_local std::uint64_t made_under = 0;
+    thread_local bool have = false;
+    const std::uint64_t generation = settings::generation();
+    if (!have || generation != made_under) {
+        made = fingerprint_now();
+        made_under = generation;
+        have = true;
+    }
+    return made;
 }
 
 std::optional<std::string_view> rock_strength_key(std::string_view model_key) {

@@ -115,8 +115,10 @@ KELVARA_ANALYSIS_INTEGERS(KELVARA_ANALYSIS_DECLARATION)
 // as text: equal states give equal texts, any change gives another. The
 // shared equivalent-depth memo keys its maps by it, so that a map filled
 // under one state is never read under another. It is part of a computation
-// and reads through get(), so it freezes the registry like any other read.
-std::string switches_fingerprint();
+// and reads through get(), so it freezes the registry like any other read;
+// a thread asking again under the same generation of the switches
+// (settings::generation) gets the text it made, valid until its next call.
+const std::string& switches_fingerprint();
 
 // --- Fixed texts, key sets and tables ---------------------------------------
 

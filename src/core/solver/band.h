@@ -4,9 +4,10 @@
 // The system has M = N + 5 unknowns and four sub- and four super-diagonals.
 // It is held in LAPACK band storage: LDAB = 13 doubles per column, column j
 // contiguous, element (i, j) at band row KD + i - j with KD = 8; band rows
-// 0 to 3 are the fill-in space of the pivoting LU. The solve is LAPACK's
-// banded LU with partial pivoting (dgbsv) of the reference library and no
-// other method, so that every machine gives the same bits.
+// 0 to 3 are the fill-in space of the pivoting LU. The solve is the banded
+// LU with partial pivoting of the reference LAPACK's dgbsv, operation for
+// operation (band_lu.h), and no other method, so that every machine gives
+// the same bits.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
 enum BandStatus : int {
     BAND_OK = 0,          // solved
     BAND_SINGULAR = 1,    // dgbsv INFO > 0
-    BAND_NONFINITE = 2,   // a band or right-hand-side entry is NaN or infinite; LAPACK not called
+    BAND_NONFINITE = 2,   // a band or right-hand-side entry is NaN or infinite; never factored
     BAND_BAD_ARGUMENT = 3,     // dgbsv INFO < 0
 };
 

@@ -88,7 +88,7 @@ public:
                                v.es_tiny_up, ES_SEED_Y, TINY_Y, nfwk_, kernels::E_PY, v.has_hold ? &hold : nullptr);
             v.tagged_es(yrel, Es);
             if (v.has_hold)
-                kernels::apply_es_hold(v.hold_nodes, yrel, Es, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y,
+                kernels::apply_es_hold(v.hold_nodes_unpacked, yrel, Es, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y,
                                        HOLD_BAND_CAP);
         }
     }

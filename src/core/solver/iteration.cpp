@@ -10,6 +10,7 @@
 #include "core/solver/band.h"
 #include "core/solver/diagnostics.h"
 #include "core/solver/edge_response.h"
+#include "core/solver/finite.h"
 #include "core/solver/side_resistance.h"
 #include "core/solver/tip_secant.h"
 
@@ -56,23 +57,6 @@ std::pair<double, std::size_t> largest_entry(const double* a, std::size_t n) {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// The largest magnitude, as std::max over them from 0.0 (a NaN never
-// wins). The magnitudes are never -0.0 and equal ones have equal bits, so
-// two running maxima over alternate entries give the same result; kept out
-// of line so that they stay in registers (inlined, the running maximum was
-// kept on the stack, a store and a load per node).
-[[gnu::noinline]] double largest_magnitude(const std::vector<double>& v) {
-    double top0 = 0.0, top1 = 0.0;
-    std::size_t i = 0;
-    for (; i + 1 < v.size(); i += 2) {
-        const double a0 = std::fabs(v[i]), a1 = std::fabs(v[i + 1]);
-        if (top0 < a0) top0 = a0;
-        if (top1 < a1) top1 = a1;
-    }
-    if (i < v.size() && top0 < std::fabs(v[i])) top0 = std::fabs(v[i]);
-    return top0 < top1 ? top1 : top0;
-}
 
 double dot(const std::vector<double>& a, const std::vector<double>& b) {
     double s = 0.0;
@@ -267,24 +251,48 @@ struct DeflectionLimit {
     bool grace_rule = false;
 };
 
-// Whether no entry is NaN or infinite, in one sweep without an early exit,
-// which the compiler vectorises: a double is not finite exactly when its
-// exponent bits are all set, and only then does one more in the exponent's
-// last place carry into the sign bit. The node that is not finite is
-// looked for only when there is one.
-bool finite_throughout(const double* v, std::size_t n) {
-    constexpr std::uint64_t EXPONENT = 0x7ff0000000000000ULL, EXPONENT_ONE = 1ULL << 52, SIGN = 1ULL << 63;
+// The sweep of take_solution (iteration.h). Out of line and on pointers
+// that alias nothing, so that the running values stay in registers
+// (inlined, the running maximum was kept on the stack, a store and a load
+// per node); four running maxima over every fourth node keep the chain of
+// comparisons short.
+[[gnu::noinline]] SolutionSweep sweep_impl(const double* __restrict u, const double* __restrict y_real,
+                                           double* __restrict y_new, double* __restrict dy_abs, std::size_t n) {
     std::uint64_t carries = 0;
-    for (std::size_t i = 0; i < n; ++i) carries |= (std::bit_cast<std::uint64_t>(v[i]) & EXPONENT) + EXPONENT_ONE;
-    return (carries & SIGN) == 0;
+    double top[4] = {0.0, 0.0, 0.0, 0.0};
+    std::size_t m = 0;
+    for (; m + 4 <= n; m += 4)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double y = u[m + k];
+            y_new[m + k] = y;
+            carries |= finite_carry(y);
+            const double a = std::fabs(y);
+            top[k] = top[k] < a ? a : top[k];
+            dy_abs[m + k] = std::fabs(y - y_real[m + k]);
+        }
+    for (; m < n; ++m) {
+        const double y = u[m];
+        y_new[m] = y;
+        carries |= finite_carry(y);
+        const double a = std::fabs(y);
+        top[0] = top[0] < a ? a : top[0];
+        dy_abs[m] = std::fabs(y - y_real[m]);
+    }
+    const double top01 = top[0] < top[1] ? top[1] : top[0], top23 = top[2] < top[3] ? top[3] : top[2];
+    return {(carries & FINITE_SIGN) == 0, top01 < top23 ? top23 : top01};
 }
 
-// Takes the pass's deflections into y_new; false, with the solve stopped as
-// singular at the first node that is not finite, when one is not.
-bool take_solution(SolveContext& s) {
+// Takes the pass's deflections into y_new, with their largest magnitude
+// (the largest |y| from 0.0) and each node's change from y_real into
+// dy_abs, in one sweep over the nodes; false, with the solve stopped as
+// singular at the first node that is not finite, when one is not. Equal
+// magnitudes have equal bits, so the running maximum of the sweep is the
+// largest magnitude whatever order it meets them in.
+bool take_solution(SolveContext& s, double& ymax_abs) {
     const std::size_t n = s.y_real.size();
-    std::copy(s.u.begin() + 2, s.u.begin() + 2 + static_cast<std::ptrdiff_t>(n), s.y_new.begin());
-    if (finite_throughout(s.y_new.data(), n)) return true;
+    const SolutionSweep w = sweep_solution(s.u.data() + 2, s.y_real.data(), s.y_new.data(), s.dy_abs.data(), n);
+    ymax_abs = w.top;
+    if (w.finite) return true;
     for (std::size_t m = 0; m < n; ++m)
         if (!std::isfinite(s.y_new[m])) {
             stop_singular(s.st, static_cast<std::int64_t>(m) + 2, NaN);
@@ -315,9 +323,8 @@ struct PassChange {
     std::int64_t row;
 };
 
-PassChange measure_change(SolveContext& s) {
+PassChange measure_change(const SolveContext& s) {
     const std::size_t n = s.y_real.size();
-    for (std::size_t m = 0; m < n; ++m) s.dy_abs[m] = std::fabs(s.y_new[m] - s.y_real[m]);
     const auto [dmax, kmax] = largest_entry(s.dy_abs.data(), n);
     return {dmax, static_cast<std::int64_t>(kmax) + 2};
 }
@@ -445,6 +452,10 @@ bool stagnated(SolveContext& s) {
 
 }  // namespace
 
+SolutionSweep sweep_solution(const double* u, const double* y_real, double* y_new, double* dy_abs, std::size_t n) {
+    return sweep_impl(u, y_real, y_new, dy_abs, n);
+}
+
 void iterate(SolveContext& s) {
     const SolveArgs& a = *s.args;
     IterationState& st = s.st;
@@ -464,8 +475,8 @@ void iterate(SolveContext& s) {
     for (std::int64_t it = 1; it <= a.max_iter; ++it) {
         st.it = it;
         if (!assemble_and_solve(s)) return;
-        if (!take_solution(s)) return;
-        const double ymax_abs = largest_magnitude(s.y_new);
+        double ymax_abs = 0.0;
+        if (!take_solution(s, ymax_abs)) return;
         const bool r9 = limit_broken(st, lim, it, s.y_new[0], ymax_abs);
         const PassChange change = measure_change(s);
         // A runaway deflection is excessive whatever the limit: after the

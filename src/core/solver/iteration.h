@@ -127,6 +127,16 @@ struct SolveContext {
 // occurrence; a NaN wins at its first occurrence.
 std::pair<double, std::size_t> largest_entry(const double* a, std::size_t n);
 
+// The sweep that takes a pass's solution: y_new[m] = u[m] and dy_abs[m] =
+// |u[m] - y_real[m]| for the n nodes, whether every u[m] is finite, and
+// the largest |u[m]| from 0.0 (a NaN never wins). The four arrays must not
+// overlap.
+struct SolutionSweep {
+    bool finite;
+    double top;
+};
+SolutionSweep sweep_solution(const double* u, const double* y_real, double* y_new, double* dy_abs, std::size_t n);
+
 // The secant iteration: passes 1 ... max_iter with their stop rules.
 void iterate(SolveContext& s);
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "core/solver/finite.h"
 #include "core/solver/switches.h"
 
 namespace kelvara::core::solver::detail {
@@ -47,16 +48,8 @@ bool eliminate(const double* ab, std::int64_t M, std::array<std::int64_t, 2> E, 
     return true;
 }
 
-// One sweep of integer operations without an early exit, which the
-// compiler vectorises: the test runs on every solve with a thrust. A
-// double is NaN or infinite when its exponent bits are all set, and only
-// then does one more in the exponent's last place carry into the sign bit.
-bool all_finite(const std::vector<double>& v) {
-    constexpr std::uint64_t EXPONENT = 0x7ff0000000000000ULL, EXPONENT_ONE = 1ULL << 52, SIGN = 1ULL << 63;
-    std::uint64_t carries = 0;
-    for (const double x : v) carries |= (std::bit_cast<std::uint64_t>(x) & EXPONENT) + EXPONENT_ONE;
-    return (carries & SIGN) == 0;
-}
+// The test runs on every solve with a thrust.
+bool all_finite(const std::vector<double>& v) { return finite_throughout(v.data(), v.size()); }
 
 // The lowest load in (lo, hi] at which `definite` fails, definite at lo
 // and not at hi.

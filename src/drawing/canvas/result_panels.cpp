@@ -370,30 +370,21 @@ double widest_depth_number(const PanelsFrame& f) {
     return widest;
 }
 
-void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std::string>& asked, DrawOutput& out) {
-    scene.clear();
-    out.elevation_ruler.reset();
-    if (in.results == nullptr || in.results->empty()) return;
-    const auto& results = *in.results;
-    const std::vector<std::string>& wanted = !asked.empty() ? asked : in.result_kinds;
-    PanelsFrame f{.sc = scene, .p = *in.project, .results = results, .kinds = drawn_kinds(results, wanted)};
-    f.n = static_cast<int>(f.kinds.size());
-    if (f.n == 0) return;
-    const std::vector<double>& first_depth = results.front().solve.depth;
-    // A first result without depths, or with a last depth that is no
-    // positive number, is drawn over a unit depth.
+// The depth drawn and its display factor. A first result without depths,
+// or with a last depth that is no positive number, is drawn over a unit
+// depth.
+void set_depth_range(PanelsFrame& f) {
+    const std::vector<double>& first_depth = f.results.front().solve.depth;
     f.depth_max = !first_depth.empty() && std::isfinite(first_depth.back()) && first_depth.back() > 0 ? first_depth.back()
                                                                                                       : 1.0;
     f.fz = core::units::unit_display_factor(f.p.options.units, "depth");
-    const double scale = std::isfinite(in.view_scale) && in.view_scale != 0 ? in.view_scale : 1.0;
-    f.scale = scale;
-    f.font_tick = canvas_font(RESULT_TICK_POINTS, QFont::Bold);
-    f.lt = load_test_profiles(f.p);
-    const double tick_px = QFontInfo(f.font_tick).pixelSize();
-    // With a least text size the chart is laid out in the view's pixels
-    // for its texts at that size, as fitted and zoomed alike, so that a
-    // zoom keeps the panels where the fit put them; without one (the
-    // report's figures) in the proportions of its own sizes.
+}
+
+// With a least text size the chart is laid out in the view's pixels for its
+// texts at that size, as fitted and zoomed alike, so that a zoom keeps the
+// panels where the fit put them; without one (the report's figures) in the
+// proportions of its own sizes.
+void lay_out_panels(PanelsFrame& f, const DrawInput& in, double tick_px) {
     f.text_layout = in.least_text_px > 0 && tick_px > 0;
     // There every text is at the numbers' size, the least one.
     f.font = canvas_font(f.text_layout ? RESULT_TICK_POINTS : 9);
@@ -409,6 +400,11 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
         f.ph = layout.ph;
         f.pw = layout.pw;
     }
+}
+
+// The depth scale: the whole pile in the panels' height, or the part of it
+// the ranges show.
+void set_depth_scale(PanelsFrame& f, const DrawInput& in) {
     f.sy = f.ph / f.depth_max;
     if (in.ranges) {
         f.ranges = in.ranges;
@@ -416,50 +412,54 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
         f.sy = f.ph / ((b - a) * f.depth_max);
         f.oy = -a * f.depth_max * f.sy;
     }
-    f.n_tick = tick_target(f.pw, scale, 3, 14);
-    f.n_tick_z = tick_target(f.ph, scale, 4, 16);
+}
+
+// Zoomed or panned: the plot area is the view's, the texts at the view's
+// scale.
+void set_view(PanelsFrame& f, const DrawInput& in) {
     f.k = f.lift;
-    if (in.view_rect && in.view_rect->isValid()) {
-        f.view = in.view_rect;
-        f.k = f.lift / scale;
-        f.plot_left = f.view->left();
-        f.plot_right = f.view->right();
-        // Zoomed, the depth axis' title shares the band's row, the legend's
-        // rows flowing right of it: the band is as tall as they come.
-        f.zoom_band_units = f.band_units;
-        if (f.text_layout && !f.legend_beside && !f.legend_outside) {
-            const double heading = CanvasText(legend_heading(f), f.font_t, QColor()).boundingRect().height();
-            const LegendFlow flow = legend_flow(f, legend_widths(f), zoom_legend_place(f).second);
-            f.zoom_band_units = (flow.rows - 1) * LEGEND_ROW + heading;
-        }
-        // A legend beside the panels keeps the columns right of the plot
-        // area.
-        if (f.legend_beside) f.plot_right = std::min(f.plot_right, beside_legend_left(f) - 4 * f.k);
+    if (!in.view_rect || !in.view_rect->isValid()) return;
+    f.view = in.view_rect;
+    f.k = f.lift / f.scale;
+    f.plot_left = f.view->left();
+    f.plot_right = f.view->right();
+    // Zoomed, the depth axis' title shares the band's row, the legend's rows
+    // flowing right of it: the band is as tall as they come.
+    f.zoom_band_units = f.band_units;
+    if (f.text_layout && !f.legend_beside && !f.legend_outside) {
+        const double heading = CanvasText(legend_heading(f), f.font_t, QColor()).boundingRect().height();
+        const LegendFlow flow = legend_flow(f, legend_widths(f), zoom_legend_place(f).second);
+        f.zoom_band_units = (flow.rows - 1) * LEGEND_ROW + heading;
     }
-    const auto rows_and_columns = [&] {
-        if (f.view) {
-            const double band = std::max(f.zoom_band_units, f.depth_title_height);
-            const double chrome = f.text_layout ? band + f.title_units + 20 + 6 : CHROME_ROOM;
-            f.top = std::max(0.0, f.view->top() + f.k * chrome);
-        }
-        // The depths ticked: the whole pile as fitted, the depths in view
-        // once zoomed or panned.
-        f.depth_ticks.clear();
-        if (!f.view && f.ranges) {
-            const auto [a, b] = shown_part(f.ranges->depth);
-            f.depth_ticks = depth_ticks(f, a * f.depth_max * f.fz, b * f.depth_max * f.fz, f.n_tick_z);
-        } else if (!f.view) {
-            f.depth_ticks = depth_ticks(f, 0.0, f.depth_max * f.fz, f.n_tick_z);
-        } else if (const auto [ya, yb] = f.rows_in_view(); ya < yb) {
-            f.depth_ticks = depth_ticks(f, (ya - f.oy) / f.sy * f.fz, (yb - f.oy) / f.sy * f.fz,
-                                        tick_target(yb - ya, scale, 4, 16));
-        }
-        for (double& z : f.depth_ticks) z /= f.fz;
-        // Zoomed or panned, the depth numbers take a column of their own at
-        // the view's left once the panels' left edge is out of view.
-        if (f.view) f.plot_left = std::max(0.0, f.view->left() + widest_depth_number(f) + 13 * f.k);
-    };
-    rows_and_columns();
+    // A legend beside the panels keeps the columns right of the plot area.
+    if (f.legend_beside) f.plot_right = std::min(f.plot_right, beside_legend_left(f) - 4 * f.k);
+}
+
+// The panels' top in view and the depths ticked: the whole pile as fitted,
+// the depths in view once zoomed or panned.
+void place_depth_rows(PanelsFrame& f) {
+    if (f.view) {
+        const double band = std::max(f.zoom_band_units, f.depth_title_height);
+        const double chrome = f.text_layout ? band + f.title_units + 20 + 6 : CHROME_ROOM;
+        f.top = std::max(0.0, f.view->top() + f.k * chrome);
+    }
+    f.depth_ticks.clear();
+    if (!f.view && f.ranges) {
+        const auto [a, b] = shown_part(f.ranges->depth);
+        f.depth_ticks = depth_ticks(f, a * f.depth_max * f.fz, b * f.depth_max * f.fz, f.n_tick_z);
+    } else if (!f.view) {
+        f.depth_ticks = depth_ticks(f, 0.0, f.depth_max * f.fz, f.n_tick_z);
+    } else if (const auto [ya, yb] = f.rows_in_view(); ya < yb) {
+        f.depth_ticks = depth_ticks(f, (ya - f.oy) / f.sy * f.fz, (yb - f.oy) / f.sy * f.fz,
+                                    tick_target(yb - ya, f.scale, 4, 16));
+    }
+    for (double& z : f.depth_ticks) z /= f.fz;
+    // Zoomed or panned, the depth numbers take a column of their own at the
+    // view's left once the panels' left edge is out of view.
+    if (f.view) f.plot_left = std::max(0.0, f.view->left() + widest_depth_number(f) + 13 * f.k);
+}
+
+void draw_panels(PanelsFrame& f, DrawOutput& out) {
     for (int ci = 0; ci < f.n; ++ci) {
         Panel pn{.ci = ci, .key = f.kinds[static_cast<std::size_t>(ci)]};
         pn.kind = &entry_of(pn.key);
@@ -468,6 +468,29 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
     }
     if (f.view) clip_to_plot_area(f);
     draw_legend(f);
+}
+
+void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std::string>& asked, DrawOutput& out) {
+    scene.clear();
+    out.elevation_ruler.reset();
+    if (in.results == nullptr || in.results->empty()) return;
+    const auto& results = *in.results;
+    const std::vector<std::string>& wanted = !asked.empty() ? asked : in.result_kinds;
+    PanelsFrame f{.sc = scene, .p = *in.project, .results = results, .kinds = drawn_kinds(results, wanted)};
+    f.n = static_cast<int>(f.kinds.size());
+    if (f.n == 0) return;
+    set_depth_range(f);
+    f.scale = std::isfinite(in.view_scale) && in.view_scale != 0 ? in.view_scale : 1.0;
+    f.font_tick = canvas_font(RESULT_TICK_POINTS, QFont::Bold);
+    f.lt = load_test_profiles(f.p);
+    const double tick_px = QFontInfo(f.font_tick).pixelSize();
+    lay_out_panels(f, in, tick_px);
+    set_depth_scale(f, in);
+    f.n_tick = tick_target(f.pw, f.scale, 3, 14);
+    f.n_tick_z = tick_target(f.ph, f.scale, 4, 16);
+    set_view(f, in);
+    place_depth_rows(f);
+    draw_panels(f, out);
     out.fit = panels_fit(f);
     out.smallest_text = tick_px * f.k;
     out.legend_outside = f.legend_outside;

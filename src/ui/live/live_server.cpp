@@ -267,19 +267,21 @@ bool LiveServer::start_listening() {
             return cannot_serve(cannot + "no folder of yours alone could hold its pipe (" + why + ").");
         }
         std::string failure;
-        switch (listen_in(*place.folder, failure)) {
-            case Listened::serving: return true;
-            case Listened::second_window:
-                // Not a fault: the first window serves them.
-                notice_ = "Assistants reach the Kelvara window that was opened before this one, not this one.";
-                core::log::get(LOGGER)->info("{}", notice_);
-                return false;
-            case Listened::failed:
-                core::log::get(LOGGER)->info("{}", cannot + failure + "; trying the next place.");
-                failed += (failed.empty() ? "" : "; ") + failure;
-                from = place.next;
-                break;
+        const Listened listened = listen_in(*place.folder, failure);
+        if (listened == Listened::serving) return true;
+        if (listened == Listened::second_window) {
+            // Not a fault: the first window serves them.
+            notice_ = "Assistants reach the Kelvara window that was opened before this one, not this one.";
+            core::log::get(LOGGER)->info("{}", notice_);
+            return false;
         }
+        // Clang's address sanitizer took the logger's temporary of a case
+        // that breaks out of a switch inside this loop as out of scope; in
+        // plain statements its lifetime is the statement's, as written.
+        const std::string next = cannot + failure + "; trying the next place.";
+        core::log::get(LOGGER)->info("{}", next);
+        failed += (failed.empty() ? "" : "; ") + failure;
+        from = place.next;
     }
 }
 

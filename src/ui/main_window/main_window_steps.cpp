@@ -51,12 +51,12 @@ void MainWindow::set_active(Step step, bool open) {
     // current row as it shows redraws the canvas): the step is then drawn
     // once, as it is once open, and not a moment before as well.
     const std::uint64_t drawn = view_->draws();
-    if (!open) view_->draw();
+    if (!open) view_->draw_step();
     update_title();
     if (open) {
         step_popups_->popup(step)->open_popup();
         panel(step).popup_opened();
-        if (view_->draws() == drawn) view_->draw();
+        if (view_->draws() == drawn) view_->draw_step();
     }
 }
 

@@ -18,9 +18,10 @@ namespace kelvara::ui::main_window {
 
 namespace {
 
-// Not "Kelvara-" and six characters, the form every QTemporaryDir of a program
-// named Kelvara takes (a running window's own, a test's): a sweep of that
-// form removed folders in use.
+// A form no QTemporaryDir takes: those of a program named Kelvara are
+// "Kelvara-" and six characters (a running window's own, a test's), which
+// may be in use, so the sweep of folders left by windows ended outright
+// matches this form alone.
 constexpr std::string_view PREFIX = "kelvara-settings-";
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include "ui/main_window/view_state.h"
 
 #include <exception>
+#include <utility>
 #include <string>
 
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -15,6 +18,7 @@
 #include <QTimer>
 
 #include "core/base/log.h"
+#include "drawing/canvas/materials.h"
 #include "ui/accessibility/default_button.h"
 #include "ui/canvas/drawing_snapshot.h"
 #include "ui/main_window/canvas_view.h"
@@ -41,6 +45,8 @@ ViewState::~ViewState() = default;
 void ViewState::build(FrameWidgets& frame) {
     scene_ = std::make_unique<QGraphicsScene>();
     canvas_ = new CanvasView(scene_.get());
+    QObject::connect(&win_.document(), &document::ProjectDocument::results_changed, canvas_,
+                     [this] { ++results_changes_; });
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     canvas_->setMinimumSize(320, 200);
     showing_3d_ = false;
@@ -141,7 +147,18 @@ void ViewState::rotate_3d(double dx, double dy) {
 }
 
 void ViewState::draw() {
+    draw_picture();
+    // The scene tells its views of the new drawing in a call posted for
+    // the next turn: a paint made meanwhile (the one a button makes of
+    // the window as a key presses it) shows the new drawing already, and
+    // the notice would paint the canvas a second time, on thousands of
+    // layers many frames' worth each. The views take it now.
+    QCoreApplication::sendPostedEvents(scene_.get(), QEvent::MetaCall);
+}
+
+void ViewState::draw_picture() {
     ++draws_;
+    shown_.reset();
     canvas_->model_3d = showing_3d_;
     // A drawing that breaks off says so on the canvas, so that what it drew
     // before does not pass for the whole picture.
@@ -168,19 +185,13 @@ void ViewState::draw() {
     canvas_->set_scene_source({});
     try {
         panels::StepPanel& shown = win_.panel(step);
-        // Only the model drawing is a pure function of the window's inputs
-        // (the Results step draws it too); a step's own drawing reads its
-        // panel, so its crisp picture is painted here after a wheel burst.
-        const bool model = !shown.has_drawing() || step == Step::results;
         if (shown.has_drawing()) {
             apply_drawing(shown.draw(*scene_, drawing_input()));
         } else {
             draw_model_2d();
         }
-        canvas_->set_scene_source(model ? canvas::ZoomPreview::SceneSource([this] {
-            return canvas::drawing_snapshot(drawings_.model_2d, drawing_input());
-        })
-                                        : canvas::ZoomPreview::SceneSource());
+        canvas_->set_scene_source(scene_source(shown, step));
+        shown_ = model_picture(step);
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.main_window")->error("draw() panel '{}' gagal\n{}", key, e.what());
         broke_off(QString::fromUtf8(e.what()));
@@ -188,6 +199,30 @@ void ViewState::draw() {
         core::log::get("kelvara.ui.main_window")->error("draw() panel '{}' gagal", key);
         broke_off({});
     }
+}
+
+void ViewState::draw_step() {
+    const Step step = win_.current_step();
+    if (!shown_ || fit_pending_ || model_picture(step) != shown_) {
+        draw();
+        return;
+    }
+    // The same picture: only the zoom preview's source follows the step.
+    canvas_->set_scene_source(scene_source(std::as_const(win_).panel(step), step));
+}
+
+canvas::ZoomPreview::SceneSource ViewState::scene_source(const panels::StepPanel& shown, Step step) {
+    // Only the model drawing is a pure function of the window's inputs
+    // (the Results step draws it too); a step's own drawing reads its
+    // panel, so its crisp picture is painted here after a wheel burst.
+    if (shown.has_drawing() && step != Step::results) return {};
+    return [this] { return canvas::drawing_snapshot(drawings_.model_2d, drawing_input()); };
+}
+
+std::optional<ViewState::ModelPicture> ViewState::model_picture(Step step) const {
+    if (showing_3d_ || !std::as_const(win_).panel(step).draws_the_model()) return std::nullopt;
+    return ModelPicture{win_.document().changes(), results_changes_,
+                        drawing::canvas::is_load_step(common::step_index(step))};
 }
 
 void ViewState::zoom(double factor) { canvas_->zoom_by(factor); }

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QPointF>
 
 #include "drawing/canvas/draw_input.h"
 #include "drawing/canvas/schematic.h"
 #include "drawing/canvas/three_d/model_3d.h"
+#include "ui/canvas/zoom_preview.h"
 #include "ui/main_window/step_table.h"
 
 class QGraphicsScene;
@@ -64,6 +66,12 @@ public:
     // Draws the canvas: the 3D view, or the active step's picture (the 2D
     // model for a step without one of its own).
     void draw();
+    // Draws the active step's picture unless the canvas shows it already:
+    // the model's, drawn for a step of the same kind (a loading step's or
+    // another's) with the project and the results as they stand. Switching
+    // between such steps on a large project would build and paint every
+    // layer again for the same picture.
+    void draw_step();
     // How many drawings were made so far.
     std::uint64_t draws() const { return draws_; }
     void zoom(double factor);
@@ -85,6 +93,8 @@ public:
 
 private:
     void build_switch(FrameWidgets& frame);
+    // The drawing itself, the 3D view's or the active step's picture.
+    void draw_picture();
     // What every drawing of the canvas reads: the document's project and
     // results, the active step, the camera and the view's facts.
     drawing::canvas::DrawInput drawing_input() const;
@@ -94,6 +104,19 @@ private:
     // Marks the drawn sections for the double-click edit and fits the view
     // when a fit is pending and the drawing asks for one.
     void apply_drawing(const drawing::canvas::DrawOutput& out);
+    // The source of the zoom preview's crisp picture for a step's drawing.
+    canvas::ZoomPreview::SceneSource scene_source(const panels::StepPanel& shown, Step step);
+
+    // The model's picture as a step would draw it now: the project's count
+    // of changes and the results' when drawn, and whether a loading step
+    // drew it (with the loads over the pile); none for another picture.
+    struct ModelPicture {
+        std::uint64_t changes = 0;
+        std::uint64_t results = 0;
+        bool loading = false;
+        bool operator==(const ModelPicture&) const = default;
+    };
+    std::optional<ModelPicture> model_picture(Step step) const;
 
     MainWindow& win_;
     const ModelDrawings& drawings_;
@@ -102,6 +125,10 @@ private:
     bool fit_pending_ = true;
     bool showing_3d_ = false;
     std::uint64_t draws_ = 0;
+    // The model's picture on the canvas, if that is what it shows.
+    std::optional<ModelPicture> shown_;
+    // How many times the results changed.
+    std::uint64_t results_changes_ = 0;
     Camera3d camera_;
 };
 

@@ -28,6 +28,7 @@ TEST(EsVectorHold, GivesTheBitsOfTheKernelAndTheHold) {
     const SoilModulusEvaluator v(curves);
     ASSERT_TRUE(v.nb_kernels && v.has_hold);
     ASSERT_LT(v.hold_nodes.size(), curves.size()) << "the table has nodes without a band";
+    ASSERT_LT(v.hold_nodes_unpacked.size(), v.hold_nodes.size()) << "the kernel evaluates nodes with a band";
     const kernels::HoldTables hold{v.es_hold, v.es_hold_val, v.es_hold_val_up, HOLD_BAND_CAP};
     const std::vector<double> ys = testkit::test_deflections(testkit::curve_table());
     const std::size_t n = curves.size();
@@ -52,9 +53,15 @@ TEST(EsVectorHold, GivesTheBitsOfTheKernelAndTheHold) {
         kernels::apply_es_hold(every_node, yrel, held, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
         kernels::apply_es_hold(v.hold_nodes, yrel, band_only, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y,
                                HOLD_BAND_CAP);
+        // After the kernel given the tables, the hold of the nodes it does
+        // not evaluate, as the solver's passes apply it.
+        std::vector<double> unpacked_only = before_hold;
+        kernels::apply_es_hold(v.hold_nodes_unpacked, yrel, unpacked_only, v.es_hold, v.es_hold_val, v.es_hold_val_up,
+                               ES_SEED_Y, HOLD_BAND_CAP);
         for (std::size_t m = 0; m < n; ++m) {
             EXPECT_TRUE(same_bits(held[m], plain[m])) << "node " << m << " at y = " << yrel[m];
             EXPECT_TRUE(same_bits(band_only[m], held[m])) << "node " << m << " at y = " << yrel[m];
+            EXPECT_TRUE(same_bits(unpacked_only[m], held[m])) << "node " << m << " at y = " << yrel[m];
         }
         for (const std::int64_t mi : v.packed_idx) {
             const auto m = static_cast<std::size_t>(mi);

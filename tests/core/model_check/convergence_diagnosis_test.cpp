@@ -150,9 +150,9 @@ namespace {
 // its deflections: its soil springs or its sections' stiffness had not
 // settled. No estimate counts backwards from such a change, and no
 // tolerance below the one set is offered; more passes may help where the
-// solve ran to its limit. (An earlier build read "About -18070 iterations
-// would be needed" and "raising it above 2.7392E-12 m should allow a
-// solution" at a tolerance of 1E-9 m.)
+// solve ran to its limit. Counting backwards from such a change reads, at a
+// tolerance of 1E-9 m, "About -18070 iterations would be needed" and
+// "raising it above 2.7392E-12 m should allow a solution".
 TEST(ConvergenceDiagnosis, AChangeBelowTheToleranceGetsNoEstimateAndNoSmallerTolerance) {
     struct Case {
         const char* label;
@@ -201,8 +201,8 @@ TEST(ConvergenceDiagnosis, AChangeBelowTheToleranceGetsNoEstimateAndNoSmallerTol
 
 // A solve at its limit whose change still falls to reach the tolerance
 // within the 1,000 iterations the program allows is told to raise the
-// limit, whatever its tolerance, and not that the settings are unlikely to
-// help (an earlier build also told such a case it could not be solved).
+// limit, whatever its tolerance, and neither that the settings are
+// unlikely to help nor that it cannot be solved.
 TEST(ConvergenceDiagnosis, ASolveStillConvergingAtItsLimitIsToldToRaiseIt) {
     struct Case {
         const char* label;

@@ -74,9 +74,9 @@ std::vector<double> critical_loads_named(const std::string& text) {
 // with a lateral overload without axial load beside. Every case past the
 // last axial load the run solves is told that it buckled, against a solved
 // state (no critical load named below the last solved load), never that it
-// is overloaded in bending; the lateral overload is told bending. An
-// earlier build read the moment of the diverged iterate and told every one
-// of them "overloaded in bending".
+// is overloaded in bending; the lateral overload is told bending. A cause
+// read from the moment of the diverged iterate tells every one of them
+// "overloaded in bending", which this guards against.
 TEST(FailureCause, PastTheLastSolvedAxialLoadEverySectionKindBucklesAndALateralOverloadBends) {
     struct Kind_ {
         const char* label;
@@ -145,8 +145,8 @@ TEST(FailureCause, PastTheLastSolvedAxialLoadEverySectionKindBucklesAndALateralO
 // A case past the pipe's critical load with no solved lower axial load
 // beside it is judged by its lateral loads without the axial load, solved
 // for the judgement. The project's own case of those loads without axial
-// load, switched off, is no state of the pile: an earlier build took its
-// "not run" for the judgement's and told no cause.
+// load, switched off, is no state of the pile: taking its "not run" for the
+// judgement's would tell no cause.
 TEST(FailureCause, ACaseSwitchedOffIsNoStateOfThePileButItsLoadsAreSolvedForTheJudgement) {
     for (const bool unloaded_listed : {false, true}) {
         SCOPED_TRACE(unloaded_listed ? "the unloaded case listed, not run" : "no unloaded case");
@@ -175,8 +175,8 @@ TEST(FailureCause, ACaseSwitchedOffIsNoStateOfThePileButItsLoadsAreSolvedForTheJ
 // rotational-spring head, 500 kN of shear and 6,000 kN of axial load: at
 // its 500-iteration limit it is still converging, and with 1,000
 // iterations it solves. It is told as the iteration limit, with the advice
-// to raise it; an earlier build told it overloaded in bending, which no
-// solution setting would mend.
+// to raise it, never as overloaded in bending, which no solution setting
+// would mend.
 TEST(FailureCause, ASolveStillConvergingAtItsLimitIsToldAsTheLimit) {
     Project p = fixture(std::string(KELVARA_EXAMPLES) + "/soft_clay_pile.kelv");
     p.options.n_increments = 500;

@@ -83,9 +83,9 @@ TEST(SoilValueRules, StrengthMessagesNameTheLayerGroupAndField) {
 }
 
 // A layer whose soil resists nothing with its inputs, its strength given: a
-// weak rock whose initial mass modulus is left at zero (an earlier build
-// named only its strength's usual range, and analysed the pile as if the
-// layer were not there).
+// weak rock whose initial mass modulus is left at zero. It is named as such,
+// not only by its strength's usual range, so that the pile is not analysed
+// as if the layer were not there.
 TEST(SoilValueRules, ALayerWhoseSoilGivesNoResistanceIsNamed) {
     struct Case {
         const char* label;

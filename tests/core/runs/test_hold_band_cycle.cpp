@@ -91,9 +91,9 @@ void expect_solved_on_curves(Project p, const model::PileModel& m, const PileHea
 
 // Head shear 200 kN with zero head rotation (and the free head at 100 kN):
 // nodes near the tip cycle across the edge of their band until the guard
-// pins them. An earlier build held them at the band's modulus past the band
-// and refused the state as no solution; settled at the edge, the state is
-// the soil's own solution, on every evaluation path alike.
+// pins them. Settled at the edge, the state is the soil's own solution, on
+// every evaluation path alike; held at the band's modulus past the band,
+// the state would be refused as no solution, the fault this guards against.
 TEST(HoldBandCycle, ANodeCyclingAcrossItsBandsEdgeIsSettledThereAndThePileSolved) {
     for (const std::int64_t increments : {100, 500})
     for (const auto& [kind_code, H] : {std::pair{2, 200.0}, std::pair{1, 100.0}}) {

@@ -3,10 +3,10 @@
 // grid of steel pipes in soft clay over diameters, strengths, heads and
 // loads at 100 and 500 increments, the examples at their own tolerance and
 // at a new SI project's, in SI and in US units. Every one is a solution of
-// its soil (an earlier build refused 37 of the grid's 160 cases as off their
-// curves, and some of the examples in SI alone): shown solved, each node on
-// its own curve read from the curve, and the same pile in US units the same
-// to the tolerance.
+// its soil: shown solved, each node on its own curve read from the curve,
+// and the same pile in US units the same to the tolerance. They guard
+// against a check of the curves that refuses such ordinary states as off
+// their curves (37 of the grid's 160 cases, some examples in SI alone).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,9 +121,9 @@ TEST(OrdinaryPiles, TheExamplesAreSolvedAtTheirOwnAndANewProjectsToleranceInBoth
 // The pipe of the soft clay example at 500 increments under ordinary head
 // loads, free and fixed, from 1 to 200 kN, at 1e-8, 1e-9 and 1e-10 m: every
 // case solved at every tolerance, on its curves, its head the same to the
-// looser tolerance. An earlier build read 2 of the 18 as no solution at
-// 1e-9 m and 7 at 1e-10 m: nodes at the edge of the clay's small-deflection
-// band settled by about 0.2 % a pass, and stopped at the iteration limit.
+// looser tolerance. Nodes at the edge of the clay's small-deflection band
+// that settle by only about 0.2 % a pass would stop at the iteration limit
+// and read 2 of the 18 as no solution at 1e-9 m, 7 at 1e-10 m.
 TEST(OrdinaryPiles, TheSoftClayPipeAt500IncrementsGivesOneVerdictAtEveryTolerance) {
     Project base = example("soft_clay_pile.kelv");
     base.options.n_increments = 500;
@@ -155,8 +155,8 @@ TEST(OrdinaryPiles, TheSoftClayPipeAt500IncrementsGivesOneVerdictAtEveryToleranc
 // The examples at the same three tolerances: each case's verdict the same
 // at every one, in SI and in US units. The reinforced-concrete pile's fourth
 // case (200 kN) has nodes whose moment lies a fraction of a percent above
-// the section's cracking plateau: an earlier build crawled them across it by
-// 0.3 % a pass and read that case as no solution at 1e-9 and 1e-10 m.
+// the section's cracking plateau: crawled across it by 0.3 % a pass, they
+// would read that case as no solution at 1e-9 and 1e-10 m.
 TEST(OrdinaryPiles, TheExamplesGiveOneVerdictAtEveryTolerance) {
     for (const char* name :
          {"soft_clay_pile.kelv", "layered_sand_clay.kelv", "special_analyses.kelv", "rc_pile_nonlinear.kelv"}) {
@@ -241,8 +241,9 @@ TEST(OrdinaryPiles, TheConcretePilesVerdictsAreThoseOfANewtonSolveOfItsEquations
 }
 
 // The LRFD example's ten combinations, each with its verdict, at a new SI
-// project's tolerance too, and in US units (an earlier build lost four of
-// them in SI at that tolerance as off their curves).
+// project's tolerance too, and in US units. It guards against a check of
+// the curves that refuses ordinary states, which loses four of them in SI
+// at that tolerance as off their curves.
 TEST(OrdinaryPiles, TheLrfdExampleGivesEveryCombinationsVerdictInBothUnitSystems) {
     for (const double tol : {0.0, 2.54e-7}) {
         Project p = example("lrfd_pipe.kelv");
@@ -260,8 +261,9 @@ TEST(OrdinaryPiles, TheLrfdExampleGivesEveryCombinationsVerdictInBothUnitSystems
 }
 
 // The buckling sweep of the 610 mm pipe under a 100 kN head shear: every
-// thrust of the sweep solved (an earlier build stopped at the first, 0 kN,
-// as off the curves, and so gave no critical load at all).
+// thrust of the sweep solved, so that the sweep goes past its first thrust,
+// 0 kN, which a refusal as off the curves would end with no critical load
+// at all.
 TEST(OrdinaryPiles, TheSoftClayPipesBucklingSweepSolvesItsThrusts) {
     Project p = pipe(610.0, 20.0, 100);
     add_case(p, 1, 100.0);

@@ -106,12 +106,12 @@ TEST(SolutionsOnCurves, EveryNodeOfEveryShownSolutionNearTheCriticalLoadLiesOnIt
 }
 
 // The designer's H-pile: below the critical load a solution; past it none.
-// An earlier build held a node there at 14.4 in, at the modulus of its
-// small-deflection band some 550 times past that band, a reaction twice its
-// curve's ultimate, and the passes settled on that state. A node that far
-// outside its band follows its own curve, and the pile past its critical load
-// then has no state to settle on: it is not shown solved, and its last
-// system stands past the critical load.
+// A node that far outside its band follows its own curve, and the pile past
+// its critical load then has no state to settle on: it is not shown solved,
+// and its last system stands past the critical load. It guards against a
+// node held there at 14.4 in, at the modulus of its small-deflection band
+// some 550 times past that band, a reaction twice its curve's ultimate, on
+// which the passes would settle.
 TEST(SolutionsOnCurves, TheHPilePastItsCriticalLoadIsNoSolution) {
     Project p = with_loads(test::read_input("critical/hpile_soft_clay.json"), {1240533.0, 1278900.0});
     const model::PileModel m = model::build_model(p);

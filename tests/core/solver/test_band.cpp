@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/solver/band.h"
@@ -135,6 +137,42 @@ TEST(BandSolve, StatusOfTheKernelSolve) {
     const std::vector<double> map_copy = ab;
     EXPECT_EQ(solve_band(7, ab.data(), rhs.data(), work.data(), ipiv.data(), x.data()), BAND_OK);
     EXPECT_EQ(ab, map_copy);
+}
+
+// The band is copied and tested several entries at a time: a value that is
+// not finite is refused wherever it stands, in the first entries, the
+// fill-in rows, the last entries beyond the last whole group, or the
+// right-hand side, and every other band reaches LAPACK as it was given.
+TEST(BandSolve, EverySlotOfTheBandAndRightHandSideIsTested) {
+    for (const int M : {6, 7, 8, 9}) {  // 2, 3, 0 and 1 entries beyond the groups of four
+        const DenseMatrix A = sample_band(static_cast<std::size_t>(M));
+        const std::vector<double> ab = to_band(A), rhs(static_cast<std::size_t>(M), 1.0);
+        std::vector<double> work(ab.size()), x(rhs.size()), x_ref(rhs.size());
+        std::vector<int> ipiv(rhs.size());
+        ASSERT_EQ(solve_band(M, ab.data(), rhs.data(), work.data(), ipiv.data(), x_ref.data()), BAND_OK) << M;
+        for (const double bad : {BandNaN, BAND_INF, -BAND_INF}) {
+            for (std::size_t k = 0; k < ab.size(); ++k) {
+                std::vector<double> b = ab;
+                b[k] = bad;
+                EXPECT_EQ(solve_band(M, b.data(), rhs.data(), work.data(), ipiv.data(), x.data()), BAND_NONFINITE)
+                    << "M = " << M << ", band entry " << k << " = " << bad;
+            }
+            for (std::size_t k = 0; k < rhs.size(); ++k) {
+                std::vector<double> r = rhs;
+                r[k] = bad;
+                EXPECT_EQ(solve_band(M, ab.data(), r.data(), work.data(), ipiv.data(), x.data()), BAND_NONFINITE)
+                    << "M = " << M << ", right-hand side entry " << k << " = " << bad;
+            }
+        }
+        // The largest finite values pass the test.
+        std::vector<double> big = ab;
+        big[big.size() - 1] = std::numeric_limits<double>::max();
+        big[0] = -std::numeric_limits<double>::max();
+        EXPECT_NE(solve_band(M, big.data(), rhs.data(), work.data(), ipiv.data(), x.data()), BAND_NONFINITE) << M;
+        ASSERT_EQ(solve_band(M, ab.data(), rhs.data(), work.data(), ipiv.data(), x.data()), BAND_OK) << M;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(x[i]), std::bit_cast<std::uint64_t>(x_ref[i])) << M << ", " << i;
+    }
 }
 
 TEST(BandSolve, CompactBandToDense) {

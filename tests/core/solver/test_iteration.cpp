@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -356,6 +358,42 @@ TEST(Iteration, LargestEntryIsTheFirstOfTheLargest) {
             EXPECT_TRUE(std::isnan(v));
         else
             EXPECT_EQ(v, c.a[c.index]);
+    }
+}
+
+// The sweep that takes a pass's solution, at every count of nodes around
+// its groups of four and with the largest magnitude or a value that is not
+// finite at every node: each node's copy and change, and the largest
+// magnitude, are those of a plain loop over the nodes.
+TEST(Iteration, SolutionSweepAtEveryNode) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (std::size_t n = 1; n <= 11; ++n) {
+        for (std::size_t at = 0; at < n; ++at) {
+            for (const double peak : {-7.5, 7.5, nan, inf, -inf}) {
+                std::vector<double> u(n), y_real(n), y_new(n, -1.0), dy_abs(n, -1.0);
+                for (std::size_t m = 0; m < n; ++m) {
+                    u[m] = (m % 2 == 0 ? 1.0 : -1.0) * (0.25 + 0.125 * static_cast<double>(m % 3));
+                    y_real[m] = 0.1 * static_cast<double>(m);
+                }
+                u[at] = peak;
+                const detail::SolutionSweep w = detail::sweep_solution(u.data(), y_real.data(), y_new.data(),
+                                                                       dy_abs.data(), n);
+                double top = 0.0;
+                bool finite = true;
+                for (std::size_t m = 0; m < n; ++m) {
+                    finite = finite && std::isfinite(u[m]);
+                    if (top < std::fabs(u[m])) top = std::fabs(u[m]);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(y_new[m]), std::bit_cast<std::uint64_t>(u[m]))
+                        << n << " nodes, node " << m;
+                    const double d = std::fabs(u[m] - y_real[m]);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(dy_abs[m]), std::bit_cast<std::uint64_t>(d))
+                        << n << " nodes, node " << m;
+                }
+                EXPECT_EQ(w.finite, finite) << n << " nodes, " << peak << " at node " << at;
+                EXPECT_EQ(w.top, top) << n << " nodes, " << peak << " at node " << at;
+            }
+        }
     }
 }
 

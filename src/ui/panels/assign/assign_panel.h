@@ -37,6 +37,7 @@ public:
     void fill() override;
     void show() override { fill(); }
     bool has_drawing() const override { return true; }
+    bool draws_the_model() const override { return true; }
     drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
 
     QTableWidget* table() const { return table_; }

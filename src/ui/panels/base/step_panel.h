@@ -63,6 +63,10 @@ public:
     // Whether the step has a picture of its own on the canvas; the window
     // draws the model for a step without one.
     virtual bool has_drawing() const { return false; }
+    // Whether the step's picture is the model's, drawn from the window's
+    // inputs alone (its draw hands them on unchanged): two such steps show
+    // the same picture, and the canvas need not be drawn anew between them.
+    virtual bool draws_the_model() const { return !has_drawing(); }
     // Draws the step's picture onto scene from the window's const inputs
     // (a canvas scene builder), and hands back what the view is to do,
     // which the window applies.

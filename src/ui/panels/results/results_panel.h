@@ -70,6 +70,7 @@ public:
 
     QWidget* build() override;
     bool has_drawing() const override { return true; }
+    bool draws_the_model() const override { return true; }
     drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
     void refresh_results() override;
 

@@ -58,6 +58,7 @@ public:
     void fill() override;
     void show() override;
     bool has_drawing() const override { return true; }
+    bool draws_the_model() const override { return true; }
     drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
 
     // Selects row i of the table and edits that section.

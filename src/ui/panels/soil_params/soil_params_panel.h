@@ -49,6 +49,7 @@ public:
     QWidget* build() override;
     void fill() override;
     bool has_drawing() const override { return true; }
+    bool draws_the_model() const override { return true; }
     drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
 
     // The edits (soil_edits.cpp), on the table's current row.
