@@ -31,6 +31,7 @@
 #include "support/event_waits.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/base/step_panel.h"
+#include "ui/common/select_all.h"
 #include "ui/runs/analysis_run.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_end_keys.h"
@@ -183,6 +184,38 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeysDuringARun, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Return typed in a field of a window that is no dialog acts at the run's
+// end by the field's own commit, which takes the keyboard back: its text is
+// not selected on re-entry, so that the keys typed after the run go on
+// after it and type nothing over.
+TEST(KeysAfterARun, AFieldCommittedByReturnAtTheEndKeepsItsTextForTheNextKeys) {
+    common::install_select_all_on_entry(QCoreApplication::instance());
+    QWidget window;
+    auto* lay = new QVBoxLayout(&window);
+    auto* line = new QLineEdit;
+    lay->addWidget(line);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    line->setFocus();
+    std::atomic<bool> typed{false};
+    run_in_background(nullptr, QStringLiteral("Run Analysis"),
+                      [&typed] {
+                          while (!typed.load()) std::this_thread::yield();
+                      },
+                      [&](QProgressDialog*) {
+                          if (typed) return;
+                          for (const Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_Return})
+                              QTest::keyClick(window.windowHandle(), k);
+                          typed = true;
+                      });
+    ASSERT_TRUE(kelvara::testing::wait_until([] { return !RunEndKeys::instance().pending(); }));
+    // What the run's end posted (a re-entry's selection) has been handled.
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    QTest::keyClick(window.windowHandle(), Qt::Key_3);
+    EXPECT_EQ(line->text(), QStringLiteral("123"));
+}
 
 // Answers every box as its default would.
 class BoxReader : public common::DialogHost {

@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "ui/common/select_all.h"
 #include "ui/runs/arriving_windows.h"
 
 namespace kelvara::ui::runs {
@@ -56,17 +57,6 @@ void move_focus(QWidget* from, bool forward) {
         w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return;
     }
-}
-
-// Leaving the field runs its own commit; the keyboard comes back to it.
-void commit(QWidget* field) {
-    const QPointer<QWidget> kept(field);
-    const QPointer<QLineEdit> line(qobject_cast<QLineEdit*>(field));
-    const int cursor = line ? line->cursorPosition() : 0;
-    field->clearFocus();
-    if (!kept || !kept->isVisible() || !kept->isEnabled()) return;
-    kept->setFocus(Qt::OtherFocusReason);
-    if (line) line->setCursorPosition(cursor);
 }
 
 QPushButton* default_button(QWidget* window) {
@@ -195,7 +185,7 @@ void press_return(QWidget* here, QWidget* window) {
         button->click();
         return;
     }
-    if (takes_text(here)) commit(here);
+    if (takes_text(here)) common::commit_in_place(here);
     if (cell_editor_of(here) != nullptr || qobject_cast<QDialog*>(window) == nullptr) return;
     if (QPushButton* ok = default_button(window)) ok->click();
 }
