@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include "support/button_text.h"
+#include "support/time_bounds.h"
 #include "desktop_events.h"
 #include "x_server.h"
 #include "ui/common/dialogs.h"
@@ -70,6 +71,13 @@ inline QString screens_folder() {
 }
 
 inline bool framed(const QWidget& w) { return w.isVisible() && w.geometry().top() > w.frameGeometry().top(); }
+
+// Waits for the window manager to frame w, however long a loaded machine
+// keeps it from that, up to the bound against a hang: false when it never
+// did, and a test that looks at the framed window cannot judge it then.
+inline bool awaited_frame(const QWidget& w) {
+    return wait_for([&w] { return framed(w); }, static_cast<int>(kelvara::testing::HANG_BOUND.count()));
+}
 
 // Where a window's frame lay beside the free area (Qt's, or the server's
 // for a frame the server gave), for a failure's message.
@@ -242,7 +250,7 @@ public:
         clock.start();
         QObject::connect(&poll, &QTimer::timeout, &d, [&] {
             // Looked at once placed: framed, and the keeper done placing it.
-            if ((!framed(d) || keeper_watches(d)) && clock.elapsed() < 20000) return;
+            if ((!framed(d) || keeper_watches(d)) && clock.elapsed() < kelvara::testing::HANG_BOUND.count()) return;
             poll.stop();
             look_at(d);
             if (inside) inside(d);

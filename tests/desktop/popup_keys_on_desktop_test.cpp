@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -26,15 +27,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "box_watch.h"
 #include "desktop_events.h"
 #include "desktop_framing.h"
 #include "x_typist.h"
@@ -50,42 +55,21 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/base/step_panel.h"
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_end_keys.h"
 
 namespace kelvara::ui::main_window {
 namespace {
 
+using desktop::has_keyboard;
+using desktop::shown_box;
 using desktop::wait_for;
 using desktop::XTypist;
 
-// Whether window has the keyboard both in the program and at the server.
-bool has_keyboard(const QWidget& window, const XTypist& typist) {
-    if (!window.isVisible() || QApplication::activeWindow() != &window) return false;
-    // Under a Wayland compositor the program's word is all there is.
-    return QGuiApplication::platformName() == QStringLiteral("wayland") ||
-           typist.input_focus() == static_cast<xcb_window_t>(window.winId());
-}
-
-QMessageBox* shown_box(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (box != nullptr && box->isVisible() && box->windowTitle() == title) return box;
-    }
-    return nullptr;
-}
-
 // The soft clay example written to folder as name, changed by change.
 QString example_copy(const QTemporaryDir& folder, const char* name, void (*change)(QJsonObject&)) {
-    QFile in(desktop::example("soft_clay_pile.kelv"));
-    if (!in.open(QIODevice::ReadOnly)) return {};
-    QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
-    if (change != nullptr) change(root);
-    const QString path = folder.filePath(QString::fromLatin1(name));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return {};
-    out.write(QJsonDocument(root).toJson());
-    return path;
+    return desktop::example_copy(folder, "soft_clay_pile.kelv", name, change);
 }
 
 // The soil ends above the pile's tip: the model check refuses the run.
@@ -141,6 +125,22 @@ protected:
                                           (std::string("kelvara-popup-keys-") + std::to_string(::getpid())).c_str()};
     std::optional<kelvara::testing::ScopedEnv> runtime;
     std::unique_ptr<MainWindow> win;
+
+    // The Project Information pop-up open, the keyboard in its Company field.
+    QLineEdit* company_field(const XTypist& typist) {
+        win->set_active(common::Step::project);
+        auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::project));
+        if (popup == nullptr || !wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }))
+            return nullptr;
+        core::Project marked = win->document().project();
+        marked.info.company = "\x01company";
+        for (QLineEdit* line : popup->panel()->findChildren<QLineEdit*>()) {
+            if (win->panel(common::Step::project).bound_text(line, marked) != QStringLiteral("\x01company")) continue;
+            line->setFocus(Qt::MouseFocusReason);
+            return line;
+        }
+        return nullptr;
+    }
 };
 
 class WordAcrossARun : public PopupKeys, public ::testing::WithParamInterface<RunEnd> {};
@@ -150,20 +150,11 @@ TEST_P(WordAcrossARun, TheWordTypedInTheFieldAcrossF9ReachesTheProject) {
     ASSERT_TRUE(win->file_actions().open(example_copy(scratch, "word.kelv", c.change)));
     ASSERT_FALSE(win->document().modified());
     const std::size_t first = api::command_history::read().records.size();
-    win->set_active(common::Step::project);
-    auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::project));
-    ASSERT_NE(popup, nullptr);
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    ASSERT_TRUE(wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }));
-    core::Project marked = win->document().project();
-    marked.info.company = "\x01company";
-    QLineEdit* company = nullptr;
-    for (QLineEdit* line : popup->panel()->findChildren<QLineEdit*>()) {
-        if (win->panel(common::Step::project).bound_text(line, marked) == QStringLiteral("\x01company")) company = line;
-    }
-    ASSERT_NE(company, nullptr);
-    company->setFocus(Qt::MouseFocusReason);
+    QLineEdit* company = company_field(typist);
+    ASSERT_NE(company, nullptr) << "the Company field did not get the keyboard";
+    auto* popup = dynamic_cast<StepPanelPopup*>(company->window());
     desktop::answered();
 
     std::atomic<bool> begun{false};
@@ -274,7 +265,24 @@ struct Call {
     bool with_path;  // opens the second copy
 };
 
-class AssistantsQuestion : public PopupKeys, public ::testing::WithParamInterface<Call> {};
+// The window on a, changed by the assistant and not saved, with the
+// keyboard in the Command Line's line.
+class AssistantsEdit : public PopupKeys {
+protected:
+    command_line::CommandWindow* edited_by_the_assistant(const QString& a, const XTypist& typist) {
+        if (!win->file_actions().open(a)) return nullptr;
+        {
+            PipeClient edit("kelvara_command",
+                            {{QStringLiteral("command"), QStringLiteral("set info.company 'By the assistant'")}},
+                            scratch.path());
+            if (!edit.connected() || !wait_for([&edit] { return !edit.reply().isEmpty(); })) return nullptr;
+        }
+        if (!win->document().modified()) return nullptr;
+        return desktop::command_line_with_keyboard(*win, typist);
+    }
+};
+
+class AssistantsQuestion : public AssistantsEdit, public ::testing::WithParamInterface<Call> {};
 
 TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
     const Call& c = GetParam();
@@ -284,25 +292,10 @@ TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray on_disk = original.readAll();
     original.close();
-    ASSERT_TRUE(win->file_actions().open(a));
-    {
-        PipeClient edit("kelvara_command", {{QStringLiteral("command"), QStringLiteral("set info.company 'By the assistant'")}},
-                        scratch.path());
-        ASSERT_TRUE(edit.connected()) << "no window pipe";
-        ASSERT_TRUE(wait_for([&edit] { return !edit.reply().isEmpty(); }));
-    }
-    ASSERT_TRUE(win->document().modified());
-    command_line::CommandWindow* command = win->command_window();
-    ASSERT_NE(command, nullptr);
-    win->frame().command_line_action->trigger();
-    ASSERT_TRUE(wait_for([command] { return command->isVisible(); }));
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    command->activateWindow();
-    ASSERT_TRUE(wait_for([&] { return has_keyboard(*command, typist); }, 8000));
-    ASSERT_TRUE(wait_for([command] { return !command->input_locked(); }, 8000));
-    command->input()->setFocus(Qt::OtherFocusReason);
-    desktop::answered();
+    command_line::CommandWindow* command = edited_by_the_assistant(a, typist);
+    ASSERT_NE(command, nullptr) << "the assistant's edit was not made, or the Command Line has no keyboard";
 
     const QString head = QStringLiteral("set info.job_number ");
     const QString line = head + QStringLiteral("MNOPQRSTUVWXYZabcdefghij");
@@ -362,6 +355,130 @@ TEST_P(AssistantsQuestion, WaitsForThePersonWhileTheCommandLineIsTypedIn) {
 INSTANTIATE_TEST_SUITE_P(Actions, AssistantsQuestion,
                          ::testing::Values(Call{"New", "new", false}, Call{"Open", "open", true}),
                          [](const ::testing::TestParamInfo<Call>& info) { return std::string(info.param.name); });
+
+// A line typed in the Command Line while an assistant's call opens another
+// project: the "Unsaved changes" question comes up as the line is typed,
+// the line is entered under it and waits, and the person answers Save. The
+// project the line was typed for is saved as it stood, and the line does
+// not run on the project opened after it: it is refused, naming both.
+TEST_F(AssistantsEdit, ALineTypedForOneProjectIsRefusedOnTheProjectThatReplacedIt) {
+    const QString a = example_copy(scratch, "a.kelv", nullptr);
+    const QString b = example_copy(scratch, "b.kelv", nullptr);
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    command_line::CommandWindow* command = edited_by_the_assistant(a, typist);
+    ASSERT_NE(command, nullptr) << "the assistant's edit was not made, or the Command Line has no keyboard";
+
+    const QString head = QStringLiteral("set info.");
+    std::unique_ptr<PipeClient> call;
+    bool answered = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The assistant opens b as the line is begun.
+        if (!call && command->input()->text() == head) {
+            call = std::make_unique<PipeClient>(
+                "kelvara_project", QJsonObject{{QStringLiteral("action"), QStringLiteral("open")}, {QStringLiteral("path"), b}},
+                scratch.path());
+        }
+        QMessageBox* question = shown_box(QStringLiteral("Unsaved changes"));
+        // The line entered under the question, the person reads it once it
+        // has the keyboard, and saves.
+        if (question == nullptr || answered || !typist.done() || command->waiting_lines() == 0 ||
+            runs::ArrivingWindows::instance().guards(question))
+            return;
+        answered = true;
+        question->button(QMessageBox::Save)->click();
+    });
+    watch.start(20);
+    typist.text(head + QStringLiteral("title TYPEDINA")).key(desktop::KEY_RETURN);
+    typist.start();
+    QByteArray reply;
+    const bool settled = wait_for(
+        [&] {
+            if (call && reply.isEmpty()) reply = call->reply();
+            return typist.done() && !reply.isEmpty() && command->waiting_lines() == 0;
+        },
+        120000);
+    typist.finish();
+    watch.stop();
+    ASSERT_TRUE(settled) << "the line \"" << command->input()->text().toStdString() << "\"";
+    EXPECT_TRUE(answered) << "the question never waited for the person with the line under it";
+    EXPECT_EQ(win->document().file().value_or(QString()), b) << reply.toStdString();
+    EXPECT_NE(win->document().project().info.title, "TYPEDINA") << "the line typed for a.kelv ran on b.kelv";
+    QFile saved(a);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray in_a = saved.readAll();
+    EXPECT_TRUE(in_a.contains("By the assistant")) << "a.kelv was not saved";
+    const QString log = command->log()->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Not run")) && log.contains(QStringLiteral("a.kelv")) &&
+                log.contains(QStringLiteral("b.kelv")) && log.contains(QStringLiteral("set info.title TYPEDINA")))
+        << log.toStdString();
+}
+
+// Keys typed into Project Information's Company field while the window
+// works, with a key that acts among them: what follows it takes effect
+// after it, in the order typed. Tab moves on at once, so the letter after
+// it goes to the next field; Return presses OK once the work is over, and
+// the letter after it, its field gone, is told as not taken.
+struct OrderCase {
+    const char* name;
+    xcb_keysym_t between;
+    bool popup_stays;
+};
+
+class KeysInOrder : public PopupKeys, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(KeysInOrder, WhatFollowsAKeyThatActsTakesEffectAfterIt) {
+    const OrderCase& c = GetParam();
+    ASSERT_TRUE(win->file_actions().open(example_copy(scratch, "order.kelv", nullptr)));
+    XTypist typist;
+    ASSERT_TRUE(typist.usable()) << "no XTest on the display";
+    QLineEdit* company = company_field(typist);
+    ASSERT_NE(company, nullptr) << "the Company field did not get the keyboard";
+    auto* popup = dynamic_cast<StepPanelPopup*>(company->window());
+    company->end(false);
+    desktop::answered();
+    const QString before = company->text();
+
+    std::atomic<bool> begun{false};
+    std::atomic<bool> ended{false};
+    typist.after([&begun] { return begun.load(); }).text(QStringLiteral(" Ltd")).key(c.between).text(QStringLiteral("x"));
+    typist.start();
+    QPointer<QWidget> after_key;
+    runs::run_in_background(win.get(), QStringLiteral("Run Analysis"),
+                            [&] {
+                                begun = true;
+                                while (!ended.load()) std::this_thread::yield();
+                            },
+                            [&](QProgressDialog*) {
+                                if (!typist.done()) return;
+                                after_key = QApplication::focusWidget();
+                                ended = true;
+                            });
+    typist.finish();
+    EXPECT_TRUE(wait_for([&] { return !runs::RunEndKeys::instance().pending(); }));
+    desktop::answered();
+    EXPECT_EQ(company->text(), before + QStringLiteral(" Ltd")) << c.name;
+    EXPECT_EQ(popup->isVisible(), c.popup_stays) << c.name;
+    if (c.popup_stays) {
+        ASSERT_NE(after_key.data(), nullptr) << c.name;
+        EXPECT_NE(after_key.data(), company) << c.name << ": Tab left the keyboard in the field";
+        const auto* line = qobject_cast<QLineEdit*>(after_key.data());
+        const auto* text = qobject_cast<QPlainTextEdit*>(after_key.data());
+        const QString there = line != nullptr ? line->text() : text != nullptr ? text->toPlainText() : QString();
+        EXPECT_TRUE(there.contains(QLatin1Char('x'))) << c.name << ": the next field, a "
+                                                      << after_key->metaObject()->className() << ", holds \""
+                                                      << there.toStdString() << "\"";
+    } else {
+        EXPECT_EQ(win->frame().status_message->text(), QString::fromUtf8(runs::KEY_NOT_TAKEN_TEXT)) << c.name;
+    }
+    win->step_popups().close_all(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysInOrder,
+                         ::testing::Values(OrderCase{"TabMovesOnAtOnce", desktop::KEY_TAB, true},
+                                           OrderCase{"ReturnPressesOkFirst", desktop::KEY_RETURN, false}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelvara::ui::main_window

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "box_watch.h"
 #include "desktop_events.h"
 #include "desktop_framing.h"
 #include "x_typist.h"
@@ -52,6 +53,9 @@
 namespace kelvara::ui::main_window {
 namespace {
 
+using desktop::has_keyboard;
+using desktop::shown_box;
+using desktop::ShownWindows;
 using desktop::wait_for;
 using desktop::XTypist;
 
@@ -75,45 +79,6 @@ QString project_ending(const QTemporaryDir& scratch, Ending ending) {
     if (!out.open(QIODevice::WriteOnly)) return {};
     out.write(QJsonDocument(root).toJson());
     return path;
-}
-
-// The windows shown, by title, in order; and whether one titled as asked
-// has come up (read by the typing thread).
-class ShownWindows : public QObject {
-public:
-    explicit ShownWindows(QString awaited) : awaited_(std::move(awaited)) { qApp->installEventFilter(this); }
-    ~ShownWindows() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() != QEvent::Show || !obj->isWidgetType()) return false;
-        const auto* w = static_cast<const QWidget*>(obj);
-        if (!w->isWindow() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) return false;
-        titles << w->windowTitle();
-        if (w->windowTitle() == awaited_) up = true;
-        return false;
-    }
-    bool opened(const QString& title) const { return titles.contains(title); }
-    QStringList titles;
-    std::atomic<bool> up{false};
-
-private:
-    QString awaited_;
-};
-
-// Whether window has the keyboard both in the program and at the server,
-// so that the keys typed next reach it.
-// Under a Wayland compositor the program's word is all there is.
-bool has_keyboard(const QWidget& window, const XTypist& typist) {
-    if (!window.isVisible() || QApplication::activeWindow() != &window) return false;
-    return QGuiApplication::platformName() == QStringLiteral("wayland") ||
-           typist.input_focus() == static_cast<xcb_window_t>(window.winId());
-}
-
-QMessageBox* shown_box(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (box != nullptr && box->isVisible() && box->windowTitle() == title) return box;
-    }
-    return nullptr;
 }
 
 struct RunCase {

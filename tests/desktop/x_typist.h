@@ -24,6 +24,9 @@ namespace kelvara::ui::main_window::desktop {
 // X keysyms of the keys typed besides the printable ones, whose keysym is
 // their Latin-1 code.
 inline constexpr xcb_keysym_t KEY_RETURN = 0xff0d;
+inline constexpr xcb_keysym_t KEY_TAB = 0xff09;
+inline constexpr xcb_keysym_t KEY_ESCAPE = 0xff1b;
+inline constexpr xcb_keysym_t KEY_END = 0xff57;
 inline constexpr xcb_keysym_t KEY_F9 = 0xffc6;
 inline constexpr xcb_keysym_t KEY_SHIFT = 0xffe1;
 inline constexpr xcb_keysym_t KEY_CONTROL = 0xffe3;
@@ -47,6 +50,9 @@ public:
         // level Num Lock chooses), or held while the next key is pressed.
         bool bare = false;
         bool held = false;
+        // The window the X server's input focus is set to before the keys
+        // after it, as a window manager sets it (null: none).
+        const std::atomic<xcb_window_t>* focus = nullptr;
     };
 
     // On the X display the desktop runs on: the program's own, or under a
@@ -89,6 +95,16 @@ public:
         return *this;
     }
 
+    // The keys after it go to window, once its id is there: the X server's
+    // input focus is set to it, as a window manager that hands a window
+    // the keyboard sets it, in order with the keys.
+    XTypist& focus(const std::atomic<xcb_window_t>& window) {
+        Step s;
+        s.focus = &window;
+        steps_.push_back(s);
+        return *this;
+    }
+
     // The keys after it wait while the person stops (to read a box).
     XTypist& pause(std::chrono::milliseconds ms) {
         steps_.push_back({0, {}, ms});
@@ -109,6 +125,11 @@ public:
                 }
                 if (s.pause.count() > 0) {
                     std::this_thread::sleep_for(s.pause);
+                    continue;
+                }
+                if (s.focus != nullptr) {
+                    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, s.focus->load(), XCB_CURRENT_TIME);
+                    xcb_flush(connection_);
                     continue;
                 }
                 press(s);

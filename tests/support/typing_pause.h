@@ -25,4 +25,24 @@ private:
     int before_ = 0;
 };
 
+// While it lives, the windows that come up under the typing wait for the
+// person however slowly the machine runs: no stall between two keys of a
+// test is as long as the pause that would give them the keyboard. end() is
+// the person's pause, over as of then: the windows waiting take the
+// keyboard, in the order they came.
+class PauseOnCue {
+public:
+    PauseOnCue() : before_(ui::runs::ArrivingWindows::instance().pause_ms()) {
+        ui::runs::ArrivingWindows::instance().set_pause_ms(NEVER_MS);
+    }
+    ~PauseOnCue() { ui::runs::ArrivingWindows::instance().set_pause_ms(before_); }
+    PauseOnCue(const PauseOnCue&) = delete;
+    PauseOnCue& operator=(const PauseOnCue&) = delete;
+    void end() const { ui::runs::ArrivingWindows::instance().set_pause_ms(0); }
+
+private:
+    static constexpr int NEVER_MS = 3'600'000;
+    int before_ = 0;
+};
+
 }  // namespace kelvara::testing

@@ -14,21 +14,21 @@
 #include <gtest/gtest.h>
 
 #include "support/event_waits.h"
+#include "support/typing_pause.h"
 #include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::runs {
 namespace {
 
-// The watcher as on Wayland, with a short pause, for one test.
+// The watcher as on Wayland, for one test; the person's pause comes when
+// the test says (pause_.end()), however slowly the machine runs.
 class MappedAfterThePause : public ::testing::Test {
 protected:
     void SetUp() override {
         ArrivingWindows& arriving = ArrivingWindows::instance();
-        pause_before_ = arriving.pause_ms();
         maps_before_ = arriving.mapping_takes_keyboard();
         arriving.set_mapping_takes_keyboard(true);
-        arriving.set_pause_ms(PAUSE_MS);
         field_ = std::make_unique<QLineEdit>();
         field_->show();
         field_->activateWindow();
@@ -39,7 +39,6 @@ protected:
     void TearDown() override {
         field_.reset();
         ArrivingWindows::instance().set_mapping_takes_keyboard(maps_before_);
-        ArrivingWindows::instance().set_pause_ms(pause_before_);
     }
 
     // A letter as the keyboard gives it, to the field's window.
@@ -51,11 +50,13 @@ protected:
         emit RunWatch::instance().running_changed(false);
     }
 
-    static constexpr int PAUSE_MS = 300;
+    // Whether box is on the screen (shown to the window system).
+    static bool mapped(const QWidget& box) { return box.windowHandle()->isVisible(); }
+
+    kelvara::testing::PauseOnCue pause_;
     std::unique_ptr<QLineEdit> field_;
 
 private:
-    int pause_before_ = 0;
     bool maps_before_ = false;
 };
 
@@ -77,15 +78,16 @@ TEST_P(BoxOffScreen, WaitsOffTheScreenWhileTheFieldTakesTheTyping) {
     ASSERT_TRUE(box.isVisible());
     ASSERT_NE(box.windowHandle(), nullptr);
     // Up for the program, not on the screen.
-    EXPECT_FALSE(box.windowHandle()->isVisible());
-    for (const char letter : {'b', 'c'}) {
-        type(letter);
-        QTest::qWait(PAUSE_MS / 3);
-    }
+    EXPECT_FALSE(mapped(box));
+    type('b');
+    type('c');
     EXPECT_EQ(field_->text(), QStringLiteral("abc"));
-    EXPECT_FALSE(box.windowHandle()->isVisible()) << "mapped while the typing went on";
-    if (GetParam().by_click) QTest::mouseClick(field_->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(kelvara::testing::wait_until([&] { return box.windowHandle()->isVisible(); }));
+    EXPECT_FALSE(mapped(box)) << "mapped while the typing went on";
+    if (GetParam().by_click)
+        QTest::mouseClick(field_->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    else
+        pause_.end();
+    EXPECT_TRUE(kelvara::testing::wait_until([&] { return mapped(box); }));
     EXPECT_TRUE(kelvara::testing::wait_until([&] { return QApplication::activeWindow() == &box; }));
     EXPECT_TRUE(box.isVisible());
     // The click was the user's turn to the box, not an edit of the field.
@@ -95,7 +97,7 @@ TEST_P(BoxOffScreen, WaitsOffTheScreenWhileTheFieldTakesTheTyping) {
     EXPECT_FALSE(box.isVisible());
     // Shown again later, with no typing, it is a box as any other.
     box.show();
-    EXPECT_TRUE(box.windowHandle()->isVisible());
+    EXPECT_TRUE(mapped(box));
     EXPECT_FALSE(box.testAttribute(Qt::WA_DontShowOnScreen));
     box.hide();
 }
@@ -105,19 +107,27 @@ INSTANTIATE_TEST_SUITE_P(Endings, BoxOffScreen,
                          [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 // Closed by the program before the pause (the results gone), the box is
-// never put on the screen, and the keyboard stays in the field.
+// never put on the screen, and the keyboard stays in the field: not when
+// the pause comes either, which the next box of the work is put on the
+// screen at.
 TEST_F(MappedAfterThePause, ABoxClosedWhileOffTheScreenNeverShows) {
     type('a');
     end_work();
     QMessageBox box(QMessageBox::Information, QStringLiteral("Saved"), QStringLiteral("Saved."), QMessageBox::Ok);
     box.show();
-    ASSERT_FALSE(box.windowHandle()->isVisible());
+    ASSERT_FALSE(mapped(box));
     box.hide();
-    QTest::qWait(2 * PAUSE_MS);
-    EXPECT_FALSE(box.windowHandle()->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), field_.get());
     type('b');
     EXPECT_EQ(field_->text(), QStringLiteral("ab"));
+    QMessageBox next(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Read me."), QMessageBox::Ok);
+    next.show();
+    ASSERT_FALSE(mapped(next));
+    pause_.end();
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return mapped(next); })) << "the pause never came";
+    EXPECT_FALSE(mapped(box)) << "the box closed off the screen was put on it";
+    EXPECT_NE(QApplication::activeWindow(), &box);
+    next.hide();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -358,6 +359,8 @@ TEST_F(CommandWindowTest, LinesTypedUnderTheRunsBoxesGoToTheLine) {
     poll.start(5);
     QTest::keyClicks(cw->input(), QStringLiteral("run"));
     QTest::keyClick(cw->input(), Qt::Key_Return);
+    // The run's boxes are opened as it ends, not waited for.
+    EXPECT_TRUE(kelvara::testing::wait_until([&] { return typed && runs::ArrivingWindows::modal_box() == nullptr; }));
     poll.stop();
     ASSERT_TRUE(typed) << "the run raised no Error box";
     EXPECT_TRUE(error_stayed) << "a typed key closed the box unread";
@@ -376,6 +379,85 @@ TEST_F(CommandWindowTest, LogIsWrittenWhileHidden) {
     win->document().history().log(QStringLiteral("from an assistant"));
     EXPECT_FALSE(cw->isVisible());
     EXPECT_EQ(last_line(), QStringLiteral("from an assistant"));
+}
+
+// A line that waits (under a box) runs on the project it was typed for. A
+// project opened or begun elsewhere meanwhile (the menu, an assistant's
+// call) refuses it, naming both; one the Command Line's own line before it
+// opened does not; a project merely changed or saved does not.
+struct Meanwhile {
+    const char* name;
+    // What happens while the line waits, with the window and the folder.
+    void (*happen)(MainWindow&, CommandWindow&, const QString& other);
+    bool refused;
+};
+
+void open_from_the_menu(MainWindow& win, CommandWindow&, const QString& other) { win.file_actions().open(other); }
+void new_from_the_menu(MainWindow& win, CommandWindow&, const QString&) {
+    win.file_actions().new_project(QStringLiteral("SI"), std::nullopt);
+}
+void edited_elsewhere(MainWindow& win, CommandWindow&, const QString&) {
+    win.document().edit([](core::Project& p) { p.info.company = "Elsewhere"; });
+}
+void saved(MainWindow& win, CommandWindow&, const QString&) { win.file_actions().save(QString()); }
+
+class LineForItsProject : public CommandWindowTest, public ::testing::WithParamInterface<Meanwhile> {};
+
+TEST_P(LineForItsProject, ALineThatWaitedRunsOnTheProjectItWasTypedForOrIsRefused) {
+    const Meanwhile& c = GetParam();
+    namespace fs = std::filesystem;
+    const fs::path example = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples" / "soft_clay_pile.kelv";
+    const QString a = QString::fromStdString((fs::path(folder.str()) / "a.kelv").string());
+    const QString b = QString::fromStdString((fs::path(folder.str()) / "b.kelv").string());
+    fs::copy_file(example, a.toStdString());
+    fs::copy_file(example, b.toStdString());
+    ASSERT_TRUE(win->file_actions().open(a));
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return !cw->input_locked(); }));
+    // A box up: the line typed now waits for it.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Read me."),
+                                QMessageBox::Ok, win.get());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    ASSERT_TRUE(cw->busy());
+    type(QStringLiteral("set info.title TYPED"));
+    ASSERT_EQ(cw->waiting_lines(), 1U);
+    c.happen(*win, *cw, b);
+    box->done(QMessageBox::Ok);
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return cw->waiting_lines() == 0; }));
+    const QString log = cw->log()->toPlainText();
+    EXPECT_EQ(win->document().project().info.title == "TYPED", !c.refused) << c.name << "\n" << log.toStdString();
+    const bool told = log.contains(QStringLiteral("Not run \u2014 typed for a.kelv, which ")) &&
+                      log.contains(QStringLiteral(": set info.title TYPED"));
+    EXPECT_EQ(told, c.refused) << c.name << "\n" << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, LineForItsProject,
+                         ::testing::Values(Meanwhile{"AnotherOpenedFromTheMenu", open_from_the_menu, true},
+                                           Meanwhile{"ANewProjectBegun", new_from_the_menu, true},
+                                           Meanwhile{"TheProjectEditedElsewhere", edited_elsewhere, false},
+                                           Meanwhile{"TheProjectSaved", saved, false}),
+                         [](const ::testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
+
+// The line's own open: the lines typed after it are for the project it
+// opens, and run on it.
+TEST_F(CommandWindowTest, TheLinesAfterATypedOpenRunOnTheProjectItOpened) {
+    namespace fs = std::filesystem;
+    const fs::path example = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples" / "soft_clay_pile.kelv";
+    const fs::path b = fs::path(folder.str()) / "b.kelv";
+    fs::copy_file(example, b);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Read me."),
+                                QMessageBox::Ok, win.get());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    type(QStringLiteral("open ") + QString::fromStdString(b.string()));
+    type(QStringLiteral("set info.title TYPED"));
+    ASSERT_EQ(cw->waiting_lines(), 2U);
+    box->done(QMessageBox::Ok);
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return cw->waiting_lines() == 0 && !cw->input_locked(); }));
+    EXPECT_EQ(win->document().file().value_or(QString()), QString::fromStdString(b.string()));
+    EXPECT_EQ(win->document().project().info.title, "TYPED") << cw->log()->toPlainText().toStdString();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Keys typed while a run works, through the window system into a dialog's
 // fields, and text an input method composes meanwhile: typing shows in the
-// field at once, while the run still works; a key that acts (Return
-// pressing the default button, Escape closing the dialog, Tab moving the
-// focus) acts on nothing until the run is over, and then does what it
-// does, once.
+// field at once, while the run still works, and so does Tab moving the
+// keyboard on; a key that acts on the dialog (Return pressing the default
+// button, Escape closing it, Space pressing a button) acts on nothing until
+// the run is over, and then does what it does, once. Keys take effect in
+// the order typed: what is typed after such a key waits with it, and goes
+// after it (nowhere, and told so, once it has closed the dialog).
 #include <atomic>
 #include <functional>
 #include <ostream>
@@ -29,6 +31,7 @@
 #include "support/event_waits.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/base/step_panel.h"
+#include "ui/common/select_all.h"
 #include "ui/runs/analysis_run.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_end_keys.h"
@@ -68,6 +71,8 @@ struct Case {
     Seen during;
     Seen after;
     QDialog::DialogCode result;
+    // Keys told as not taken, their field gone by then.
+    int not_taken = 0;
 };
 
 class KeysDuringARun : public ::testing::TestWithParam<Case> {};
@@ -110,6 +115,9 @@ TEST_P(KeysDuringARun, TypingShowsAtOnceAndKeysThatActWaitForTheEnd) {
     std::atomic<bool> typed{false};
     Seen during;
     bool typed_in_run = false;
+    int not_taken = 0;
+    const QMetaObject::Connection told =
+        QObject::connect(&RunEndKeys::instance(), &RunEndKeys::not_taken, [&not_taken] { ++not_taken; });
     run_in_background(nullptr, QStringLiteral("Run Analysis"),
                       [&typed] {
                           while (!typed.load()) std::this_thread::yield();
@@ -136,6 +144,8 @@ TEST_P(KeysDuringARun, TypingShowsAtOnceAndKeysThatActWaitForTheEnd) {
     EXPECT_EQ(seen(), c.after) << c.name << ": after the run";
     EXPECT_EQ(dialog.result(), c.result) << c.name;
     EXPECT_EQ(accepted + rejected, c.after.open ? 0 : 1) << c.name << ": the dialog closes once";
+    EXPECT_EQ(not_taken, c.not_taken) << c.name;
+    QObject::disconnect(told);
 }
 
 const QString NIHON = QStringLiteral("\u306b\u307b\u3093");
@@ -154,8 +164,17 @@ std::vector<Case> cases() {
          {{}, QStringLiteral("a\nb"), true, "notes"}, {{}, QStringLiteral("a\nb"), true, "notes"}, QDialog::Rejected},
         {"EscapeClosesTheDialogAtTheEnd", "line", {key(Qt::Key_A), key(Qt::Key_Escape)},
          {QStringLiteral("a"), {}, true, "line"}, {QStringLiteral("a"), {}, false, {}}, QDialog::Rejected},
-        {"TabMovesTheKeyboardAtTheEnd", "line", {key(Qt::Key_A), key(Qt::Key_Tab)},
-         {QStringLiteral("a"), {}, true, "line"}, {QStringLiteral("a"), {}, true, "notes"}, QDialog::Rejected},
+        {"TabMovesTheKeyboardAtOnce", "line", {key(Qt::Key_A), key(Qt::Key_Tab)},
+         {QStringLiteral("a"), {}, true, "notes"}, {QStringLiteral("a"), {}, true, "notes"}, QDialog::Rejected},
+        {"TypingAfterTabGoesToTheNextField", "line", {key(Qt::Key_1), key(Qt::Key_2), key(Qt::Key_Tab), key(Qt::Key_3),
+                                                      key(Qt::Key_4)},
+         {QStringLiteral("12"), QStringLiteral("34"), true, "notes"}, {QStringLiteral("12"), QStringLiteral("34"), true, "notes"},
+         QDialog::Rejected},
+        {"TypingAfterReturnWaitsWithItAndFindsTheDialogClosed", "line",
+         {key(Qt::Key_1), key(Qt::Key_2), key(Qt::Key_Return), key(Qt::Key_3), key(Qt::Key_4)},
+         {QStringLiteral("12"), {}, true, "line"}, {QStringLiteral("12"), {}, false, {}}, QDialog::Accepted, 2},
+        {"TypingAfterEscapeWaitsWithIt", "notes", {key(Qt::Key_A), key(Qt::Key_Escape), key(Qt::Key_B)},
+         {{}, QStringLiteral("a"), true, "notes"}, {{}, QStringLiteral("a"), false, {}}, QDialog::Rejected, 1},
         {"TypingAtAButtonGoesNowhereAndItsSpacePressesItAtTheEnd", "cancel", {key(Qt::Key_A), key(Qt::Key_Space)},
          {{}, {}, true, "cancel"}, {{}, {}, false, {}}, QDialog::Rejected},
     };
@@ -166,6 +185,38 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Keys, KeysDuringARun, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Return typed in a field of a window that is no dialog acts at the run's
+// end by the field's own commit, which takes the keyboard back: its text is
+// not selected on re-entry, so that the keys typed after the run go on
+// after it and type nothing over.
+TEST(KeysAfterARun, AFieldCommittedByReturnAtTheEndKeepsItsTextForTheNextKeys) {
+    common::install_select_all_on_entry(QCoreApplication::instance());
+    QWidget window;
+    auto* lay = new QVBoxLayout(&window);
+    auto* line = new QLineEdit;
+    lay->addWidget(line);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    line->setFocus();
+    std::atomic<bool> typed{false};
+    run_in_background(nullptr, QStringLiteral("Run Analysis"),
+                      [&typed] {
+                          while (!typed.load()) std::this_thread::yield();
+                      },
+                      [&](QProgressDialog*) {
+                          if (typed) return;
+                          for (const Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_Return})
+                              QTest::keyClick(window.windowHandle(), k);
+                          typed = true;
+                      });
+    ASSERT_TRUE(kelvara::testing::wait_until([] { return !RunEndKeys::instance().pending(); }));
+    // What the run's end posted (a re-entry's selection) has been handled.
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    QTest::keyClick(window.windowHandle(), Qt::Key_3);
+    EXPECT_EQ(line->text(), QStringLiteral("123"));
+}
+
 // Answers every box as its default would.
 class BoxReader : public common::DialogHost {
 public:
@@ -175,11 +226,13 @@ public:
 
 // A word typed into the Company field of the Project Information pop-up
 // while the run works, and the key that ends it: the word shows at once,
-// the project is untouched while the run works, and the key's action is
-// done by the time the run has ended, before the run judges its results.
+// the project is untouched while the run works but for a Tab, which moves
+// on at once and commits the field it leaves, and the key's action is done
+// by the time the run has ended, before the run judges its results.
 struct PopupCase {
     const char* name;
     Qt::Key last;
+    bool at_once;       // the key acts while the run works
     bool closed;        // the pop-up is closed after the run
     bool word_kept;     // the project holds the word then
     bool field_has_it;  // the keyboard is still in the field then
@@ -232,7 +285,7 @@ TEST_P(PopupKeysDuringARun, TheKeyThatEndsTheWordActsAsTheRunEnds) {
     keys.stop();
     ASSERT_TRUE(typed) << c.name << ": the run ended before the word was typed";
     EXPECT_TRUE(shown_at_once) << c.name << ": the field showed \"" << field->text().toStdString() << "\"";
-    EXPECT_TRUE(untouched_meanwhile) << c.name << ": the project changed while the run worked";
+    EXPECT_EQ(untouched_meanwhile, !c.at_once) << c.name << ": the project while the run worked";
     EXPECT_TRUE(open_meanwhile) << c.name << ": the pop-up closed while the run worked";
     // Done as the run ended, before it judged its results.
     EXPECT_EQ(!popup->isVisible(), c.closed) << c.name;
@@ -246,9 +299,9 @@ TEST_P(PopupKeysDuringARun, TheKeyThatEndsTheWordActsAsTheRunEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PopupKeysDuringARun,
-                         ::testing::Values(PopupCase{"ReturnPressesOk", Qt::Key_Return, true, true, false},
-                                           PopupCase{"EscapeCancels", Qt::Key_Escape, true, false, false},
-                                           PopupCase{"TabCommitsTheFieldAndMovesOn", Qt::Key_Tab, false, true, false}),
+                         ::testing::Values(PopupCase{"ReturnPressesOk", Qt::Key_Return, false, true, true, false},
+                                           PopupCase{"EscapeCancels", Qt::Key_Escape, false, true, false, false},
+                                           PopupCase{"TabCommitsTheFieldAndMovesOn", Qt::Key_Tab, true, false, true, false}),
                          [](const ::testing::TestParamInfo<PopupCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

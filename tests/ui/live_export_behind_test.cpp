@@ -607,7 +607,7 @@ TEST_F(ExportBehind, ACallBeforeTheStartProjectIsOpenIsAnsweredBusy) {
         send(asking, "kelvara_status", {});
         during = later::whole_reply_of(asking);
     });
-    started.open_start_project(QString::fromStdString(named));
+    started.file_actions().open_at_start(QString::fromStdString(named));
     ASSERT_TRUE(during.ends_with('\n')) << "no call was served while the file was read";
     const core::Value refused = core::from_json(during);
     EXPECT_FALSE(core::truthy(*refused.get("ok"))) << during;

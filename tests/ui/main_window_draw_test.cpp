@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <QAction>
 #include <QPixmap>
@@ -187,14 +188,19 @@ TEST_F(DrawTest, AResizeOnTheResultsStepAfterARunPostsOneRedraw) {
 }
 
 TEST_F(DrawTest, ApplyingTheThemeTintsEveryThemedActionAndSetsTheCanvas) {
-    auto* action = new QAction(&win);
+    // Every icon of the menus and the toolbar painted over, as another
+    // theme would have left it.
+    const std::vector<ThemedAction>& themed = win.frame().themed_actions;
+    ASSERT_FALSE(themed.empty());
     QPixmap other(4, 4);
     other.fill(Qt::red);
-    action->setIcon(QIcon(other));
-    win.add_themed_action({action, QStringLiteral("play"), 18});
+    for (const ThemedAction& t : themed) t.action->setIcon(QIcon(other));
     win.apply_theme();
     win.apply_theme();
-    EXPECT_EQ(action->icon().cacheKey(), common::load_icon("play", "#25303A", 18).cacheKey());
+    for (const ThemedAction& t : themed) {
+        EXPECT_EQ(t.action->icon().cacheKey(), common::load_icon(t.icon_name, "#25303A", t.size).cacheKey())
+            << t.icon_name.toStdString();
+    }
     EXPECT_EQ(win.view().scene().backgroundBrush().color(), QColor("#FDFDFD"));
     EXPECT_EQ(win.view().canvas()->grid_minor, QColor(40, 60, 80, 15));
     EXPECT_EQ(win.view().canvas()->grid_major, QColor(40, 60, 80, 42));

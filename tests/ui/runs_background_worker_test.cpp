@@ -1,6 +1,8 @@
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -8,9 +10,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTabletEvent>
+#include <QTouchEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -332,6 +337,59 @@ TEST(BackgroundWorker, AWindowMadeWhereALockedOneWasTakesItsInput) {
     EXPECT_FALSE(lock.eventFilter(dialog->windowHandle(), &press));
     dialog->~QProgressDialog();
 }
+
+// Each press by which a person turns to the run's progress dialog (a
+// button, the dialog's frame, a finger, a pen): the keys typed at the
+// dialog after it are for the dialog, where before it they went on to the
+// field typed in as the run began.
+struct Turn {
+    const char* name;
+    QEvent::Type type;
+    friend void PrintTo(const Turn& turn, std::ostream* out) { *out << turn.name; }
+};
+
+std::unique_ptr<QEvent> press_of(QEvent::Type type) {
+    const QPointF at(4, 4);
+    switch (type) {
+        case QEvent::TouchBegin:
+            return std::make_unique<QTouchEvent>(type, QPointingDevice::primaryPointingDevice());
+        case QEvent::TabletPress:
+            return std::make_unique<QTabletEvent>(type, QPointingDevice::primaryPointingDevice(), at, at, 0.5, 0.0F,
+                                                  0.0F, 0.0F, 0.0, 0.0F, Qt::NoModifier, Qt::LeftButton,
+                                                  Qt::LeftButton);
+        default:
+            return std::make_unique<QMouseEvent>(type, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    }
+}
+
+class TurnToTheProgress : public ::testing::TestWithParam<Turn> {};
+
+TEST_P(TurnToTheProgress, TheKeysAfterAPressOnTheDialogAreForIt) {
+    QLineEdit field;
+    field.show();
+    field.activateWindow();
+    QApplication::setActiveWindow(&field);
+    field.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+    InputLock lock;
+    QProgressDialog dialog;
+    dialog.show();
+    lock.dialog = &dialog;
+    QKeyEvent before(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_TRUE(lock.eventFilter(&dialog, &before));
+    EXPECT_EQ(field.text(), QStringLiteral("a")) << "the key typed past the dialog missed the field";
+    const std::unique_ptr<QEvent> press = press_of(GetParam().type);
+    EXPECT_FALSE(lock.eventFilter(&dialog, press.get())) << "the dialog refused the press";
+    QKeyEvent after(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    EXPECT_FALSE(lock.eventFilter(&dialog, &after)) << "the key after the press was held from the dialog";
+    EXPECT_EQ(field.text(), QStringLiteral("a")) << "the key after the press went to the field";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, TurnToTheProgress,
+                         ::testing::Values(Turn{"AButton", QEvent::MouseButtonPress},
+                                           Turn{"TheFrame", QEvent::NonClientAreaMouseButtonPress},
+                                           Turn{"AFinger", QEvent::TouchBegin}, Turn{"APen", QEvent::TabletPress}),
+                         [](const ::testing::TestParamInfo<Turn>& info) { return std::string(info.param.name); });
 
 // Where the window system gives each window it puts on the screen the
 // keyboard (a Wayland compositor), a slow run's progress is a panel inside

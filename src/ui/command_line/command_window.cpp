@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,6 +150,14 @@ QFrame* CommandWindow::build_panel() {
     lay->addLayout(input_row);
 
     connect(input_, &QLineEdit::returnPressed, this, &CommandWindow::enter_line);
+    // A line is typed for the project open as its first key is typed.
+    connect(input_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty()) {
+            line_begun_.text.clear();
+        } else if (line_begun_.text.isEmpty()) {
+            line_begun_ = {text, projects_from_elsewhere(), project_name()};
+        }
+    });
     input_placeholder_ = input_->placeholderText();
     // Typing is never thrown away a key at a time: the line takes its keys
     // while a run holds the window, and the windows the run raises under
@@ -252,19 +261,38 @@ bool CommandWindow::busy() const {
     return lines_running_ > 0 || runs::background_run_active() || runs::ArrivingWindows::modal_box() != nullptr;
 }
 
+std::uint64_t CommandWindow::projects_from_elsewhere() const {
+    return window_.document().projects_begun() - own_projects_;
+}
+
+QString CommandWindow::project_name() const {
+    const std::optional<QString>& file = window_.document().file();
+    return file ? QFileInfo(*file).fileName() : QStringLiteral("the new project");
+}
+
+bool CommandWindow::refused_for_another_project(const TypedLine& line) {
+    if (line.project == projects_from_elsewhere()) return false;
+    write_log(QStringLiteral("! Not run \u2014 typed for %1, which %2 has replaced since: %3")
+                  .arg(line.project_name, project_name(), line.text),
+              true);
+    return true;
+}
+
 void CommandWindow::enter_line() {
     const QString text = input_->text().trimmed();
     if (text.isEmpty()) return;
+    TypedLine line = line_begun_.text.isEmpty() ? TypedLine{text, projects_from_elsewhere(), project_name()} : line_begun_;
+    line.text = text;
     input_->clear();
     if (reading_ || !waiting_lines_.empty() || busy()) {
-        waiting_lines_.push_back(text);
+        waiting_lines_.push_back(line);
         if (!reading_) {
             write_log(QString::fromUtf8(LINE_WAITS_TEXT) + text);
             free_watch_->start();
         }
         return;
     }
-    run_line(text);
+    if (!refused_for_another_project(line)) run_line(text);
     run_waiting_lines();
 }
 
@@ -272,10 +300,18 @@ void CommandWindow::run_line(const QString& text) {
     // A line entered while this one runs (during a run it starts, or under
     // its message boxes) waits for it.
     ++lines_running_;
+    // The projects the line begins are its own: the lines typed after it
+    // are for them.
     struct Leave {
         int& running;
-        ~Leave() { --running; }
-    } leave{lines_running_};
+        std::uint64_t& own;
+        const document::ProjectDocument& doc;
+        std::uint64_t begun_before;
+        ~Leave() {
+            // Once, as the outermost line ends (a line may run another).
+            if (--running == 0) own += doc.projects_begun() - begun_before;
+        }
+    } leave{lines_running_, own_projects_, window_.document(), window_.document().projects_begun()};
     // The edits made before the command are recorded before it. Their
     // commands can take seconds to work out on a large project: only a
     // command that reads the history waits for them, any other runs at once
@@ -429,9 +465,9 @@ void CommandWindow::read_made(const std::string& line, const ReadShown& shown) {
 void CommandWindow::run_waiting_lines() {
     free_watch_->stop();
     while (!reading_ && !busy() && !waiting_lines_.empty()) {
-        const QString next = waiting_lines_.front();
+        const TypedLine next = waiting_lines_.front();
         waiting_lines_.pop_front();
-        run_line(next);
+        if (!refused_for_another_project(next)) run_line(next.text);
     }
     if (!reading_ && !waiting_lines_.empty()) free_watch_->start();
 }

@@ -221,7 +221,25 @@ private:
 
     std::thread reader_;
     bool reading_ = false;
-    std::deque<QString> waiting_lines_;
+    // A line as it was typed: its text, and the project it was typed for
+    // (counted by the projects the window began apart from this window's
+    // own lines), with that project's name for the refusal.
+    struct TypedLine {
+        QString text;
+        std::uint64_t project = 0;
+        QString project_name;
+    };
+    std::deque<TypedLine> waiting_lines_;
+    // The project the line in the input was begun for.
+    TypedLine line_begun_;
+    // Projects begun by this window's own lines (an `open`, a `new`).
+    std::uint64_t own_projects_ = 0;
+    // The projects begun elsewhere (the menu, an assistant's call).
+    std::uint64_t projects_from_elsewhere() const;
+    QString project_name() const;
+    // A line typed for a project another has replaced since: told in the
+    // log, naming both, and not run; false when it is the project's still.
+    bool refused_for_another_project(const TypedLine& line);
     std::function<void()> read_hook_;
     std::shared_future<void> history_written_;
     QString line_after_history_;

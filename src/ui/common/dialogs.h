@@ -4,6 +4,9 @@
 // the standard host shows them to the user.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <QMessageBox>
 #include <QString>
 
@@ -30,6 +33,13 @@ public:
     virtual int exec_dialog(QDialog& dialog) = 0;
     // Shows a message box and returns the button that answered it.
     virtual QMessageBox::StandardButton show_message(const MessageRequest& request) = 0;
+    // Opens a message box that needs no answer and returns at once; closed
+    // is called once it has been closed. A host that answers at once
+    // answers it here, as show_message would.
+    virtual void open_message(const MessageRequest& request, const std::function<void()>& closed) {
+        show_message(request);
+        closed();
+    }
 };
 
 // The host in use: the standard one unless another is installed.
@@ -57,6 +67,12 @@ private:
 // dialog's fields until control returns to the event loop. A dialog that
 // deleted itself on closing is skipped.
 int run_modal(QDialog* dialog);
+
+// Opens the message boxes in order, each once the one before it has been
+// closed, and returns at once: the caller holds nothing across them, and
+// no nested event loop runs under its frame. Each box is as modal as one
+// shown by show_message.
+void open_messages(std::vector<MessageRequest> requests);
 
 // Message boxes through the host.
 QMessageBox::StandardButton show_message(const MessageRequest& request);

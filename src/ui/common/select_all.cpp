@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 #include "ui/common/long_line_edit.h"
@@ -94,6 +95,16 @@ void SelectAllFilter::apply_rules(QObject* obj, QEvent* ev) {
     QLineEdit* box = text_box(obj);
     if (box == nullptr || (ev->type() == QEvent::FocusIn && box->isReadOnly())) return;
     on_entry(box, ev);
+}
+
+void commit_in_place(QWidget* field) {
+    const QPointer<QWidget> kept(field);
+    const QPointer<QLineEdit> line(qobject_cast<QLineEdit*>(field));
+    const int cursor = line ? line->cursorPosition() : 0;
+    field->clearFocus();
+    if (!kept || !kept->isVisible() || !kept->isEnabled()) return;
+    kept->setFocus(Qt::NoFocusReason);
+    if (line) line->setCursorPosition(cursor);
 }
 
 void install_select_all_on_entry(QObject* app) {

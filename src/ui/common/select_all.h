@@ -36,4 +36,11 @@ private:
 // Installs the filter on the application once; later calls do nothing.
 void install_select_all_on_entry(QObject* app);
 
+// Runs field's own commit by leaving it, and gives it the keyboard back at
+// once with the cursor where it was, where the person goes on typing. No
+// entry of the field is told, whose text the rules above would select for
+// the next key to type over. A field that went with its commit (a table's
+// cell editor) takes nothing back.
+void commit_in_place(QWidget* field);
+
 }  // namespace kelvara::ui::common

@@ -92,6 +92,11 @@ public:
     // How many times the project was replaced: a finished run tells a
     // replaced project from one merely saved under a new name.
     std::uint64_t replacements() const { return replacements_; }
+    // How many projects the window has begun (a New, an Open): a line
+    // typed for one project is told from one typed for the next. An undo,
+    // which puts a snapshot of the same project back, begins none.
+    void count_project_begun() { ++projects_begun_; }
+    std::uint64_t projects_begun() const { return projects_begun_; }
     // Grows with every way the project can change: each taking of the
     // project for a change, each replacement, edit and modified mark. While
     // it stands still the project is as it was, so whoever keeps a copy of
@@ -250,6 +255,7 @@ signals:
 private:
     core::Project project_;
     std::uint64_t replacements_ = 0;
+    std::uint64_t projects_begun_ = 0;
     std::uint64_t changes_ = 0;
     std::optional<QString> file_;
     std::optional<FileStamp> file_stamp_;

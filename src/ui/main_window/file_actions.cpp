@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 #include "api/files/project_file_read.h"
 #include "api/text/json_values.h"
@@ -31,8 +33,12 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/threads/thread_handoff.h"
+#include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/settings_store.h"
+#include "ui/main_window/view_state.h"
+#include "ui/live/live_server.h"
+#include "ui/window_keeper/activation_keeper.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::main_window {
@@ -223,6 +229,7 @@ bool FileActions::new_project(const QString& units_system, std::optional<core::P
     core::Project fresh = made ? std::move(*made) : core::new_project::new_project(units_system.toStdString());
     ++openings_;
     win_.document().replace(std::move(fresh));
+    win_.document().count_project_begun();
     win_.document().clear_history();
     win_.document().clear_results();
     win_.document().set_file(std::nullopt);
@@ -235,7 +242,7 @@ bool FileActions::new_project(const QString& units_system, std::optional<core::P
     win_.update_title();
     win_.status_bar().set_message(QStringLiteral("New project"));
     win_.document().history().record(QStringLiteral("new ") + units_system, true, {}, false);
-    if (!keep_keyboard) win_.focus_current_step();
+    if (!keep_keyboard) focus_current_step();
     return true;
 }
 
@@ -277,8 +284,39 @@ bool FileActions::open(const QString& path, std::optional<core::input_validation
     win_.document().history().record(QStringLiteral("open ") + command_path(*chosen), true, {}, false);
     tell_if_unsaveable();
     let_go(std::move(previous));
-    win_.focus_current_step();
+    focus_current_step();
     return true;
+}
+
+void FileActions::open_at_start(const QString& path) {
+    struct Held {
+        live::LiveServer* pipe;
+        explicit Held(live::LiveServer* p) : pipe(p) {
+            if (pipe != nullptr) pipe->hold_calls(true);
+        }
+        ~Held() {
+            if (pipe != nullptr) pipe->hold_calls(false);
+        }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+    } held(pipe_);
+    (void)open(path);
+}
+
+void FileActions::focus_current_step() {
+    // A file dialog just closed can leave Qt with no active window; the
+    // keyboard must come back to the window, now or once the platform's
+    // handover arrives on a later turn of the loop.
+    window_keeper::reclaim_activation(win_);
+    QTimer::singleShot(0, &win_, [this] { window_keeper::reclaim_activation(win_); });
+    const FrameWidgets& frame = win_.frame();
+    const std::size_t slot = common::step_slot(win_.current_step());
+    QAbstractButton* button = slot < frame.step_buttons.size() ? frame.step_buttons[slot] : nullptr;
+    if (button != nullptr && frame.sidebar != nullptr && !frame.sidebar->isHidden() && button->isEnabled()) {
+        button->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* canvas = win_.view().canvas()) canvas->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<QString> FileActions::ask_open_target(const QString& path) {
@@ -355,6 +393,7 @@ core::Project FileActions::apply_opened(const QString& chosen, core::Project ope
     // beside the window rather than with the history's baseline below.
     core::Project previous = std::as_const(win_.document()).project();
     win_.document().replace(std::move(opened));
+    win_.document().count_project_begun();
     win_.document().clear_history();
     win_.document().clear_results();
     win_.document().set_file(chosen);
@@ -416,7 +455,7 @@ bool FileActions::save_project(bool save_as, const QString& path, const BehindWo
         recorded.fill(QStringLiteral("save ") + command_path(*target));
         // The project stays as it was: the keyboard goes back where it was,
         // unless what held it went with the file dialog.
-        if (QWidget* had = win_.focusWidget(); had == nullptr || !had->isVisible()) win_.focus_current_step();
+        if (QWidget* had = win_.focusWidget(); had == nullptr || !had->isVisible()) focus_current_step();
         return true;
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.main_window")->error("Save gagal\n{}", e.what());

@@ -17,6 +17,10 @@
 #include "ui/command_line/window_link.h"
 #include "ui/document/project_document.h"
 
+namespace kelvara::ui::live {
+class LiveServer;
+}
+
 namespace kelvara::ui::main_window {
 
 class MainWindow;
@@ -57,6 +61,13 @@ public:
     const std::string& told_text() const { return told_; }
     // File ▸ Open Recent, rebuilt before each showing.
     void fill_recent_menu();
+    // Opens the project named at the program's start. Until it is open, or
+    // its open has failed and said so, the window's pipe answers every call
+    // busy: a call would act on the blank project the user never saw.
+    void open_at_start(const QString& path);
+    // The pipe on which an assistant's calls reach the window, once it
+    // listens.
+    void set_pipe(live::LiveServer* pipe) { pipe_ = pipe; }
 
 private:
     // An open's steps, in the order open() takes them: the file asked for
@@ -94,7 +105,13 @@ private:
     // Tells, once measured, that the project just opened could not be saved.
     void tell_if_unsaveable();
 
+    // Puts the keyboard on the active step's button of the sidebar, or on
+    // the canvas while the sidebar is hidden: where a file action leaves it,
+    // the pop-ups it closed and the widgets it rebuilt gone with the focus.
+    void focus_current_step();
+
     MainWindow& win_;
+    live::LiveServer* pipe_ = nullptr;
     bool asking_ = false;  // the unsaved-changes question stands
     command_line::Refusal refusal_ = command_line::Refusal::told;
     std::string told_;

@@ -27,6 +27,7 @@
 #include "ui/main_window/window_services.h"
 #include "ui/panels/base/step_panel.h"
 #include "ui/runs/arriving_windows.h"
+#include "ui/runs/run_end_keys.h"
 
 namespace kelvara::ui::main_window {
 
@@ -85,6 +86,10 @@ void MainWindow::construct() {
     // Watching the typing from the start: a window that comes up under it
     // as work ends takes none of it.
     runs::ArrivingWindows::instance();
+    // A key typed for a field that closed before it could take it is not
+    // lost unheard.
+    connect(&runs::RunEndKeys::instance(), &runs::RunEndKeys::not_taken, this,
+            [this] { status_bar_->set_message(QString::fromUtf8(runs::KEY_NOT_TAKEN_TEXT)); });
 
     view_->build(frame_);
     CanvasView* canvas = view_->canvas();
@@ -125,7 +130,7 @@ void MainWindow::construct() {
     // The pipe on which an assistant's tool calls reach this window; it
     // stops listening and removes its marker file as the window closes.
     live::LiveServer* pipe = live::start_live_server(*services_);
-    pipe_ = pipe;
+    file_actions_->set_pipe(pipe);
     connect(this, &MainWindow::closing, pipe, &live::LiveServer::close);
 
     resize(1280, 880);

@@ -46,9 +46,6 @@ class QWidget;
 namespace kelvara::ui::command_line {
 class CommandWindow;
 }
-namespace kelvara::ui::live {
-class LiveServer;
-}
 namespace kelvara::ui::panels {
 class StepPanel;
 }
@@ -129,10 +126,6 @@ public:
     ViewState& view() { return *view_; }
     StepPopups& step_popups() { return *step_popups_; }
     FileActions& file_actions() { return *file_actions_; }
-    // Opens the project named at the start. Until it is open, or its open
-    // has failed and said so, the window pipe answers every call busy: a
-    // call would act on the blank project the user never saw.
-    void open_start_project(const QString& path);
     // The command window, hidden until the status bar's switch shows it.
     command_line::CommandWindow* command_window() const { return command_window_; }
     // What the battered pile load calculator remembers between openings,
@@ -141,25 +134,14 @@ public:
 
     // ---- main_window_draw.cpp: theme ----------------------------------------
     void apply_theme();
-    void add_themed_action(const ThemedAction& action) { frame_.themed_actions.push_back(action); }
 
     // ---- main_window_steps.cpp: gating, switching -------------------------
     Step current_step() const { return current_step_; }
     void apply_gating();
     void set_active(Step step, bool open = true);
-    // Puts the keyboard on the active step's button of the sidebar, or on
-    // the canvas while the sidebar is hidden: where a file action leaves it,
-    // the pop-ups it closed and the widgets it rebuilt gone with the focus.
-    void focus_current_step();
 
     // ---- main_window_documents.cpp: refill, title, modified, undo ----------
     void refresh_all_from_project(bool fit = true);
-    // The panels that show what changed: those on screen (the open step
-    // pop-up, the active step's) are filled now, the others are marked and
-    // filled as they are next shown; the gates and, unless nothing changed
-    // and no fit is asked, the canvas follow. A change of every part is a
-    // refill of the whole window.
-    void refresh_changed(const ChangedParts& changed, bool fit = true);
     // Fills step's panel when a change it shows came while it was not on
     // screen, before it is shown or read again.
     void refill_if_stale(Step step);
@@ -193,6 +175,12 @@ protected:
 
 private:
     void construct();
+    // The panels that show what restore changed: those on screen (the open
+    // step pop-up, the active step's) are filled now, the others are marked
+    // and filled as they are next shown; the gates and, unless nothing
+    // changed and no fit is asked, the canvas follow. A change of every part
+    // is a refill of the whole window.
+    void refresh_changed(const ChangedParts& changed, bool fit = true);
     void toggle_sidebar(bool on);
     // One panel's fill hook, its failure logged.
     void fill_panel(const StepRow& row);
@@ -242,7 +230,6 @@ private:
     std::unique_ptr<StatusBar> status_bar_;
     std::unique_ptr<ViewState> view_;
     command_line::CommandWindow* command_window_ = nullptr;
-    live::LiveServer* pipe_ = nullptr;
     dialogs::batter_loads::BatterMemory batter_memory_;
 };
 

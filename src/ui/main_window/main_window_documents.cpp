@@ -10,7 +10,6 @@
 
 #include "config/constants.h"
 #include "core/base/log.h"
-#include "ui/live/live_server.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/panels/base/step_panel.h"
@@ -100,17 +99,6 @@ void MainWindow::refill_if_stale(Step step) {
         fill_panel(step_row(step));
     }
     std::as_const(*this).panel(step).apply_mode_gates();
-}
-
-void MainWindow::open_start_project(const QString& path) {
-    struct Held {
-        live::LiveServer* pipe;
-        explicit Held(live::LiveServer* p) : pipe(p) { pipe->hold_calls(true); }
-        ~Held() { pipe->hold_calls(false); }
-        Held(const Held&) = delete;
-        Held& operator=(const Held&) = delete;
-    } held(pipe_);
-    (void)file_actions().open(path);
 }
 
 void MainWindow::update_title() {

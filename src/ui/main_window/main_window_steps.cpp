@@ -2,15 +2,11 @@
 #include <cstdint>
 #include <exception>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QSignalBlocker>
-#include <QTimer>
 
 #include "core/base/log.h"
-#include "ui/window_keeper/activation_keeper.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/canvas_view.h"
 #include "ui/main_window/view_state.h"
 #include "ui/panels/base/step_panel.h"
 
@@ -62,21 +58,6 @@ void MainWindow::set_active(Step step, bool open) {
         panel(step).popup_opened();
         if (view_->draws() == drawn) view_->draw_step();
     }
-}
-
-void MainWindow::focus_current_step() {
-    // A file dialog just closed can leave Qt with no active window; the
-    // keyboard must come back to this window, now or once the platform's
-    // handover arrives on a later turn of the loop.
-    window_keeper::reclaim_activation(*this);
-    QTimer::singleShot(0, this, [this] { window_keeper::reclaim_activation(*this); });
-    const std::size_t slot = common::step_slot(current_step_);
-    QAbstractButton* button = slot < frame_.step_buttons.size() ? frame_.step_buttons[slot] : nullptr;
-    if (button != nullptr && frame_.sidebar != nullptr && !frame_.sidebar->isHidden() && button->isEnabled()) {
-        button->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (QWidget* canvas = view_->canvas()) canvas->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace kelvara::ui::main_window

@@ -270,7 +270,7 @@ extern "C" int kelvara_gui_run(const char* project_path) {
     hooks.make_window = [] {
         auto window = std::make_unique<MainWindow>();
         MainWindow* win = window.get();
-        return StartedWindow{std::move(window), [win](const QString& path) { win->open_start_project(path); }};
+        return StartedWindow{std::move(window), [win](const QString& path) { win->file_actions().open_at_start(path); }};
     };
     const int code = run(project_path != nullptr ? QFile::decodeName(project_path) : QString(), hooks);
     if (background_warmup_running()) {

@@ -23,6 +23,7 @@
 #include "ui/window_keeper/content_scroll.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
+#include "ui/common/select_all.h"
 #include "drawing/common/palette.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/panels/base/step_panel.h"
@@ -212,17 +213,7 @@ void StepPanelPopup::take_snapshot() {
 void StepPanelPopup::commit_typing() {
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr || !isAncestorOf(focus)) return;
-    const QPointer<QWidget> field(focus);
-    const QPointer<QLineEdit> line(qobject_cast<QLineEdit*>(focus));
-    const int cursor = line ? line->cursorPosition() : 0;
-    // Leaving the field runs its own commit; it takes the keyboard back at
-    // once, where the person goes on typing. A table's cell editor goes
-    // with its commit, and so does the keyboard then. No entry of the field
-    // is told (whose text would be selected, and typed over).
-    focus->clearFocus();
-    if (!field || !field->isVisible() || !field->isEnabled()) return;
-    field->setFocus(Qt::NoFocusReason);
-    if (line) line->setCursorPosition(cursor);
+    common::commit_in_place(focus);
 }
 
 bool StepPanelPopup::validate_draft(bool keep_focus) {

@@ -4,8 +4,6 @@
 #include <utility>
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include "ui/command_line/command_window.h"
 #include "ui/dialogs/lrfd_results/lrfd_check.h"
@@ -15,6 +13,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/table_fit.h"
 #include "ui/main_window/tool_launchers.h"
+#include "ui/runs/arriving_windows.h"
 #include "ui/runs/run_end_keys.h"
 #include "ui/main_window/results_after_typing.h"
 
@@ -59,14 +58,13 @@ void WindowServices::not_yet_available(const QString& entry) { main_window::not_
 void WindowServices::close_step_popups() { win_.step_popups().close_all(false); }
 namespace {
 
-// Whether the keyboard is in a field of an open step pop-up the person
-// types in.
+// Whether the person types in an open step pop-up: the keyboard is in a
+// field there (a table's cell a key starts editing too), or a key was typed
+// there within the pause that ends a typing.
 bool typing_in_popup(StepPopups& popups) {
     QWidget* focus = QApplication::focusWidget();
-    const auto* line = qobject_cast<const QLineEdit*>(focus);
-    const auto* plain = qobject_cast<const QPlainTextEdit*>(focus);
-    const bool typing = (line != nullptr && !line->isReadOnly()) || (plain != nullptr && !plain->isReadOnly());
-    return typing && popups.in_open_popup(focus);
+    if (focus == nullptr || !popups.in_open_popup(focus)) return false;
+    return runs::takes_text(focus) || runs::ArrivingWindows::instance().typed_lately_in(focus->window());
 }
 
 }  // namespace
@@ -111,10 +109,19 @@ runs::SpecialChainRun WindowServices::run_special_chain(const core::Project& pro
     sr::RunContext context;
     context.run = sr::background_runner(&win_);
     context.still_current = still_current;
-    context.report = sr::message_box_reporter(&win_, [this, &out](const QString& text) {
+    // The analyses' boxes wait for the run's end to be done, and open
+    // with its own.
+    const auto kept_box = [this, &out](common::MessageKind kind) {
+        return [this, &out, kind](const QString& title, const QString& text) {
+            out.boxes.push_back({kind, &win_, title, text});
+        };
+    };
+    context.report.warning = kept_box(common::MessageKind::Warning);
+    context.report.critical = kept_box(common::MessageKind::Critical);
+    context.report.status = [this, &out](const QString& text) {
         win_.status_bar().set_message(text);
         out.status = text;
-    });
+    };
     sr::ComputeEntry compute = sr::compute_special;
     if (engine.special) {
         compute = [&engine](std::string_view key, const core::Project& p, const sr::RunContext& c) {

@@ -55,10 +55,69 @@ bool refuse_run_errors(RunHost& host, const core::Project& proj) {
             texts << model_check_entry(f);
     }
     if (texts.isEmpty()) return true;
-    const QString text = texts.join(QStringLiteral("\n\n"));
-    host.tell_outcome(RUN_TITLE, text);
-    common::warning(host.dialog_parent(), RUN_TITLE, text);
+    open_outcome_boxes(host, {{common::MessageKind::Warning, host.dialog_parent(), RUN_TITLE,
+                               texts.join(QStringLiteral("\n\n"))}});
     return false;
+}
+
+// The load cases of a run, counted as it is stored: what its end tells of
+// them comes from these, whatever drops the results later.
+struct CaseCounts {
+    std::vector<LoadCaseResult> failed;
+    std::vector<LoadCaseResult> nonconverged;
+    std::size_t converged = 0;
+    std::size_t total = 0;
+    bool any_unsolved() const { return !failed.empty() || !nonconverged.empty(); }
+};
+
+CaseCounts count_cases(const document::LoadResults& cases) {
+    CaseCounts counts;
+    counts.total = cases.size();
+    for (const LoadCaseResult& r : cases) {
+        counts.converged += r.solve.converged ? 1 : 0;
+        if (is_failed(r)) counts.failed.push_back(r);
+        if (is_nonconverged(r)) counts.nonconverged.push_back(r);
+    }
+    return counts;
+}
+
+// The status line of a finished run, told of its stored results.
+QString complete_status(const document::ProjectDocument& doc, const CaseCounts& counts) {
+    QString tail;
+    const Findings& before = doc.results().before_run;
+    const auto notes = std::count_if(before.begin(), before.end(), [](const CheckFinding& f) {
+        return core::model_check::is_code_without_dialog(f.code());
+    });
+    if (notes > 0) tail = QStringLiteral(", %1 note(s) in Processor Run Notes").arg(notes);
+    if (counts.any_unsolved())
+        tail = QStringLiteral(", %1 with no solution (Runtime Error)").arg(counts.failed.size() + counts.nonconverged.size()) +
+               tail;
+    // The cases a stopped run left out have no result: the stop names them.
+    if (const auto left_out = core::runs::left_out_sentence(doc.project(), *doc.load_cases()))
+        tail += QStringLiteral(". ") + QString::fromStdString(*left_out);
+    return QStringLiteral("Analysis complete \u2014 %1 load case(s), %2 converged").arg(counts.total).arg(counts.converged) +
+           tail;
+}
+
+// The boxes about a finished run, in the order they open: its load cases
+// without a solution, its result findings, the warning of what it passed.
+std::vector<common::MessageRequest> end_boxes(RunHost& host, const CaseCounts& counts) {
+    const document::ProjectDocument& doc = host.document();
+    std::vector<common::MessageRequest> boxes;
+    if (counts.any_unsolved()) boxes.push_back(load_cases_box(host, counts.failed, counts.nonconverged));
+    Findings shown;
+    for (const CheckFinding& f : doc.results().on_results)
+        if (f.code() != "CURVATURE-LIMIT") shown.push_back(f);
+    if (!shown.empty()) {
+        std::vector<common::MessageRequest> findings = result_finding_boxes(host, shown);
+        boxes.insert(boxes.end(), findings.begin(), findings.end());
+    }
+    // Curvature limits reach the user through this box alone.
+    if (const std::optional<std::string> text =
+            core::model_check::dialog_warning_vorda(doc.results().after_run, doc.results().on_results))
+        boxes.push_back({common::MessageKind::Warning, host.dialog_parent(), QStringLiteral("Warning"),
+                         QString::fromStdString(*text)});
+    return boxes;
 }
 
 }  // namespace
@@ -159,9 +218,8 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
         return;
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.runs")->error("Run Analysis gagal\n{}", e.what());
-        const QString text = QStringLiteral("Analysis failed:\n") + QString::fromUtf8(e.what());
-        host.tell_outcome(RUN_TITLE, text);
-        common::critical(host.dialog_parent(), RUN_TITLE, text);
+        open_outcome_boxes(host, {{common::MessageKind::Critical, host.dialog_parent(), RUN_TITLE,
+                                   QStringLiteral("Analysis failed:\n") + QString::fromUtf8(e.what())}});
         return;
     }
     // Typed on across the run: the results are of the project without it.
@@ -180,21 +238,9 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine)
         r.run = std::move(outcome.results);
         r.on_results = outcome.result_findings;
     });
-    std::vector<LoadCaseResult> failed;
-    std::vector<LoadCaseResult> nonconverged;
-    std::size_t converged = 0;
-    std::size_t case_count = 0;
-    {
-        const document::LoadResults& cases = *doc.load_cases();
-        case_count = cases.size();
-        for (const LoadCaseResult& r : cases) {
-            converged += r.solve.converged ? 1 : 0;
-            if (is_failed(r)) failed.push_back(r);
-            if (is_nonconverged(r)) nonconverged.push_back(r);
-        }
-    }
+    const CaseCounts counts = count_cases(*doc.load_cases());
     doc.history().record(QStringLiteral("run"), true,
-                         QStringLiteral("%1 of %2 load case(s) converged").arg(converged).arg(case_count));
+                         QStringLiteral("%1 of %2 load case(s) converged").arg(counts.converged).arg(counts.total));
 
     // The window thread serves the pipe while each analysis of the chain
     // runs; outcomes for a project that changed meanwhile are thrown away,
@@ -206,12 +252,16 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine)
         return doc.replacements() == replacements_at_start && !project_changed(doc.project(), snapshot);
     };
     SpecialChainRun chain = host.run_special_chain(snapshot, doc.results().run.special, still_current, engine);
+    std::vector<common::MessageRequest> boxes = std::move(chain.boxes);
     if (!still_current()) {
         if (chain.status.isEmpty())
             chain.status = QStringLiteral(
                 "The project changed while the analysis was running \u2014 results discarded; run again.");
         host.set_status(chain.status);
-        if (!doc.has_results()) return;
+        if (!doc.has_results()) {
+            open_outcome_boxes(host, std::move(boxes));
+            return;
+        }
     } else {
         doc.update_results([&chain, &snapshot](document::Results& r) {
             Findings special = core::model_check::check_special_results(core::model_check::results_by_kind(chain.store),
@@ -227,34 +277,15 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine)
     // and does not grow past its place once they fill it.
     host.open_results();
     host.redraw();
-    if (!failed.empty() || !nonconverged.empty()) warn_load_cases(host, failed, nonconverged);
-
-    const Findings& found = doc.results().on_results;
-    Findings shown;
-    for (const CheckFinding& f : found)
-        if (f.code() != "CURVATURE-LIMIT") shown.push_back(f);
-    if (!shown.empty()) warn_result_findings(host, shown);
-    if (const std::optional<std::string> text =
-            core::model_check::dialog_warning_vorda(doc.results().after_run, doc.results().on_results)) {
-        host.tell_outcome(QStringLiteral("Warning"), QString::fromStdString(*text));
-        common::warning(host.dialog_parent(), QStringLiteral("Warning"), QString::fromStdString(*text));
-    }
-
-    QString tail;
-    const Findings& before = doc.results().before_run;
-    const auto notes = std::count_if(before.begin(), before.end(), [](const CheckFinding& f) {
-        return core::model_check::is_code_without_dialog(f.code());
-    });
-    if (notes > 0) tail = QStringLiteral(", %1 note(s) in Processor Run Notes").arg(notes);
-    if (!failed.empty() || !nonconverged.empty())
-        tail = QStringLiteral(", %1 with no solution (Runtime Error)").arg(failed.size() + nonconverged.size()) + tail;
-    // The cases a stopped run left out have no result: the stop names them.
-    if (const auto left_out = core::runs::left_out_sentence(doc.project(), *doc.load_cases()))
-        tail += QStringLiteral(". ") + QString::fromStdString(*left_out);
-    host.set_results_status(
-        QStringLiteral("Analysis complete \u2014 %1 load case(s), %2 converged").arg(case_count).arg(converged) + tail);
+    // Every word of the boxes and of the status line is made now, while
+    // the results are the run's: what is done while a box stands (an edit
+    // typed on, which drops them) finds the run's end over.
+    std::vector<common::MessageRequest> own = end_boxes(host, counts);
+    boxes.insert(boxes.end(), own.begin(), own.end());
+    host.set_results_status(complete_status(doc, counts));
     // What stopped the chain stays on show.
     if (!chain.status.isEmpty()) host.set_status(chain.status);
+    open_outcome_boxes(host, std::move(boxes));
 }
 
 }  // namespace kelvara::ui::runs

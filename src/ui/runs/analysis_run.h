@@ -18,6 +18,7 @@ class QProgressDialog;
 
 #include "api/session/project_run.h"
 #include "core/runs/load_case_result.h"
+#include "ui/common/dialogs.h"
 #include "ui/runs/run_engine.h"
 #include "ui/runs/run_host.h"
 
@@ -43,7 +44,11 @@ api::RunOptions window_run_options(const RunEngine& engine = engine_run());
 // Finishes an accepted run of the document's project with its outcome:
 // its results are stored, then the host's chain of special analyses runs
 // (their outcomes are kept only while the project stays the one the run
-// was made for, and their findings join the result findings).
+// was made for, and their findings join the result findings). All of it,
+// the Results step and the status line too, is done before the first box
+// about the run opens; the boxes are opened, one after another, and the
+// call returns without waiting for them: what the person does while they
+// stand (an edit that drops the results) meets a finished run.
 void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine = engine_run());
 
 // The steps of a run on its worker, shown on its progress dialog: tell
@@ -71,8 +76,16 @@ QString layers_without_soil_text(const core::Project& proj);
 QString unimplemented_models_text(const core::Project& proj, ModelUse use);
 
 // The boxes after a run: load cases without a solution ("Error"), and the
-// result findings (a stop box "Error" and "Analysis result warnings"),
-// each told to the host before it opens (RunHost::tell_outcome).
+// result findings (a stop box "Error" and "Analysis result warnings"). The
+// words of each are made from the results as they stand, before any box
+// opens, so that no box holds on to them.
+common::MessageRequest load_cases_box(RunHost& host, const std::vector<core::runs::LoadCaseResult>& failed,
+                                      const std::vector<core::runs::LoadCaseResult>& nonconverged);
+std::vector<common::MessageRequest> result_finding_boxes(RunHost& host, const Findings& findings);
+// Tells the host each box's words (RunHost::tell_outcome), then opens the
+// boxes one after another without waiting for them.
+void open_outcome_boxes(RunHost& host, std::vector<common::MessageRequest> boxes);
+// The two above, made and opened at once.
 void warn_load_cases(RunHost& host, const std::vector<core::runs::LoadCaseResult>& failed,
                      const std::vector<core::runs::LoadCaseResult>& nonconverged);
 void warn_result_findings(RunHost& host, const Findings& findings);

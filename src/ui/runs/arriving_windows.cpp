@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_end_keys.h"
+#include "ui/runs/user_input.h"
 
 namespace kelvara::ui::runs {
 
@@ -23,15 +25,6 @@ namespace {
 // Posted at the lowest priority when the quiet second is up: by the time it
 // is handled, the events that came in before it have been.
 const QEvent::Type PAUSE_LOOK = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// Windows that come and go with the pointer or a menu, not ones a person
-// reads and closes; and those that open without taking the keyboard (a
-// run's progress).
-bool is_passing(const QWidget* w) {
-    const Qt::WindowType type = w->windowType();
-    return type == Qt::ToolTip || type == Qt::Popup || type == Qt::SplashScreen ||
-           w->testAttribute(Qt::WA_ShowWithoutActivating);
-}
 
 bool plain(const QKeyEvent& key) {
     return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -55,33 +48,16 @@ bool is_modifier(int key) {
     }
 }
 
-bool is_pointer_input(QEvent::Type type) {
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool is_press(QEvent::Type type) {
-    return type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress ||
-           type == QEvent::TouchBegin || type == QEvent::TabletPress;
-}
-
 }  // namespace
+
+// Windows that come and go with the pointer or a menu, not ones a person
+// reads and closes; and those that open without taking the keyboard (a
+// run's progress).
+bool ArrivingWindows::is_passing(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::ToolTip || type == Qt::Popup || type == Qt::SplashScreen ||
+           w->testAttribute(Qt::WA_ShowWithoutActivating);
+}
 
 bool takes_text(const QWidget* widget) {
     if (widget == nullptr || !widget->isEnabled()) return false;
@@ -90,7 +66,17 @@ bool takes_text(const QWidget* widget) {
     if (const auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) return !spin->isReadOnly();
     if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) return edits_by_typing(*view);
     return false;
+}
+
+bool edits_by_typing(const QAbstractItemView& view) {
+    // The window's tables open the current cell's editor with the key typed
+    // whatever their triggers say (form_kit's cell editing); Qt's own do on
+    // AnyKeyPressed.
+    if (!view.isEnabled() || view.editTriggers() == QAbstractItemView::NoEditTriggers) return false;
+    const QModelIndex at = view.currentIndex();
+    return at.isValid() && at.flags().testFlag(Qt::ItemIsEditable) && at.flags().testFlag(Qt::ItemIsEnabled);
 }
 
 ArrivingWindows& ArrivingWindows::instance() {
@@ -134,6 +120,10 @@ ArrivingWindows::Arrived* ArrivingWindows::arrived_as(const QWidget* window) {
 
 const ArrivingWindows::Arrived* ArrivingWindows::arrived_as(const QWidget* window) const {
     return const_cast<ArrivingWindows*>(this)->arrived_as(window);
+}
+
+bool ArrivingWindows::typed_lately_in(const QWidget* window) const {
+    return typed_at_ && typed_at_->window() == window && key_at_ >= 0 && clock_.elapsed() - key_at_ < pause_ms_;
 }
 
 bool ArrivingWindows::guards(const QWidget* window) const {
@@ -203,7 +193,9 @@ void ArrivingWindows::window_shown(QWidget* window) {
     a.shown_at = clock_.elapsed();
     a.stamp_at_show = last_stamp_;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == window || !w->isVisible() || is_passing(w)) continue;
+        // One that came up under the typing before it stands under it too,
+        // though it is shown without the keyboard for now.
+        if (w == window || !w->isVisible() || (is_passing(w) && arrived_as(w) == nullptr)) continue;
         bool under = a.modality == Qt::ApplicationModal;
         // A window-modal box blocks the windows it belongs to.
         for (const QWidget* up = window->parentWidget(); up != nullptr && !under; up = up->parentWidget())
@@ -256,6 +248,11 @@ void ArrivingWindows::window_hidden(QWidget* window) {
     look_for_pause();
 }
 
+void ArrivingWindows::set_pause_ms(int ms) {
+    pause_ms_ = ms;
+    look_for_pause();
+}
+
 void ArrivingWindows::look_for_pause() {
     qint64 since = key_at_;
     bool waiting = false;
@@ -288,15 +285,15 @@ void ArrivingWindows::pause_seen() {
         }
     }
     // In the order they came, as the window manager would have activated
-    // them: the last keeps the keyboard, and the one before it takes it
-    // back when it closes (the Results pop-up under the run's box).
+    // them: the last keeps the keyboard, over the ones before it (the
+    // Results pop-up under the run's box).
     for (Arrived& a : arrived_) {
         if (a.waiting && a.window && a.window->isVisible()) give_keyboard(a);
         a.waiting = false;
     }
 }
 
-void ArrivingWindows::give_keyboard(Arrived& arrived) {
+void ArrivingWindows::release(Arrived& arrived) {
     arrived.waiting = false;
     if (!arrived.window) return;
     // From now on it is a window as any other (the window keeper hands the
@@ -308,120 +305,19 @@ void ArrivingWindows::give_keyboard(Arrived& arrived) {
     }
     map_now(arrived);
     arrived.window->raise();
-    arrived.window->activateWindow();
 }
 
-void ArrivingWindows::window_activated(QWidget* window) {
-    Arrived* a = arrived_as(window);
-    // The window manager gave it the keyboard anyway: asked back for the
-    // field, once.
-    if (a == nullptr || !a->waiting || a->handed_back || !a->typed_at || !a->typed_at->isVisible()) return;
-    a->handed_back = true;
-    a->typed_at->window()->activateWindow();
-}
-
-bool ArrivingWindows::lets_through(QWidget* widget, QEvent* ev) {
-    const QEvent::Type type = ev->type();
-    const bool key = is_key_event(type);
-    if (!key && !is_pointer_input(type)) return true;
-    if (Arrived* a = arrived_as(widget->window())) {
-        if (!a->waiting) {
-            // Typing that goes on across a box given the keyboard as a
-            // stalled machine let a second pass between two keys' arrivals:
-            // by the keys' own times no pause came, and the box waits again.
-            if (type != QEvent::KeyPress || last_stamp_ == a->stamp_at_show) return true;
-            const auto* k = static_cast<const QKeyEvent*>(ev);
-            if (k->timestamp() == 0 || k->timestamp() < last_stamp_ ||
-                k->timestamp() - last_stamp_ >= static_cast<quint64>(pause_ms_))
-                return true;
-            a->waiting = true;
-            a->handed_back = false;
-            window_activated(a->window);
-        }
-        if (key) {
-            // Deaf to the typing: no button pressed, no shortcut fired.
-            ev->accept();
-            return false;
-        }
-        // The user turns to it: the keys typed next are for it, however
-        // soon they follow the last one typed in the field.
-        if (is_press(type)) {
-            note_request(widget, nullptr);
-            a->stamp_at_show = last_stamp_;
-            give_keyboard(*a);
-            look_for_pause();
-        }
-        return true;
+void ArrivingWindows::give_keyboard(Arrived& arrived) {
+    // Those that came before it stand under it: they stop waiting too, put
+    // on the screen first (where mapping a window hands it the keyboard),
+    // and none of them takes the keyboard from it later.
+    for (Arrived& before : arrived_) {
+        if (&before == &arrived) break;
+        if (before.waiting && before.window && before.window->isVisible()) release(before);
+        before.waiting = false;
     }
-    const Arrived* box = blocking(widget);
-    if (box == nullptr) return true;
-    if (!key) {
-        // A click where a box waits off the screen: the user turns from
-        // the typing, and the box comes up to be read.
-        if (is_press(type) && box->off_screen && box->waiting) {
-            Arrived* up = arrived_as(box->window);
-            note_request(widget, nullptr);
-            up->stamp_at_show = last_stamp_;
-            give_keyboard(*up);
-            look_for_pause();
-        }
-        return false;
-    }
-    if (type == QEvent::ShortcutOverride) {
-        // No shortcut of a window under the box fires: the key reaches the
-        // field as a plain key, or nothing.
-        ev->accept();
-        return false;
-    }
-    return box->waiting && takes_text(widget);
-}
-
-bool ArrivingWindows::eventFilter(QObject* watched, QEvent* ev) {
-    if (!watched->isWidgetType()) return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    const QEvent::Type type = ev->type();
-    switch (type) {
-        case QEvent::Show:
-            if (widget->isWindow()) window_shown(widget);
-            return false;
-        case QEvent::Hide:
-            if (widget->isWindow()) window_hidden(widget);
-            return false;
-        case QEvent::WindowActivate:
-            if (widget->isWindow()) window_activated(widget);
-            return false;
-        case QEvent::InputMethod: {
-            // Text an input method composed: typing, wherever it goes.
-            const Arrived* a = arrived_as(widget->window());
-            if (a != nullptr && a->waiting) return true;
-            if (a == nullptr) typed_at_ = widget;
-            key_at_ = clock_.elapsed();
-            look_for_pause();
-            return false;
-        }
-        default:
-            break;
-    }
-    // Keys and clicks the window system sends; what the program sends itself
-    // goes where it is sent.
-    if (!ev->spontaneous()) return false;
-    if (type == QEvent::KeyPress) {
-        // A key passes each parent on its way up: noted once, where typed.
-        const auto* k = static_cast<const QKeyEvent*>(ev);
-        if (k->timestamp() != last_seen_stamp_ || k->key() != last_key_ || k->timestamp() == 0) {
-            last_seen_stamp_ = k->timestamp();
-            last_key_ = k->key();
-            const bool through = lets_through(widget, ev);
-            note_typed(widget, *k);
-            if (through) note_request(widget, k);
-            return !through;
-        }
-    }
-    const bool through = lets_through(widget, ev);
-    // The user asks for what a click opens.
-    if (through && (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress))
-        note_request(widget, nullptr);
-    return !through;
+    release(arrived);
+    if (arrived.window) arrived.window->activateWindow();
 }
 
 }  // namespace kelvara::ui::runs

@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QTimer>
 
+class QAbstractItemView;
 class QEvent;
 class QKeyEvent;
 class QWidget;
@@ -66,6 +67,15 @@ public:
     // keyboard yet.
     bool guards(const QWidget* window) const;
 
+    // The field a waiting box that came up under the typing hands the keys
+    // it is given on to, or none (window is no such box, or the field has
+    // gone).
+    QWidget* field_for(const QWidget* window) const;
+
+    // Whether a key was typed in window within the pause that ends a
+    // typing: the person may be typing there still.
+    bool typed_lately_in(const QWidget* window) const;
+
     // The box the user has to close before the windows under it take
     // input again: Qt's modal one, or one that came up under the typing
     // with its modality put off. None when no such box is up.
@@ -74,8 +84,10 @@ public:
     // The pause taken as the end of a typing: GUARD_MS, or longer for a
     // build that runs many times slower than the one people use (under a
     // sanitizer), whose keys a person's pace would leave a second apart.
+    // A pause set anew counts for the windows waiting now too: set shorter
+    // than the time since the last key, it is over at once.
     int pause_ms() const { return pause_ms_; }
-    void set_pause_ms(int ms) { pause_ms_ = ms; }
+    void set_pause_ms(int ms);
 
     // Whether the window system gives each window the keyboard as it puts
     // it on the screen, whatever the program asks (a Wayland compositor):
@@ -114,13 +126,25 @@ private:
     };
 
     ArrivingWindows();
+    static bool is_passing(const QWidget* w);
     // The user's own input: a click, or a key other than typing in a field.
     void note_request(const QWidget* target, const QKeyEvent* key);
     void note_typed(QWidget* target, const QKeyEvent& key);
     void window_shown(QWidget* window);
     void window_hidden(QWidget* window);
     void window_activated(QWidget* window);
+    // It waits no more and is a window as any other, put on the screen
+    // and raised; give_keyboard also activates it, and releases first the
+    // ones that came before it, which stand under it.
+    void release(Arrived& arrived);
     void give_keyboard(Arrived& arrived);
+    // A box raised (and activated once it has the keyboard) over window,
+    // which it blocks: Qt's own modal box, or one that came up under the
+    // typing.
+    void keep_box_above(QWidget* window);
+    // Where the keys a waiting box is handed go: the field the keyboard is
+    // in, in the window typed in; none once that field is gone.
+    static QWidget* field_of(const Arrived& arrived);
     // Puts a window kept off the screen on it.
     static void map_now(Arrived& arrived);
     void look_for_pause();
@@ -131,8 +155,12 @@ private:
     // The box that keeps the user's input from widget's window, or none.
     const Arrived* blocking(const QWidget* widget) const;
     // Whether a user's event at widget goes through: false when a box that
-    // came up under the typing keeps it.
+    // came up under the typing keeps it; box_lets_through for the box's own.
     bool lets_through(QWidget* widget, QEvent* ev);
+    bool box_lets_through(Arrived& a, QWidget* widget, QEvent* ev);
+    // A shortcut, or the window system's close, held from a window a box
+    // blocks (and a waiting box's own shortcuts).
+    bool held_from_window(QObject* watched, QEvent* ev);
 
     // The widget typed at last (outside the windows that came up under
     // the typing).
@@ -158,7 +186,9 @@ private:
     bool mapping_takes_keyboard_ = false;
 };
 
-// Whether widget takes typed text (an editable field).
+// Whether widget takes typed text (an editable field, or a table whose
+// current cell a key typed starts editing).
 bool takes_text(const QWidget* widget);
+bool edits_by_typing(const QAbstractItemView& view);
 
 }  // namespace kelvara::ui::runs

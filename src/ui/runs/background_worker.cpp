@@ -24,6 +24,7 @@
 #include "ui/runs/arriving_windows.h"
 #include "ui/runs/progress_in_window.h"
 #include "ui/runs/run_end_keys.h"
+#include "ui/runs/user_input.h"
 #include "ui/runs/worker_thread.h"
 
 namespace kelvara::ui::runs {
@@ -49,31 +50,6 @@ std::string running_words(const QString& title) {
 
 constexpr int TICK_MS = 30;
 constexpr double DIALOG_DELAY_S = 0.6;
-
-bool is_input_event(QEvent::Type type) {
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            return false;
-    }
-}
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
@@ -282,7 +258,9 @@ bool InputLock::lets_type(QWidget* widget, QEvent* ev) const {
     if (ev->type() == QEvent::InputMethod) return true;
     const auto& key = static_cast<const QKeyEvent&>(*ev);
     const RunEndKeys::Kind kind = RunEndKeys::kind_of(widget, key, keeps_typing(widget));
-    if (kind == RunEndKeys::Kind::typing) return true;
+    // Typing, and a key whose action stays in its window (Tab), take effect
+    // at once, in the order typed.
+    if (kind == RunEndKeys::Kind::typing || kind == RunEndKeys::Kind::moving) return true;
     if (ev->type() == QEvent::KeyPress) {
         ArrivingWindows::instance().note_typed_during_work(widget, key);
         if (kind == RunEndKeys::Kind::acting) RunEndKeys::instance().keep(widget, key);
@@ -351,10 +329,12 @@ bool InputLock::eventFilter(QObject* obj, QEvent* ev) {
         typing_at_ = widget;
         return !lets_type(widget, ev);
     }
-    if ((type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) && dialog &&
+    // Pressed, the progress dialog is the user's: the keys typed at it next
+    // are for it.
+    if (is_press(type) && dialog &&
         (obj == dialog.data() || (obj->isWidgetType() && dialog->isAncestorOf(static_cast<QWidget*>(obj)))))
         dialog_taken_ = true;
-    return is_input_event(type) && is_frozen(obj);
+    return is_user_input(type) && is_frozen(obj);
 }
 
 namespace {

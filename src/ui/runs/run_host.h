@@ -5,11 +5,13 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QString>
 
 #include "core/project/records.h"
 #include "core/special/outcome.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/steps.h"
 #include "ui/runs/run_engine.h"
 
@@ -28,6 +30,9 @@ struct SpecialChainRun {
     // The last status text the chain gave (a busy worker, a cancel, a
     // result thrown away); empty when it gave none.
     QString status;
+    // The boxes the chain's analyses have for the person (a failure, a
+    // refusal), in order: opened with the run's own once its end is done.
+    std::vector<common::MessageRequest> boxes;
 };
 
 class RunHost {

@@ -41,14 +41,18 @@ QString entries(const Findings& findings, bool hint_always) {
     return out.join(QStringLiteral("\n\n"));
 }
 
-// The box is modal and may be closed unread by a user who types on: its
-// words are told first, for the Command Line the run was typed in.
-void outcome_warning(RunHost& host, const QString& title, const QString& text) {
-    host.tell_outcome(title, text);
-    common::warning(host.dialog_parent(), title, text);
+common::MessageRequest warning_box(RunHost& host, const QString& title, const QString& text) {
+    return {common::MessageKind::Warning, host.dialog_parent(), title, text};
 }
 
 }  // namespace
+
+void open_outcome_boxes(RunHost& host, std::vector<common::MessageRequest> boxes) {
+    // A box may be closed unread by a user who types on: its words are told
+    // first, for the Command Line the run was typed in.
+    for (const common::MessageRequest& box : boxes) host.tell_outcome(box.title, box.text);
+    common::open_messages(std::move(boxes));
+}
 
 QString layers_without_soil_text(const core::Project& proj) {
     QStringList names;
@@ -86,8 +90,8 @@ QString unimplemented_models_text(const core::Project& proj, ModelUse use) {
     return head + QStringLiteral("\n\nRun anyway (those layers treated as no soil resistance)?");
 }
 
-void warn_load_cases(RunHost& host, const std::vector<LoadCaseResult>& failed,
-                     const std::vector<LoadCaseResult>& nonconverged) {
+common::MessageRequest load_cases_box(RunHost& host, const std::vector<LoadCaseResult>& failed,
+                                      const std::vector<LoadCaseResult>& nonconverged) {
     const document::ProjectDocument& doc = host.document();
     std::vector<LoadCaseResult> cases = failed;
     cases.insert(cases.end(), nonconverged.begin(), nonconverged.end());
@@ -109,25 +113,36 @@ void warn_load_cases(RunHost& host, const std::vector<LoadCaseResult>& failed,
     if (const document::LoadResults* all = doc.load_cases())
         if (const auto left_out = core::runs::left_out_sentence(doc.project(), *all))
             text += QStringLiteral("\n\n") + QString::fromStdString(*left_out);
-    outcome_warning(host, QStringLiteral("Error"), text);
+    return warning_box(host, QStringLiteral("Error"), text);
 }
 
-void warn_result_findings(RunHost& host, const Findings& findings) {
+std::vector<common::MessageRequest> result_finding_boxes(RunHost& host, const Findings& findings) {
     Findings stops;
     Findings ordinary;
     for (const CheckFinding& f : findings)
         (f.code() == "RUN00045" || f.code() == "RUN00048" ? stops : ordinary).push_back(f);
+    std::vector<common::MessageRequest> boxes;
     if (!stops.empty()) {
         QStringList head;
         for (const CheckFinding& f : stops)
             head << qtext(f.code() == "RUN00045" ? core::model_check::VORDA_DIALOG_R45 : core::model_check::VORDA_DIALOG_R48);
-        outcome_warning(host, QStringLiteral("Error"),
-                        head.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + entries(stops, false));
+        boxes.push_back(warning_box(host, QStringLiteral("Error"),
+                                    head.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + entries(stops, false)));
     }
     if (!ordinary.empty())
-        outcome_warning(host, QStringLiteral("Analysis result warnings"),
-                        QStringLiteral("The analysis reports these warnings for the computed result:\n\n") +
-                            entries(ordinary, false));
+        boxes.push_back(warning_box(host, QStringLiteral("Analysis result warnings"),
+                                    QStringLiteral("The analysis reports these warnings for the computed result:\n\n") +
+                                        entries(ordinary, false)));
+    return boxes;
+}
+
+void warn_load_cases(RunHost& host, const std::vector<LoadCaseResult>& failed,
+                     const std::vector<LoadCaseResult>& nonconverged) {
+    open_outcome_boxes(host, {load_cases_box(host, failed, nonconverged)});
+}
+
+void warn_result_findings(RunHost& host, const Findings& findings) {
+    open_outcome_boxes(host, result_finding_boxes(host, findings));
 }
 
 }  // namespace kelvara::ui::runs
