@@ -1,6 +1,7 @@
 #include "core/layering/stress_profile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -124,6 +125,9 @@ double SvFn::operator()(double z) const {
     const std::vector<double>& zl = p_->z_bs;
     const std::vector<double>& sl = p_->sv_bs;
     const std::size_t n = zl.size();
+    // No interval holds a NaN depth; searched for, it fell past the last
+    // breakpoint and read beyond the arrays.
+    if (std::isnan(z)) return z;
     if (z <= zl[0]) return sl[0];
     if (z >= zl[n - 1]) return sl[n - 1];
     const std::size_t i = interval_of(z);
