@@ -418,7 +418,7 @@ void ResultsPanel::show_result_plot(const std::vector<std::string>& kinds) {
         view_->set_user_adjusted(false);
         redraw_plot();
     }
-    host().redraw();
+    host().redraw_result_kinds();
 }
 
 drawing::canvas::DrawInput ResultsPanel::plot_input(bool fit) const {
