@@ -183,10 +183,11 @@ void BM_desktop_plot_choice(benchmark::State& st) {
         button->window()->activateWindow();
         button->setFocus(Qt::OtherFocusReason);
         desktop::answered();
-        const std::uint64_t draws = win.view().draws();
+        // The canvas draws the picture whole or the diagram alone.
+        const auto drawn = [&win] { return win.view().draws() + win.view().diagram_draws(); };
+        const std::uint64_t draws = drawn();
         const desktop::PaintedWhen chart(*results->plot_view()->viewport(), [button] { return button->isChecked(); });
-        const desktop::PaintedWhen canvas(*win.view().canvas()->viewport(),
-                                          [&win, draws] { return win.view().draws() > draws; });
+        const desktop::PaintedWhen canvas(*win.view().canvas()->viewport(), [&drawn, draws] { return drawn() > draws; });
         double held = 0.0;
         const std::optional<double> waited = typed([](desktop::XTypist& t) { t.key(' '); },
                                                    [&]() -> std::optional<Clock::time_point> {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/runs/load_case_result.h"
 #include "core/units/units.h"
+#include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/curve_item.h"
 #include "drawing/canvas/glyphs.h"
 #include "drawing/canvas/materials.h"
@@ -103,7 +105,12 @@ void draw_force_diagram_2d(QGraphicsScene& scene, const ForceSeries& fs, double 
     QPen base(QColor(120, 130, 138), 0.8);
     base.setCosmetic(true);
     base.setStyle(Qt::DotLine);
-    no_click(scene.addLine(QLineF(pile_x, 0, pile_x, zmaks), base));
+    // Every item is marked as one the schematic draws anew for other kinds.
+    const auto follows = [](QGraphicsItem* item) {
+        item->setData(DATA_FOLLOWS_KINDS, true);
+        return item;
+    };
+    no_click(follows(scene.addLine(QLineF(pile_x, 0, pile_x, zmaks), base)));
     for (const CaseSeries& c : fs.series) {
         const QColor color = load_case_color(c.position);
         const std::size_t n = std::min(c.depth.size(), c.values.size());
@@ -117,18 +124,18 @@ void draw_force_diagram_2d(QGraphicsScene& scene, const ForceSeries& fs, double 
         glow.setCapStyle(Qt::RoundCap);
         QPen line(color, 1.5);
         line.setCosmetic(true);
-        no_click(tag(add_curve(scene, runs, glow), DATA_FORCE));
-        no_click(tag(add_curve(scene, runs, line), DATA_FORCE));
+        no_click(follows(tag(add_curve(scene, runs, glow), DATA_FORCE)));
+        no_click(follows(tag(add_curve(scene, runs, line), DATA_FORCE)));
         const std::vector<QPainterPath> outlines = marker_outlines(c.position, 2.8);
         const int stride = marker_stride(n);
         for (std::size_t j = 0; j < n; j += static_cast<std::size_t>(stride)) {
             if (!std::isfinite(points[j].x()) || !std::isfinite(points[j].y())) continue;
             for (QGraphicsItem* m : add_marker(scene, outlines, points[j].x(), points[j].y(), color, true))
-                no_click(m);
+                no_click(follows(m));
         }
     }
-    add_halo_text(scene, force_caption(fs.kind, fs.maximum, skala, units_system), canvas_font(7),
-                  colour(common::C_DIMENSION), pile_x + pile_w, zmaks + 12);
+    follows(add_halo_text(scene, force_caption(fs.kind, fs.maximum, skala, units_system), canvas_font(7),
+                          colour(common::C_DIMENSION), pile_x + pile_w, zmaks + 12));
 }
 
 }  // namespace kelvara::drawing::canvas

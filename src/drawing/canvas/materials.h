@@ -60,6 +60,9 @@ inline constexpr int DATA_LABEL_LEADER = 19;
 // What a spaced label names, where the drawing knows it (a QRectF in the
 // scene): a layer's part of the soil block.
 inline constexpr int DATA_LABEL_AREA = 20;
+// What the 2D schematic draws anew as the result kinds change, the
+// internal-force diagram and the labels drawn over it: true.
+inline constexpr int DATA_FOLLOWS_KINDS = 21;
 
 // The step indices on which the model drawings show the loads: Loading,
 // Load Test and Analysis.

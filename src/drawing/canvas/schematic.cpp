@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include <QGraphicsScene>
 #include <QPolygonF>
@@ -122,24 +123,26 @@ void draw_water(const SchematicFrame& f) {
         ->setData(DATA_LABEL_BAND, QPointF(marker_y - 16, marker_y - 16));
 }
 
-void draw_into(QGraphicsScene& scene, const DrawInput& in, DrawOutput& out) {
-    scene.clear();
-    out.model_3d = false;
+// The frame of the schematic of in on scene, with the ruler it asks for;
+// none where nothing is drawn, out saying why where that is a fault.
+std::optional<SchematicFrame> frame_of(QGraphicsScene& scene, const DrawInput& in, DrawOutput& out) {
     const core::Project& p = *in.project;
     const std::string_view units = p.options.units;
     const double px = length_px(p, in.px_per_m);
     out.elevation_ruler = ElevationRuler{0.0, px / core::units::unit_display_factor(units, "depth")};
-    if (p.is_blank_project) return;
+    if (p.is_blank_project) return std::nullopt;
     const double total_len = drawn_pile_length(p);
-    if (!(total_len > 0)) return;
-    SchematicFrame f{.sc = scene, .in = in, .p = p, .units = units, .px = px, .total_len = total_len};
+    if (!(total_len > 0)) return std::nullopt;
+    std::optional<SchematicFrame> frame;
+    SchematicFrame& f =
+        frame.emplace(SchematicFrame{.sc = scene, .in = in, .p = p, .units = units, .px = px, .total_len = total_len});
     f.free = p.pile_head_above_ground;
     f.ground_y = f.free * px;
     f.tip_y = total_len * px;
     if (!std::isfinite(f.ground_y) || !std::isfinite(f.tip_y)) {
         note_problem(out, QStringLiteral("The model is not drawn: the pile length or the height of the pile head is "
                                          "too large or not a number."));
-        return;
+        return std::nullopt;
     }
     f.widths = drawn_widths(p, in.px_per_m);
     const double batter = p.options.incl_batter_slope ? static_cast<double>(p.pile_batter_angle) : 0.0;
@@ -147,8 +150,16 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, DrawOutput& out) {
     f.bat_deg = std::isfinite(batter) ? batter : 0.0;
     std::tie(f.tan_right, f.tan_left) = slope_tangents(p);
     f.broken = std::fabs(f.tan_right - f.tan_left) > 1e-12;
-    draw_soil(f);
-    draw_pile(f, out);
+    return frame;
+}
+
+void draw_into(QGraphicsScene& scene, const DrawInput& in, DrawOutput& out) {
+    scene.clear();
+    out.model_3d = false;
+    const std::optional<SchematicFrame> f = frame_of(scene, in, out);
+    if (!f) return;
+    draw_soil(*f);
+    draw_pile(*f, out);
 }
 
 }  // namespace
@@ -210,6 +221,20 @@ void draw_soil(const SchematicFrame& f) {
 }
 
 }  // namespace detail
+
+std::optional<DrawOutput> redraw_force_diagram(QGraphicsScene& scene, const DrawInput& in) {
+    DrawOutput out;
+    try {
+        const std::optional<detail::SchematicFrame> f = detail::frame_of(scene, in, out);
+        // Turned by the batter, the diagram stands in one group with the
+        // pile; on a load step the loads are drawn over it.
+        if (!f || f->bat_deg != 0 || is_load_step(in.step)) return std::nullopt;
+        detail::redraw_kinds_items(*f);
+    } catch (const std::exception& e) {
+        note_failure(out, "2D model drawing", e);
+    }
+    return out;
+}
 
 DrawOutput draw_schematic(QGraphicsScene& scene, const DrawInput& in) {
     DrawOutput out;

@@ -8,6 +8,7 @@
 // every call and the project is never changed.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "drawing/canvas/draw_input.h"
@@ -18,6 +19,16 @@ namespace kelvara::drawing::canvas {
 
 // Clears the scene and draws the schematic of in.project.
 DrawOutput draw_schematic(QGraphicsScene& scene, const DrawInput& in);
+
+// On a scene that holds the schematic of the same input but for its result
+// kinds, draws again what follows the kinds (the internal-force diagram and
+// the labels drawn over it) and leaves the rest as it stands: a plot choice
+// on thousands of layers would build every layer and its label again. The
+// items come in the order draw_schematic gives them, so the scene paints
+// as a drawing anew does once its labels are spaced again. None where it
+// cannot be so drawn (nothing drawn, the pile turned by its batter, the
+// loads over the diagram on a load step), the scene as it was.
+std::optional<DrawOutput> redraw_force_diagram(QGraphicsScene& scene, const DrawInput& in);
 
 namespace detail {
 

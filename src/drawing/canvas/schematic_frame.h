@@ -38,5 +38,8 @@ void draw_soil(const SchematicFrame& f);
 // The pile, the internal forces, the loads, the batter, the labels and the
 // fit request.
 void draw_pile(const SchematicFrame& f, DrawOutput& out);
+// Takes the items that follow the result kinds (DATA_FOLLOWS_KINDS) off a
+// schematic drawn upright without loads and draws them for f's kinds.
+void redraw_kinds_items(const SchematicFrame& f);
 
 }  // namespace kelvara::drawing::canvas::detail

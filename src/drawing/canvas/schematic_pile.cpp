@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_set>
+#include <vector>
 
 #include <QGraphicsItemGroup>
 #include <QGraphicsScene>
@@ -132,8 +133,11 @@ void draw_labels(const SchematicFrame& f) {
     const QColor dim = colour(common::C_DIMENSION);
     // It names the head's level: moved clear of the loads' labels along
     // it, never down beside the soil it does not name.
+    // Both are drawn after the internal-force diagram, over it: a diagram
+    // drawn anew draws them anew after it.
     CanvasText* head =
         add_halo_text(f.sc, QStringLiteral("Pile head (z = 0)"), f2, dim, PILE_X + f.widths.pile_w + 32, -8.0);
+    head->setData(DATA_FOLLOWS_KINDS, true);
     head->setData(DATA_LOAD_LABEL, true);
     head->setData(DATA_LABEL_BAND, QPointF(-8.0, -8.0));
     const double b = f.bat_deg * (std::numbers::pi / 180.0);
@@ -143,7 +147,13 @@ void draw_labels(const SchematicFrame& f) {
     add_halo_text(f.sc,
                   QStringLiteral("Tip  (") + length + QStringLiteral(" ") + text_of(core::units::u(f.units, "depth")) +
                       QStringLiteral(")"),
-                  f2, dim, tip_x + f.widths.pile_w, tip_depth - 6);
+                  f2, dim, tip_x + f.widths.pile_w, tip_depth - 6)
+        ->setData(DATA_FOLLOWS_KINDS, true);
+}
+
+void draw_force_diagram(const SchematicFrame& f) {
+    draw_force_diagram_2d(f.sc, force_series(f.in.results, f.in.result_kinds), f.px, PILE_X, f.widths.pile_w, SOIL_W,
+                          f.units);
 }
 
 FitRequest first_fit(const QGraphicsScene& sc) {
@@ -175,12 +185,27 @@ void draw_pile(const SchematicFrame& f, DrawOutput& out) {
         f.sc.addRect(QRectF(PILE_X - w / 2, 0, w, f.tip_y), ppen, pile_brush(PILE_X - w / 2, PILE_X + w / 2));
     }
     draw_axis_and_joints(f);
-    draw_force_diagram_2d(f.sc, force_series(f.in.results, f.in.result_kinds), f.px, PILE_X, f.widths.pile_w, SOIL_W,
-                          f.units);
+    draw_force_diagram(f);
     if (is_load_step(f.in.step)) draw_loading_overlay(f, out);
     if (f.bat_deg != 0) turn_by_batter(f, before);
     draw_labels(f);
     out.fit = first_fit(f.sc);
+}
+
+void redraw_kinds_items(const SchematicFrame& f) {
+    // A caption's box is its child and goes with it.
+    std::vector<QGraphicsItem*> drawn;
+    for (QGraphicsItem* item : f.sc.items())
+        if (item->parentItem() == nullptr && item->data(DATA_FOLLOWS_KINDS).toBool()) drawn.push_back(item);
+    for (QGraphicsItem* item : drawn) {
+        f.sc.removeItem(item);
+        delete item;
+    }
+    // Added last, they stand where draw_pile put them: after the pile and
+    // its joints, before nothing else of an upright drawing without loads
+    // but the spacing pass' lines, which it draws anew after them.
+    draw_force_diagram(f);
+    draw_labels(f);
 }
 
 }  // namespace kelvara::drawing::canvas::detail

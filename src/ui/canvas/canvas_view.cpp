@@ -112,8 +112,19 @@ void CanvasView::home_view() {
 }
 
 void CanvasView::respace_labels() {
-    if (scene() != nullptr && finite_view())
-        drawing::canvas::space_labels(*scene(), zoom_factor(), 1.0, label_marks(), label_room());
+    if (spacing_holds_ > 0) {
+        spacing_wanted_ = true;
+        return;
+    }
+    if (scene() == nullptr || !finite_view()) return;
+    ++spacings_;
+    drawing::canvas::space_labels(*scene(), zoom_factor(), 1.0, label_marks(), label_room());
+}
+
+CanvasView::SpacingHold::~SpacingHold() {
+    if (--view_.spacing_holds_ > 0 || !view_.spacing_wanted_) return;
+    view_.spacing_wanted_ = false;
+    view_.respace_labels();
 }
 
 QRectF CanvasView::label_room() const {

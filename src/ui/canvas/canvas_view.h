@@ -15,6 +15,7 @@
 // through plain callback fields, each empty or set. GUI thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -110,8 +111,25 @@ public:
     // The user's zoom by factor: the view no longer follows its fit.
     void zoom_by(double factor);
     // Moves the drawing's labels clear of each other at the present zoom
-    // (label_spacing.h), as after a picture of the scene at another.
+    // (label_spacing.h), as after a picture of the scene at another; held
+    // (see SpacingHold), once as the hold ends.
     void respace_labels();
+    // How many times the labels were spaced.
+    std::uint64_t spacings() const { return spacings_; }
+    // While one lives, the view's label spacing waits for it to end: a
+    // drawing applied to the view sets its ruler, its scroll room and its
+    // fit, each of which spaces the labels again (on thousands of layers a
+    // good part of the drawing), where only the last one stands.
+    class SpacingHold {
+    public:
+        explicit SpacingHold(CanvasView& view) : view_(view) { ++view_.spacing_holds_; }
+        ~SpacingHold();
+        SpacingHold(const SpacingHold&) = delete;
+        SpacingHold& operator=(const SpacingHold&) = delete;
+
+    private:
+        CanvasView& view_;
+    };
     // What the view draws over the scene that labels keep clear of, in the
     // scene's pixels at the present zoom.
     std::vector<QRectF> label_marks() const;
@@ -220,6 +238,9 @@ private:
     // The box of the last fit_to, refitted on resize; none after fit_now.
     std::optional<QRectF> fit_rect_;
     bool keeps_fit_ = false;
+    int spacing_holds_ = 0;
+    bool spacing_wanted_ = false;
+    std::uint64_t spacings_ = 0;
     ZoomPreview preview_{*this, [this] { return background_paint(); }};
 };
 

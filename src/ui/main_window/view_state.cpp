@@ -148,12 +148,41 @@ void ViewState::rotate_3d(double dx, double dy) {
 
 void ViewState::draw() {
     draw_picture();
+    hand_over_scene_changes();
+}
+
+void ViewState::hand_over_scene_changes() {
     // The scene tells its views of the new drawing in a call posted for
     // the next turn: a paint made meanwhile (the one a button makes of
     // the window as a key presses it) shows the new drawing already, and
     // the notice would paint the canvas a second time, on thousands of
     // layers many frames' worth each. The views take it now.
     QCoreApplication::sendPostedEvents(scene_.get(), QEvent::MetaCall);
+}
+
+void ViewState::draw_result_kinds() {
+    if (!draw_diagram_only()) draw();
+}
+
+bool ViewState::draw_diagram_only() {
+    const std::optional<ModelPicture> now = model_picture(win_.current_step());
+    // The choice is the one change of the results since the drawing: any
+    // other (a run, results taken back) draws the picture whole.
+    if (!shown_ || !now || fit_pending_ || !drawings_.model_2d_kinds || now->changes != shown_->changes ||
+        now->loading != shown_->loading || now->results != shown_->results + 1)
+        return false;
+    std::optional<drawing::canvas::DrawOutput> out;
+    try {
+        out = drawings_.model_2d_kinds(*scene_, drawing_input());
+    } catch (...) {
+        return false;  // drawn whole, which says what failed
+    }
+    if (!out) return false;
+    ++diagram_draws_;
+    apply_drawing(*out);
+    shown_->results = now->results;
+    hand_over_scene_changes();
+    return true;
 }
 
 void ViewState::draw_picture() {
@@ -244,6 +273,8 @@ void ViewState::draw_model_2d() { apply_drawing(drawings_.model_2d(*scene_, draw
 void ViewState::draw_model_3d() { apply_drawing(drawings_.model_3d(*scene_, drawing_input())); }
 
 void ViewState::apply_drawing(const drawing::canvas::DrawOutput& out) {
+    // The labels are spaced once, for the view as the drawing leaves it.
+    const CanvasView::SpacingHold spacing(*canvas_);
     for (const auto& [item, index] : out.section_items) mark_section_item(*item, index);
     canvas_->set_ruler(out.elevation_ruler);
     // A drawing that failed part-way says so over what it drew; the failure

@@ -41,9 +41,17 @@ struct Camera3d {
 // and hands back what the view is to do (fit, section items).
 using SceneBuilder = std::function<drawing::canvas::DrawOutput(QGraphicsScene& scene, const drawing::canvas::DrawInput& in)>;
 
-// The model drawings of the canvas: the 2D schematic and the 3D view.
+// The model's diagram drawn again for other result kinds on a scene that
+// holds the model's drawing, the rest kept; none where it cannot be.
+using KindsRedraw =
+    std::function<std::optional<drawing::canvas::DrawOutput>(QGraphicsScene& scene, const drawing::canvas::DrawInput& in)>;
+
+// The model drawings of the canvas: the 2D schematic and the 3D view, and
+// the schematic's diagram drawn again (empty: the 2D drawing is drawn whole
+// for every choice of kinds, as a 2D drawing of one's own must be).
 struct ModelDrawings {
     SceneBuilder model_2d = drawing::canvas::draw_schematic;
+    KindsRedraw model_2d_kinds = drawing::canvas::redraw_force_diagram;
     SceneBuilder model_3d = drawing::canvas::draw_model_3d;
 };
 
@@ -72,8 +80,15 @@ public:
     // between such steps on a large project would build and paint every
     // layer again for the same picture.
     void draw_step();
-    // How many drawings were made so far.
+    // Draws the canvas for the result kinds just chosen: where it shows the
+    // model's picture, drawn as things stand but for that choice, only the
+    // diagram that follows the kinds; else as draw() does. A plot choice on
+    // thousands of layers would build and paint every layer again.
+    void draw_result_kinds();
+    // How many drawings were made so far, and how many times the diagram
+    // alone was drawn again.
     std::uint64_t draws() const { return draws_; }
+    std::uint64_t diagram_draws() const { return diagram_draws_; }
     void zoom(double factor);
     // Whether the next model drawing fits the view to the model.
     bool fit_pending() const { return fit_pending_; }
@@ -95,6 +110,11 @@ private:
     void build_switch(FrameWidgets& frame);
     // The drawing itself, the 3D view's or the active step's picture.
     void draw_picture();
+    // The diagram alone drawn again for the kinds chosen; whether it was.
+    bool draw_diagram_only();
+    // The views take the scene's notice of a drawing now: posted for the
+    // next turn, it would have them paint the drawing a second time.
+    void hand_over_scene_changes();
     // What every drawing of the canvas reads: the document's project and
     // results, the active step, the camera and the view's facts.
     drawing::canvas::DrawInput drawing_input() const;
@@ -125,6 +145,7 @@ private:
     bool fit_pending_ = true;
     bool showing_3d_ = false;
     std::uint64_t draws_ = 0;
+    std::uint64_t diagram_draws_ = 0;
     // The model's picture on the canvas, if that is what it shows.
     std::optional<ModelPicture> shown_;
     // How many times the results changed.

@@ -42,6 +42,8 @@ void WindowServices::set_status(const QString& text) { win_.status_bar().set_mes
 void WindowServices::withdraw_status(const QString& text) { win_.status_bar().withdraw_message(text); }
 void WindowServices::refill(bool fit) { win_.refresh_all_from_project(fit); }
 void WindowServices::redraw() { win_.view().draw(); }
+
+void WindowServices::redraw_result_kinds() { win_.view().draw_result_kinds(); }
 void WindowServices::open_step(common::Step step) { win_.set_active(step); }
 
 drawing::canvas::DrawOutput WindowServices::draw_model(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {

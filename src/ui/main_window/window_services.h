@@ -22,6 +22,7 @@ public:
     void set_status(const QString& text) override;
     void refill(bool fit) override;
     void redraw() override;
+    void redraw_result_kinds() override;
     void open_step(common::Step step) override;
 
     // ---- PanelHost

@@ -30,6 +30,9 @@ public:
     virtual void refill(bool fit) = 0;
     // Draws the canvas again.
     virtual void redraw() = 0;
+    // Draws the canvas again for the result kinds just chosen: only what
+    // follows them where the canvas can keep the rest.
+    virtual void redraw_result_kinds() { redraw(); }
     // The model's drawing (the window's 2D schematic builder) onto scene:
     // the picture of a step that shows the model.
     virtual drawing::canvas::DrawOutput draw_model(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) = 0;

@@ -424,7 +424,7 @@ void ResultsPanel::show_result_plot(const std::vector<std::string>& kinds) {
         redraw_plot();
         bring_chart_into_view();
     }
-    host().redraw();
+    host().redraw_result_kinds();
 }
 
 void ResultsPanel::bring_chart_into_view() {

@@ -1,0 +1,165 @@
+// The canvas under a plot choice of the Results step on a large project:
+// only the diagram that follows the choice is drawn again where the rest
+// of the picture stands, the labels are spaced once a drawing, and what
+// the canvas shows after a choice is what a drawing anew of the same
+// state shows, pixel for pixel.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "core/runs/runs.h"
+#include "loading_panel_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/canvas/canvas_view.h"
+#include "ui/common/steps.h"
+#include "ui/document/project_document.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/view_state.h"
+#include "ui/panels/results/results_panel.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using common::Step;
+
+void settle() {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+// The layered example with many thin layers, so that most of their labels
+// find no room at the fitted zoom and some are led back to their rows,
+// and a few load cases; its pile turned by batter, where asked.
+core::Project thin_layered(int layers, double batter) {
+    core::Project p = panels::loading::test::example_project("layered_sand_clay.kelv");
+    const core::Layer first = p.layers.front();
+    p.layers.clear();
+    for (int i = 0; i < layers; ++i) {
+        core::Layer l = first;
+        l.name = "Layer " + std::to_string(i + 1);
+        l.thickness = 0.05 + 0.01 * (i % 7);
+        l.soil_idx = i % static_cast<int>(p.soils.size());
+        p.layers.push_back(l);
+    }
+    const core::PileHeadLoad load = p.pile_head_loads.empty() ? core::PileHeadLoad{} : p.pile_head_loads.front();
+    p.pile_head_loads.clear();
+    for (int i = 0; i < 6; ++i) {
+        core::PileHeadLoad l = load;
+        l.v1 = 10.0 + 15.0 * i;
+        p.pile_head_loads.push_back(l);
+    }
+    if (batter != 0.0) {
+        p.options.incl_batter_slope = true;
+        p.pile_batter_angle = batter;
+    }
+    return p;
+}
+
+class CanvasPlotChoice : public ::testing::Test {
+protected:
+    // The project run, shown on the Results step.
+    void load(core::Project p) {
+        core::runs::RunAllResult ran = core::runs::run_all(p);
+        ASSERT_FALSE(ran.results.empty());
+        win.document().replace(std::move(p));
+        win.document().clear_history();
+        win.services().refill(true);
+        win.resize(1400, 900);
+        win.show();
+        settle();
+        win.document().update_results([&ran](document::Results& r) {
+            r.run.load_cases = std::move(ran.results);
+            r.run.model = std::move(ran.model);
+        });
+        win.panel(Step::results).refresh_results();
+        win.set_active(Step::results, false);
+        win.view().draw();
+        settle();
+    }
+
+    panels::ResultsPanel& results() { return dynamic_cast<panels::ResultsPanel&>(win.panel(Step::results)); }
+    QImage canvas_picture() { return win.view().canvas()->viewport()->grab().toImage(); }
+
+    kelvara::testing::TempDir dir;
+    kelvara::testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", dir.str().c_str()};
+    MainWindow win;
+};
+
+// A plot choice drew every layer and its label again for a diagram that
+// hangs on the pile alone: on 5,000 layers most of half a second. Upright,
+// the diagram alone is drawn again; turned by the batter, where it stands
+// in one group with the pile, the picture is drawn whole. Either way the
+// canvas then shows what a drawing anew of the same state shows.
+TEST_F(CanvasPlotChoice, DrawsTheDiagramAloneAndShowsWhatADrawingAnewShows) {
+    struct Case {
+        double batter;
+        bool diagram_alone;
+    };
+    for (const Case c : {Case{0.0, true}, Case{12.0, false}}) {
+        SCOPED_TRACE(c.batter);
+        load(thin_layered(400, c.batter));
+        const std::vector<QPushButton*>& buttons = results().plot_buttons();
+        ASSERT_GE(buttons.size(), 3U);
+        // Every choice in turn, and the first again.
+        std::vector<QPushButton*> order(buttons.begin() + 1, buttons.end());
+        order.push_back(buttons.front());
+        for (QPushButton* button : order) {
+            SCOPED_TRACE(button->text().toStdString());
+            ASSERT_TRUE(button->isEnabled());
+            const std::uint64_t draws = win.view().draws();
+            const std::uint64_t diagrams = win.view().diagram_draws();
+            button->click();
+            settle();
+            EXPECT_EQ(win.view().draws(), draws + (c.diagram_alone ? 0 : 1));
+            EXPECT_EQ(win.view().diagram_draws(), diagrams + (c.diagram_alone ? 1 : 0));
+            const QImage chosen = canvas_picture();
+            const qsizetype items = win.view().scene().items().size();
+            win.view().draw();
+            settle();
+            EXPECT_EQ(win.view().scene().items().size(), items);
+            EXPECT_TRUE(canvas_picture() == chosen);
+        }
+    }
+}
+
+// A choice made after something else changed the results (a run of its
+// own) is drawn whole: the layers' picture may no longer be the one shown.
+TEST_F(CanvasPlotChoice, DrawsThePictureWholeWhereTheResultsChangedBeforeTheChoice) {
+    load(thin_layered(60, 0.0));
+    win.document().update_results([](document::Results&) {});
+    const std::uint64_t draws = win.view().draws();
+    results().plot_buttons().at(1)->click();
+    settle();
+    EXPECT_EQ(win.view().draws(), draws + 1);
+}
+
+// A drawing applied to the canvas sets its ruler, its scroll room and, at
+// a fit, its zoom, each of which spaced every label again: two or three
+// passes over thousands of labels for the one placement that stands.
+TEST_F(CanvasPlotChoice, SpacesTheLabelsOnceADrawing) {
+    load(thin_layered(200, 0.0));
+    for (const bool fit : {false, true}) {
+        SCOPED_TRACE(fit);
+        std::vector<QImage> pictures;
+        for (int drawing = 0; drawing < 2; ++drawing) {
+            win.view().set_fit_pending(fit);
+            const std::uint64_t spacings = win.view().canvas()->spacings();
+            win.view().draw();
+            EXPECT_EQ(win.view().canvas()->spacings(), spacings + 1);
+            settle();
+            pictures.push_back(canvas_picture());
+        }
+        EXPECT_TRUE(pictures.front() == pictures.back());
+    }
+    const std::uint64_t spacings = win.view().canvas()->spacings();
+    results().plot_buttons().at(2)->click();
+    EXPECT_EQ(win.view().canvas()->spacings(), spacings + 1);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
