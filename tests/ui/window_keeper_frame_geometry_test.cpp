@@ -162,6 +162,47 @@ TEST(ServerPixelsWithin, AScaledAreaInTheServersPixelsTakenInwards) {
     for (const Case& c : cases) EXPECT_EQ(server_pixels_within(c.area, c.factor, c.origin), c.expected) << c.what;
 }
 
+// A client whose frame stands flush with a side of the free area, on a
+// screen Qt scales by a whole factor, moved to start on a whole pixel of
+// Qt's: the frame Qt reckons from it (its place and the manager's margins
+// halved and rounded) then lies on the area too. Openbox at 1366x768 at 2
+// puts a Results pop-up grown past the foot flush with it, its bottom edge
+// 5 of the screen's pixels: Qt saw the frame at 88, 297 tall, on an area
+// 384 tall.
+TEST(OnWholeQtPixels, AFrameFlushWithASideStartsOnAWholePixelOfQts) {
+    struct Case {
+        const char* what;
+        QRect client;
+        double factor;
+        QPoint origin;
+        QRect expected;
+    };
+    const QRect area(0, 0, 1366, 768);
+    const QMargins openbox(1, 20, 1, 5);
+    const Case cases[] = {
+        {"flush with the foot at 2, up a pixel", {8, 195, 1350, 568}, 2.0, {0, 0}, {8, 194, 1350, 568}},
+        {"flush with the right side at 2, left a pixel", {15, 100, 1350, 500}, 2.0, {0, 0}, {14, 100, 1350, 500}},
+        {"flush with the left side at 2, right a pixel", {1, 100, 600, 400}, 2.0, {0, 0}, {2, 100, 600, 400}},
+        {"on whole pixels already", {8, 194, 1350, 568}, 2.0, {0, 0}, {8, 194, 1350, 568}},
+        {"clear of every side, left where it is", {9, 101, 600, 400}, 2.0, {0, 0}, {9, 101, 600, 400}},
+        {"unscaled", {8, 195, 1350, 568}, 1.0, {0, 0}, {8, 195, 1350, 568}},
+        {"1.5, left to the rounding room", {8, 195, 1350, 568}, 1.5, {0, 0}, {8, 195, 1350, 568}},
+        {"a second screen's origin", {1375, 195, 1350, 568}, 2.0, {1366, 0}, {1375, 194, 1350, 568}},
+    };
+    for (const Case& c : cases) {
+        const QRect on_area = area.translated(c.origin);
+        EXPECT_EQ(on_whole_qt_pixels(c.client, on_area, openbox, c.factor, c.origin), c.expected) << c.what;
+    }
+    // The case Openbox made, as Qt reckons its frame after the move: on the
+    // area of 683 x 384 of Qt's pixels.
+    const QRect moved = on_whole_qt_pixels({8, 195, 1350, 568}, area, openbox, 2.0, {0, 0});
+    const auto qt = [](int server) { return static_cast<int>(std::lround(server / 2.0)); };
+    const int frame_top = qt(moved.top()) - qt(openbox.top());
+    const int frame_bottom = qt(moved.top()) + qt(moved.height()) + qt(openbox.bottom());
+    EXPECT_GE(frame_top, 0);
+    EXPECT_LE(frame_bottom, 384);
+}
+
 // A size a window manager keeps where Qt asks it to size the window in
 // steps of the screen's pixels: the one asked comes back from the server
 // no smaller than wanted, and asked again it stays.

@@ -51,6 +51,34 @@ QPoint server_point_of(QPoint point, double factor, QPoint origin) {
                            static_cast<int>(std::lround(from.y() * factor)));
 }
 
+namespace {
+
+// The shift, along one side, that starts a client at from (its distance
+// from the screen's origin) on a whole step of Qt's pixels, keeping its
+// frame between low and high; none where the frame touches neither (Qt's
+// rounding keeps it within then) or where no shift of less than a step does.
+int shift_to_step(int from, int step, int frame_low, int frame_high, int low, int high) {
+    const int off = ((from % step) + step) % step;
+    if (off == 0 || (frame_low != low && frame_high != high)) return 0;
+    if (frame_low - off >= low) return -off;
+    if (frame_high + (step - off) <= high) return step - off;
+    return 0;
+}
+
+}  // namespace
+
+QRect on_whole_qt_pixels(const QRect& client, const QRect& area, const QMargins& frame, double factor,
+                         QPoint origin) {
+    const int step = static_cast<int>(std::lround(factor));
+    if (step < 2 || factor != static_cast<double>(step)) return client;
+    const QRect whole = client.marginsAdded(frame);
+    const int dx = shift_to_step(client.left() - origin.x(), step, whole.left(), whole.right(), area.left(),
+                                 area.right());
+    const int dy = shift_to_step(client.top() - origin.y(), step, whole.top(), whole.bottom(), area.top(),
+                                 area.bottom());
+    return client.translated(dx, dy);
+}
+
 QRect area_safe_from_rounding(const QRect& area, double factor) {
     constexpr int ROUNDING_ROOM = 2;
     if (factor == std::floor(factor)) return area;

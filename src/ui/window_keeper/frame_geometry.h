@@ -54,6 +54,20 @@ QRect server_pixels_within(const QRect& area, double factor, QPoint origin);
 // factor about origin, to the nearest pixel.
 QPoint server_point_of(QPoint point, double factor, QPoint origin);
 
+// A client area client (the screen's own pixels) whose frame stands flush
+// with a side of area, taken along that side's axis to the nearest place
+// where it starts on a whole pixel of Qt's, on a screen Qt scales by a
+// whole factor about origin, wherever the frame stays on area there. Qt
+// rounds a place between two of its pixels half a pixel on, and the
+// manager's margins with it: a frame whose margin is an odd number of the
+// screen's pixels, flush with the foot of the area at 2 (where the keeper
+// or the manager put one grown past it), is on the screen, yet Qt sees it
+// a pixel past the foot. The client goes up or left first, so as not to
+// cover more of what it opens below. Other factors leave it as it is
+// (area_safe_from_rounding).
+QRect on_whole_qt_pixels(const QRect& client, const QRect& area, const QMargins& frame, double factor,
+                         QPoint origin);
+
 // The part of a screen's free area, in Qt's pixels, on which a frame that Qt
 // places and sizes stays on the screen itself once Qt has rounded its place,
 // its size and the window manager's margins to the screen's own pixels: on a

@@ -195,7 +195,9 @@ void cut_to_server_fit(QWidget& window, const ServerPlace& held, QSize fitted) {
 // pixels, the screen's free area); false where it lay there already.
 bool fit_server_place(QWidget& window, const ServerPlace& held, const QRect& available) {
     // In the server's pixels throughout: on a scaled screen Qt's are larger.
-    const QRect fitted = fitted_geometry(held.client, held.in_server_pixels(available), held.frame);
+    const QRect area = held.in_server_pixels(available);
+    const QRect fitted =
+        on_whole_qt_pixels(fitted_geometry(held.client, area, held.frame), area, held.frame, held.factor, held.origin);
     if (fitted == held.client) return false;
     cut_to_server_fit(window, held, fitted.size());
     if (fitted.topLeft() != held.client.topLeft()) ask_manager_to_move(window, fitted);
@@ -227,9 +229,10 @@ bool keep_at_opening_place(QWidget& window, QPoint meant, const QRect& available
     // that room for a moment, at the screen's corner, and a request then
     // has Fluxbox size its frame 65535 pixels wide.
     const QRect room = held->in_server_pixels(area_for(window, available));
-    const QRect sized(fitted.topLeft(),
-                      fitted.size().boundedTo(QSize(room.width() - held->frame.left() - held->frame.right(),
-                                                    room.height() - held->frame.top() - held->frame.bottom())));
+    const QRect sized = on_whole_qt_pixels(
+        QRect(fitted.topLeft(), fitted.size().boundedTo(QSize(room.width() - held->frame.left() - held->frame.right(),
+                                                              room.height() - held->frame.top() - held->frame.bottom()))),
+        area, held->frame, held->factor, held->origin);
     cut_to_server_fit(window, *held, sized.size());
     if (sized.topLeft() != held->client.topLeft()) ask_manager_to_move(window, sized);
     return true;
