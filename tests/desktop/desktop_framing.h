@@ -20,17 +20,18 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QImage>
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "support/button_text.h"
@@ -70,7 +71,15 @@ inline QString screens_folder() {
     return folder;
 }
 
-inline bool framed(const QWidget& w) { return w.isVisible() && w.geometry().top() > w.frameGeometry().top(); }
+// Framed as the platform tells it now: a window manager that frames a
+// window where it stands sends no move, and the widget's cached frame then
+// stays the bare client's for good.
+inline bool framed(const QWidget& w) {
+    if (!w.isVisible()) return false;
+    const QWindow* native = w.windowHandle();
+    const QRect frame = native != nullptr ? native->frameGeometry() : w.frameGeometry();
+    return w.geometry().top() > frame.top();
+}
 
 // Waits for the window manager to frame w, however long a loaded machine
 // keeps it from that, up to the bound against a hang: false when it never

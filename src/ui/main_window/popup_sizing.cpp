@@ -19,6 +19,7 @@
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 
 #include "ui/command_line/command_window.h"
 #include "ui/common/title_bar.h"
@@ -310,7 +311,12 @@ QSize StepPanelPopup::screen_limit() const {
 std::optional<int> StepPanelPopup::command_line_left(const QWidget& canvas) const {
     const QWidget* command = win_.command_window();
     if (command == nullptr || !command->isVisible() || command->screen() != canvas.screen()) return std::nullopt;
-    return command->frameGeometry().left() - POPUP_INSET;
+    // The window's own frame, asked of the platform now: a window manager
+    // that frames a window where it stands sends no move, so the widget's
+    // cached frame can still be the bare client's.
+    const QWindow* native = command->windowHandle();
+    const QRect frame = native != nullptr ? native->frameGeometry() : command->frameGeometry();
+    return frame.left() - POPUP_INSET;
 }
 
 int StepPanelPopup::least_width() const {
