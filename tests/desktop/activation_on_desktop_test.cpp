@@ -145,6 +145,11 @@ protected:
         }
         return false;
     }
+    // The run's warning shown and closed, however long a loaded machine
+    // keeps it.
+    static bool box_closed(const BoxCloser& boxes) {
+        return wait_for([&boxes] { return warned(boxes) && runs::ArrivingWindows::modal_box() == nullptr; }, 120000);
+    }
     QTemporaryDir scratch;
     std::unique_ptr<MainWindow> win;
     QDialog* results = nullptr;
@@ -158,7 +163,8 @@ TEST_F(Activation, TheResultsPopupIsActiveOnceTheRunsMessageIsClosed) {
         if (run == 3) dynamic_cast<StepPanelPopup&>(*results).accept_edits();
         BoxCloser boxes;
         press_f9(*win);
-        ASSERT_TRUE(warned(boxes)) << "run " << run << " showed " << boxes.texts.size() << " message(s)";
+        // The run's end opens the Results step before its message box.
+        ASSERT_TRUE(box_closed(boxes)) << "run " << run << " showed " << boxes.texts.size() << " message(s)";
         EXPECT_TRUE(is_active(*results)) << "run " << run;
     }
 }
@@ -181,7 +187,7 @@ TEST_F(Activation, ClosingTheCommandLineGivesTheActivationBackToTheWindowBeforeI
         QTest::keyClicks(command->input(), QStringLiteral("run"));
         QTest::keyClick(command->input(), Qt::Key_Return);
         ASSERT_TRUE(wait_for([this] { return win->document().has_results() && results->isVisible(); }, 120000));
-        ASSERT_TRUE(warned(boxes));
+        ASSERT_TRUE(box_closed(boxes));
     }
     EXPECT_TRUE(is_active(*results)) << "after the run typed in the Command Line";
     command->activateWindow();
