@@ -76,7 +76,7 @@ struct RenderSpec {
     std::optional<DevicePlace> place;
 };
 
-// The bytes a picture of the spec takes to paint.
+// The bytes the picture it describes takes to paint: its device size at its format's depth.
 std::size_t picture_bytes(const RenderSpec& spec);
 
 // Paints the scene into an image of the viewport as the view paints it.
