@@ -14,7 +14,9 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLinearGradient>
 #include <QObject>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include "support/event_waits.h"
@@ -135,6 +137,33 @@ TEST(SettleRender, AViewGoneHearsNothing) {
     l->renderer.reset();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(heard->size(), before) << "a report reached a renderer that is gone";
+}
+
+// A render's brush shares its data with no brush of the window thread's,
+// whatever the brush, and paints as the brush it was copied from.
+TEST(SettleRender, ARendersBrushIsItsOwnAndTheSame) {
+    QLinearGradient gradient(0, 0, 10, 10);
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, Qt::darkBlue);
+    QBrush turned(QColor(200, 10, 10), Qt::Dense4Pattern);
+    turned.setTransform(QTransform().rotate(30));
+    const struct {
+        const char* what;
+        QBrush brush;
+    } cases[] = {
+        {"a solid colour", QBrush(Qt::white)},
+        {"no brush", QBrush()},
+        {"a gradient", QBrush(gradient)},
+        {"a turned pattern", turned},
+    };
+    for (const auto& c : cases) {
+        const QBrush window_copy = c.brush;
+        ASSERT_FALSE(window_copy.isDetached()) << c.what << ": the copy should share its data to begin with";
+        const QBrush own = own_brush(window_copy);
+        EXPECT_TRUE(own.isDetached()) << c.what;
+        EXPECT_EQ(own, c.brush) << c.what;
+        EXPECT_EQ(own.transform(), c.brush.transform()) << c.what;
+    }
 }
 
 // The bytes a picture asks an address-space limit for are those of the

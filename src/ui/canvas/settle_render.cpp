@@ -97,8 +97,16 @@ std::vector<QGraphicsItem*> exposed_items(QGraphicsScene& scene, const QRectF& e
     return {found.begin(), found.end()};
 }
 
+QBrush own_brush(const QBrush& brush) {
+    QBrush own(brush);
+    // Any change parts a brush from the copies it shares its data with;
+    // the transform it has already changes nothing else.
+    own.setTransform(brush.transform());
+    return own;
+}
+
 BackgroundPaint view_background(const QBrush& view_brush) {
-    return [view_brush](QPainter& painter, const QRectF& rect, const QGraphicsScene& scene) {
+    return [view_brush = own_brush(view_brush)](QPainter& painter, const QRectF& rect, const QGraphicsScene& scene) {
         if (view_brush.style() != Qt::NoBrush) {
             painter.fillRect(rect, view_brush);
         } else if (scene.backgroundBrush().style() != Qt::NoBrush) {
@@ -252,12 +260,16 @@ unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, con
     }
     let_orphans_go();
     std::shared_ptr<QGraphicsScene> scene = lendable_scene();
+    // The render's facts, with a brush of its own, held by the render
+    // alone: the window thread keeps no copy to let go after handing it on.
+    auto own_spec = std::make_shared<RenderSpec>(spec);
+    own_spec->base = own_brush(spec.base);
     threads::start_pooled([channel = channel_, generation, scene = std::move(scene), build = std::move(build),
-                          background = std::move(background), spec]() mutable {
+                          background = std::move(background), facts = std::move(own_spec)]() mutable {
         const auto wanted = [&channel, generation] { return channel->current(generation); };
         PictureOutcome outcome;
         if (wanted()) {
-            outcome = make_picture(*scene, build, background, spec, channel->whole, wanted);
+            outcome = make_picture(*scene, build, background, *facts, channel->whole, wanted);
             // The items go here, on the thread that made them; the empty
             // scene goes back.
             scene->clear();

@@ -50,8 +50,17 @@ using SceneBuild = std::function<void(QGraphicsScene&)>;
 using BackgroundPaint = std::function<void(QPainter&, const QRectF&, const QGraphicsScene&)>;
 
 // What QGraphicsView's own background paints: the view's brush, or else the
-// scene's.
+// scene's. The paint keeps a brush of its own (own_brush).
 BackgroundPaint view_background(const QBrush& view_brush);
+
+// A copy of brush whose data no other brush shares. Copies of a brush share
+// its data under a count kept inside Qt, where ThreadSanitizer cannot see
+// it: a brush a render reads on the worker while the window thread holds a
+// copy would be freed by whichever thread lets go last, with no ordering
+// the sanitizer sees between that thread's free and the other's reads. A
+// render's brushes therefore are its own, made on the window thread before
+// the render is handed over and let go with the render.
+QBrush own_brush(const QBrush& brush);
 
 // The view's facts a render needs, read on the window's thread.
 struct RenderSpec {
