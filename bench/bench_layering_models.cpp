@@ -2,10 +2,16 @@
 // model, for each of the 21 models: two materials of the model by turns
 // (the second 20 % stronger and heavier), the water table a quarter of the
 // way down, the pile tip at the profile's foot, so that every layer is
-// corrected. Each model's time is meant to stay within twice the soft
-// clay's at 100,000 layers; "per_layer_us" is the time a layer.
+// corrected. Each model runs at 10,000 and at 100,000 layers: a time a
+// layer that grows with the count shows a correction out of step with its
+// layers. Each model's time is meant to stay within twice the soft clay's
+// at 100,000 layers; "per_layer_us" is the time a layer, and "x_soft_clay"
+// the processor time over the soft clay's at the same count (soft clay runs
+// first; the counter is left out when a filter skips it).
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,14 +67,34 @@ struct PileWidth {
     double operator()(double) const { return 0.9; }
 };
 
+// The processor time of this process, in seconds.
+double process_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The soft clay's processor time at each layer count, once it has run.
+std::map<std::int64_t, double>& soft_clay_seconds() {
+    static std::map<std::int64_t, double> seconds;
+    return seconds;
+}
+
 void BM_layering_of_model(benchmark::State& st, const std::string& model) {
     const std::int64_t count = st.range(0);
     const SoilLayers layers = profile(model, count);
     const Project proj;
     const PileWidth width;
-    for (auto _ : st)
+    double spent = 0.0;
+    for (auto _ : st) {
+        const double start = process_seconds();
         benchmark::DoNotOptimize(layering::equivalent_top_depths(proj, layers, DEPTH / 4.0, 9.81,
                                                                  layering::FnRef(width), "static", DEPTH));
+        spent += process_seconds() - start;
+    }
+    if (model == "soft_clay") soft_clay_seconds()[count] = spent;
+    if (const auto soft = soft_clay_seconds().find(count); soft != soft_clay_seconds().end() && soft->second > 0.0)
+        st.counters["x_soft_clay"] = spent / soft->second;
     st.counters["per_layer_us"] = benchmark::Counter(static_cast<double>(count) * 1e-6,
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
@@ -77,7 +103,7 @@ void BM_layering_of_model(benchmark::State& st, const std::string& model) {
 const bool registered = [] {
     for (const soil_models::SoilLaw* law : soil_models::laws())
         benchmark::RegisterBenchmark(("BM_layering/" + law->key()).c_str(), BM_layering_of_model, law->key())
-            ->Arg(1000)
+            ->Arg(10000)
             ->Arg(100000)
             ->Unit(benchmark::kSecond)
             ->Iterations(1);

@@ -96,6 +96,9 @@ public:
         return wait_for([&] { return fs::exists(dir_ / "run" / (std::string(PIPE) + ".jendela")); });
     }
     LimitedRun end_by(int sig) {
+        // A window that ended by itself is reaped and its pid forgotten: a
+        // kill of -1 would signal every process the test may signal.
+        if (pid_ <= 0) return LimitedRun{.err = "the window had ended before it was signalled"};
         ::kill(pid_, sig);
         const LimitedRun ended = finish_limited(pid_, dir_);
         pid_ = -1;

@@ -228,7 +228,10 @@ std::optional<double> detail::find_equiv_depth_1pass(const SoilMaterial* mat, do
     auto sv_call = [&](double z) { return (*sv_obj)(z); };
     FnRef sv_fn;
     if (sv_obj) sv_fn = FnRef(sv_call);
-    const PuHomAt pu_at(mat, gamma_w, wt, loading, layers, sv_fn, units, true);
+    // The first passes walk one grid for every layer; a finer pass walks a
+    // grid of its own root, which no other search asks again.
+    const bool shared_grid = step == FIRST_STEP || step == US_STEP;
+    const PuHomAt pu_at(mat, gamma_w, wt, loading, layers, sv_fn, units, true, shared_grid);
     auto pu = [&](double z) { return pu_at(b, z); };
     // An elastic subgrade without resistance at the top has none below.
     const bool zero_is_no_root = EQ_ELASTIC_ZERO.get() && law.is_linear_elastic;

@@ -37,7 +37,8 @@ double pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double 
 namespace detail {
 // What a law is asked at depth z with σ'v there.
 inline soil_models::PuInput pu_input(double b, double z, double sigma_v, std::string_view loading,
-                                     std::string_view units, bool inverse, std::optional<double> z_act) {
+                                     std::string_view units, bool inverse, std::optional<double> z_act,
+                                     bool on_shared_grid = false) {
     return {.b = b,
             .z = z,
             .sigma_v = sigma_v,
@@ -45,7 +46,8 @@ inline soil_models::PuInput pu_input(double b, double z, double sigma_v, std::st
             .loading = loading,
             .units = units,
             .inverse = inverse,
-            .z_act = z_act};
+            .z_act = z_act,
+            .on_shared_grid = on_shared_grid};
 }
 }  // namespace detail
 
@@ -60,13 +62,14 @@ double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::
 // checked, the law found and what it reads of the material read once, at
 // the first depth that needs them, and every value is pu_hom's. The
 // material, the layers, sv_fn and the texts must outlive it; one thread at
-// a time.
+// a time. on_shared_grid: the depths asked lie on the grid every layer's
+// search walks (PuInput::on_shared_grid).
 class PuHomAt {
 public:
     PuHomAt(const SoilMaterial* mat, double gamma_w, std::optional<double> wt, std::string_view loading,
-            const SoilLayers* layers, FnRef sv_fn, std::string_view units, bool inverse)
+            const SoilLayers* layers, FnRef sv_fn, std::string_view units, bool inverse, bool on_shared_grid = false)
         : mat_(mat), gamma_w_(gamma_w), wt_(wt), loading_(loading), layers_(layers), sv_fn_(sv_fn), units_(units),
-          inverse_(inverse) {}
+          inverse_(inverse), on_shared_grid_(on_shared_grid) {}
     PuHomAt(const PuHomAt&) = delete;
     PuHomAt& operator=(const PuHomAt&) = delete;
     double operator()(double b, double z, std::optional<double> z_act = std::nullopt) const {
@@ -85,7 +88,7 @@ public:
     double with_stress(double b, double z, double sv, std::optional<double> z_act = std::nullopt) const {
         if (!mat_ || z <= 0) return 0.0;
         if (!ready_) prepare();
-        const soil_models::PuInput in = detail::pu_input(b, z, sv, loading_, units_, inverse_, z_act);
+        const soil_models::PuInput in = detail::pu_input(b, z, sv, loading_, units_, inverse_, z_act, on_shared_grid_);
         return law_pu_ ? (*law_pu_)(in) : unknown_law(in);
     }
 
@@ -104,6 +107,7 @@ private:
     FnRef sv_fn_;
     std::string_view units_;
     bool inverse_;
+    bool on_shared_grid_;
     mutable bool ready_ = false;
     // The material's law and its pu of the material, once ready_; none for a
     // key that names no law.

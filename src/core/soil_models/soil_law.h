@@ -65,6 +65,10 @@ struct PuInput {
     bool inverse = false;
     // The actual depth belonging to the equivalent depth z.
     std::optional<double> z_act = std::nullopt;
+    // The depth lies on the fixed grid that the search of every layer walks
+    // again (not on a grid of one search's own): what a law reckons of the
+    // depth alone is worth keeping. Only where inverse is set.
+    bool on_shared_grid = false;
 
     // z_act when it is a positive depth apart from z; none otherwise.
     std::optional<double> actual_depth() const {

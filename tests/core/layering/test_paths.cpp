@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/layering/plain_path.h"
 #include "layering_grid.h"
@@ -23,6 +25,35 @@ TEST_P(OrdinaryIsPlain, OverProfilesOf) {
             plain = grid::outcome(c);
         }
         ASSERT_EQ(ordinary, plain) << c.name << ": " << ordinary.failure << " / " << plain.failure;
+    }
+}
+
+// Many thin layers of a law that keeps what it reckons of the search's grid
+// depths: the finer passes of the shallow layers walk grids of their own
+// between the first passes over the shared one, and the tops stay the plain
+// path's, bit for bit, whatever was kept or pushed out.
+TEST(LayeringPathsKept, ThinLayersUnderFinerPassesMatchThePlainPath) {
+    for (const char* key : {"stiff_clay_fw", "iso_clay"}) {
+        const soil_models::SoilLaw& law = *soil_models::law(key);
+        const MatRef weaker = grid::material(key, grid::base_params(law, 1.0, false), 1.0, false);
+        const MatRef stronger = grid::material(key, grid::base_params(law, 1.2, false), 1.2, false);
+        std::vector<std::pair<double, MatRef>> pairs;
+        for (int i = 1; i <= 60; ++i) pairs.emplace_back(0.1 * i, i % 2 == 0 ? stronger : weaker);
+        for (const char* loading : {"static", "cyclic"}) {
+            grid::Case c;
+            c.name = std::string(key) + " " + loading;
+            c.layers = grid::rows(pairs, false);
+            c.loading = loading;
+            c.wt = 1.5;
+            const grid::Outcome ordinary = grid::outcome(c);
+            grid::Outcome plain;
+            {
+                const detail::PlainPathScope scope;
+                plain = grid::outcome(c);
+            }
+            ASSERT_TRUE(ordinary.failure.empty()) << c.name << ": " << ordinary.failure;
+            ASSERT_EQ(ordinary, plain) << c.name << ": " << plain.failure;
+        }
     }
 }
 

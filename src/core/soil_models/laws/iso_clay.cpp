@@ -84,9 +84,10 @@ std::unique_ptr<const MaterialPu> IsoClayLaw::material_pu(const Map& p, const Pu
     return read_once(*this, p, read, [this, &p](const IsoRead& r, const PuInput& in) {
         // A width the curve factory refuses is refused by it.
         if (!(in.b > 0)) return SoilLaw::pu(p, in);
-        // The search asks each layer's material at the same grid depths.
+        // The search asks each layer's material at the same grid depths;
+        // a finer pass's own depths would only push those out.
         thread_local RealMemo kept;
-        const double pu = r.iso.pu(r.nodes.at(in), in.inverse ? &kept : nullptr);
+        const double pu = r.iso.pu(r.nodes.at(in), in.inverse && in.on_shared_grid ? &kept : nullptr);
         // The factory's reading of an endless pu: the curve's info holds
         // neither "pu" nor "pc".
         return pu != std::numeric_limits<double>::infinity() ? pu : 0.0;

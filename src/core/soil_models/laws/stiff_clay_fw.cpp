@@ -85,9 +85,10 @@ double free_water_pu_of(const FreeWaterRead& r, const PuInput& in) {
 }
 
 // The same with the factor of the search's grid depths kept: it reads the
-// depth and width alone.
+// depth and width alone. The depths of a finer pass are its own: kept, they
+// would only push the shared grid's out.
 double free_water_pu_kept(const FreeWaterRead& r, const PuInput& in) {
-    if (!in.inverse) return free_water_pu_of(r, in);
+    if (!in.inverse || !in.on_shared_grid) return free_water_pu_of(r, in);
     thread_local RealMemo kept;
     const bool is_static = in.loading == soil_physics::STATIC;
     const std::uint32_t mode = (is_static ? 1u : 0u) | (soil_physics::py_2026() ? 2u : 0u);
