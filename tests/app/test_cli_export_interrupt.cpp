@@ -15,6 +15,7 @@
 #include "core/base/value.h"
 #include "core/project/project_file.h"
 #include "support/pseudo_terminal.h"
+#include "support/signal_child.h"
 #include "support/temp_dir.h"
 #include "load_test_project.h"
 
@@ -63,7 +64,7 @@ TEST(CliExportInterrupt, CtrlCWhileTheWorkbookIsPackedCancelsAndKeepsTheFormerFi
     PseudoTerminal run(dir, {"exec", "open levels.kelv", "export levels.xlsx"});
     ASSERT_TRUE(run.started());
     const bool packing = run.read_until(sheets_being_packed, GUARD);
-    if (packing) ::kill(run.pid(), SIGINT);
+    if (packing) kelvara::testing::signal_child(run.pid(), SIGINT);
     const int code = run.exit_code(GUARD);
     ASSERT_TRUE(packing) << "no step line told the sheets packed:\n" << run.seen();
     EXPECT_EQ(code, 1) << run.seen();

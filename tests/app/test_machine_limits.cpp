@@ -17,6 +17,7 @@
 #include "core/base/json.h"
 #include "core/base/value.h"
 #include "support/process_limits.h"
+#include "support/signal_child.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::testing {
@@ -146,7 +147,7 @@ TEST(ThreadLimit, TheWindowAtItsLimitAnswersAnExportWithFiguresInWords) {
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"pile.kelv", "r.pdf", "run"})) << reply;
     const std::optional<core::Value> after = call("kelvara_status", {});
     EXPECT_TRUE(after && after->get("ok")->as_bool()) << "the window no longer answers";
-    ::kill(window, SIGKILL);
+    kelvara::testing::signal_child(window, SIGKILL);
     finish_limited(window, dir.path());
 }
 #endif

@@ -22,6 +22,7 @@
 #include "api/pipe/window_pipe.h"
 #include "core/base/json.h"
 #include "support/process_limits.h"
+#include "support/signal_child.h"
 #include "support/temp_dir.h"
 #include "support/time_bounds.h"
 
@@ -90,7 +91,7 @@ std::string told_with_a_full_temporary_folder(const fs::path& dir, bool data_the
             const std::optional<core::Value> reply = api::client_call("kelvara_status", core::Map{}, limits);
             told = reply ? "reply " + core::to_json(*reply) : "none";
         }
-        ::kill(window, SIGKILL);
+        kelvara::testing::signal_child(window, SIGKILL);
         ::waitpid(window, nullptr, 0);
         write_file(dir / "told", told);
         ::_exit(0);

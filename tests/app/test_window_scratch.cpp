@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/process_limits.h"
+#include "support/signal_child.h"
 #include "support/temp_dir.h"
 #include "support/time_bounds.h"
 
@@ -99,7 +100,7 @@ public:
         // A window that ended by itself is reaped and its pid forgotten: a
         // kill of -1 would signal every process the test may signal.
         if (pid_ <= 0) return LimitedRun{.err = "the window had ended before it was signalled"};
-        ::kill(pid_, sig);
+        kelvara::testing::signal_child(pid_, sig);
         const LimitedRun ended = finish_limited(pid_, dir_);
         pid_ = -1;
         return ended;
@@ -121,7 +122,7 @@ private:
     }
     void reap(int sig) {
         if (pid_ <= 0) return;
-        ::kill(pid_, sig);
+        kelvara::testing::signal_child(pid_, sig);
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }

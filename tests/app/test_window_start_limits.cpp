@@ -19,6 +19,7 @@
 #include "core/base/json.h"
 #include "support/process_limits.h"
 #include "support/sanitizer.h"
+#include "support/signal_child.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::testing {
@@ -76,7 +77,7 @@ Started start_window(const fs::path& dir, const ChildLimits& limits, const Threa
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ::kill(window, SIGKILL);
+    kelvara::testing::signal_child(window, SIGKILL);
     finish_limited(window, dir);
     return started;
 }

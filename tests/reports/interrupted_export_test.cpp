@@ -27,6 +27,7 @@
 #include "reports/export/pdf_export_detail.h"
 #include "reports/export/session_report.h"
 #include "support/processes.h"
+#include "support/signal_child.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {
@@ -95,7 +96,7 @@ bool wait_for_byte(int fd) {
 int end_by(pid_t pid, int sig) {
     int status = 0;
     for (;;) {
-        ::kill(pid, sig);
+        if (!kelvara::testing::signal_child(pid, sig) && pid <= 0) return -1;
         const pid_t ended = ::waitpid(pid, &status, WNOHANG);
         if (ended == pid) break;
         if (ended < 0) return -1;
@@ -180,7 +181,7 @@ TEST(InterruptedWrite, EndsThePdfChildAndRemovesItsFiles) {
             if (!worker) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ::close(told);
-        ::kill(pid, sig);
+        kelvara::testing::signal_child(pid, sig);
         ASSERT_TRUE(worker.has_value()) << "the export child did not start";
         EXPECT_EQ(end_by(pid, sig), sig);
         bool ended = false;
@@ -189,7 +190,7 @@ TEST(InterruptedWrite, EndsThePdfChildAndRemovesItsFiles) {
             if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         EXPECT_TRUE(ended) << "the export child still runs";
-        if (!ended) ::kill(*worker, SIGKILL);
+        if (!ended) kelvara::testing::signal_child(*worker, SIGKILL);
         EXPECT_EQ(interrupted_export_names_in(out.path()), std::vector<std::string>{"report.pdf"});
         EXPECT_EQ(read_file(target), "old");
         EXPECT_EQ(interrupted_export_names_in(tmp.path()), std::vector<std::string>{});

@@ -33,6 +33,7 @@
 #include "support/folder_swapper.h"
 #include "support/processes.h"
 #include "support/read_only_folder.h"
+#include "support/signal_child.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {
@@ -298,7 +299,7 @@ TEST_F(PdfExport, AnExportKilledOutrightLeavesItsTemporaryUntilItsChildHasEnded)
     std::optional<pid_t> child;
     while (!(child = export_child_naming(tmp.str()))) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     wait_until_sleeping(*child);
-    ::kill(window, SIGKILL);
+    kelvara::testing::signal_child(window, SIGKILL);
     ::waitpid(window, nullptr, 0);
     const auto temporaries = [&] {
         std::vector<std::string> names;
@@ -312,7 +313,7 @@ TEST_F(PdfExport, AnExportKilledOutrightLeavesItsTemporaryUntilItsChildHasEnded)
     export_pdf_process(REPORT, (out / "other.pdf").string(), "Kelvara Report");
     EXPECT_EQ(temporaries().size(), 1u) << "the file of a child still writing was removed";
 
-    ::kill(*child, SIGKILL);
+    kelvara::testing::signal_child(*child, SIGKILL);
     wait_until_gone(*child);
     export_pdf_process(REPORT, (out / "other.pdf").string(), "Kelvara Report");
     EXPECT_EQ(temporaries(), std::vector<std::string>{});

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "support/processes.h"
+#include "support/signal_child.h"
 #include "support/temp_dir.h"
 #include "support/time_bounds.h"
 
@@ -77,7 +78,7 @@ public:
         if (group_.empty()) return;
         // Whatever is left in the group is the test's own child's.
         for (int round = 0; round < 50 && !tasks_in_group().empty(); ++round) {
-            for (const pid_t pid : tasks_in_group()) ::kill(pid, SIGKILL);
+            for (const pid_t pid : tasks_in_group()) kelvara::testing::signal_child(pid, SIGKILL);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ::rmdir(group_.c_str());
@@ -226,7 +227,7 @@ inline LimitedRun finish_limited(pid_t pid, const std::filesystem::path& dir) {
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > bound) {
             run.hung = true;
-            ::kill(pid, SIGKILL);
+            kelvara::testing::signal_child(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             break;
         }

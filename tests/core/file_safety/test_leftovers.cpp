@@ -17,6 +17,7 @@
 
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/leftovers.h"
+#include "support/signal_child.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::core::file_safety {
@@ -147,7 +148,7 @@ TEST(Leftovers, AWriterKilledOutrightLeavesATemporaryThatTheNextWriteRemoves) {
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ::close(ready[0]);
-    ::kill(writer, SIGKILL);
+    kelvara::testing::signal_child(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
     const std::vector<std::string> left = names_in(dir.path());
     ASSERT_EQ(left.size(), 2u);
