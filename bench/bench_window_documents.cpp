@@ -47,7 +47,7 @@ struct Fixture {
     Fixture() {
         window.document().project_for_change() = large_project();
         window.refresh_all_from_project(true);
-        window.push_undo();
+        window.file_actions().push_undo();
         window.document().project_for_change().pile_head_loads[50].v1 = 1.0;
     }
     QApplication& app = application();  // before the window
@@ -61,9 +61,9 @@ void BM_undo_step(benchmark::State& st) {
     bool back = true;
     for (auto _ : st) {
         if (back) {
-            f.window.undo();
+            f.window.file_actions().undo();
         } else {
-            f.window.redo();
+            f.window.file_actions().redo();
         }
         back = !back;
     }
@@ -76,7 +76,7 @@ void BM_record_step(benchmark::State& st) {
     Fixture f;
     double value = 0.0;
     for (auto _ : st) {
-        f.window.push_undo();
+        f.window.file_actions().push_undo();
         f.window.document().project_for_change().pile_head_loads[50].v1 = (value += 1.0);
     }
 }

@@ -61,7 +61,7 @@ void BM_undo(benchmark::State& st) {
     Fixture f(static_cast<int>(st.range(0)));
     for (auto _ : st) {
         f.edit_layer();
-        f.hold.measure([&f] { f.win.undo(); }, 100);
+        f.hold.measure([&f] { f.win.file_actions().undo(); }, 100);
         report(st, f.hold);
     }
 }
@@ -71,9 +71,9 @@ void BM_redo(benchmark::State& st) {
     Fixture f(static_cast<int>(st.range(0)));
     for (auto _ : st) {
         f.edit_layer();
-        f.win.undo();
+        f.win.file_actions().undo();
         Fixture::settle();
-        f.hold.measure([&f] { f.win.redo(); }, 100);
+        f.hold.measure([&f] { f.win.file_actions().redo(); }, 100);
         report(st, f.hold);
     }
 }

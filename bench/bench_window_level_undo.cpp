@@ -68,7 +68,7 @@ struct LevelsWindow : kelvara::bench::HistoryWindow {
           }),
           recorder_(recorder) {
         win.refresh_all_from_project();
-        win.set_active(Step::load_test);
+        win.step_popups().set_active(Step::load_test);
         popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::load_test));
         QApplication::processEvents();
     }
@@ -91,7 +91,7 @@ struct LevelsWindow : kelvara::bench::HistoryWindow {
         });
     }
     void reopen() {
-        win.set_active(Step::load_test);
+        win.step_popups().set_active(Step::load_test);
         QApplication::processEvents();
     }
     StepPanelPopup* popup = nullptr;
@@ -132,8 +132,8 @@ void BM_load_test_undo_redo_of_add_row(benchmark::State& st) {
         w.add_row_and_ok();
         st.ResumeTiming();
         w.act([&w] {
-            w.win.undo();
-            w.win.redo();
+            w.win.file_actions().undo();
+            w.win.file_actions().redo();
         });
         st.PauseTiming();
         w.reopen();
@@ -238,7 +238,7 @@ void BM_undo_or_command_after_an_edit_of_every_level(benchmark::State& st) {
             {"action", kelvara::core::Value("set")},
             {"values", kelvara::core::Value(kelvara::core::Map{{"options.n_increments", kelvara::core::Value(increments)}})}};
         if (st.range(1) == 0) {
-            w.win.undo();
+            w.win.file_actions().undo();
         } else if (st.range(1) == 1) {
             w.cw->input()->setText(QStringLiteral("set options.n_increments 20"));
             w.cw->enter_line();

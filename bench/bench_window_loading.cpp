@@ -44,7 +44,7 @@ struct Window {
     Window() {
         win.document().replace(hundred_cases());
         win.services().refill(false);
-        win.set_active(kelvara::ui::common::Step::loading, false);
+        win.step_popups().set_active(kelvara::ui::common::Step::loading, false);
     }
     LoadingPanel& panel() { return dynamic_cast<LoadingPanel&>(win.panel(kelvara::ui::common::Step::loading)); }
     QApplication& app = kelvara::bench::offscreen_application();

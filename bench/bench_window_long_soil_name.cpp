@@ -112,7 +112,7 @@ public:
 void BM_OpenSoilParameters(benchmark::State& state) {
     Window w(state.range(0) != 0);
     for (auto _ : state) {
-        w.win.set_active(Step::soil_params, true);
+        w.win.step_popups().set_active(Step::soil_params, true);
         settle();
         state.PauseTiming();
         w.win.step_popups().close_all(true);
@@ -127,7 +127,7 @@ BENCHMARK(BM_OpenSoilParameters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // the next: each move shows the soil's card, and the pop-up is painted.
 void BM_MoveInTheSoilTable(benchmark::State& state) {
     Window w(state.range(0) != 0);
-    w.win.set_active(Step::soil_params, true);
+    w.win.step_popups().set_active(Step::soil_params, true);
     settle();
     QTableWidget* table = dynamic_cast<kelvara::ui::panels::SoilParamsPanel&>(w.win.panel(Step::soil_params)).table();
     table->setFocus();
@@ -147,7 +147,7 @@ BENCHMARK(BM_MoveInTheSoilTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_OpenAssignMaterials(benchmark::State& state) {
     Window w(state.range(0) != 0);
     for (auto _ : state) {
-        w.win.set_active(Step::assign, true);
+        w.win.step_popups().set_active(Step::assign, true);
         settle();
         state.PauseTiming();
         w.win.step_popups().close_all(true);
@@ -160,7 +160,7 @@ BENCHMARK(BM_OpenAssignMaterials)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 void BM_CommitSoilName(benchmark::State& state) {
     Window w(state.range(0) != 0);
-    w.win.set_active(Step::soil_params, true);
+    w.win.step_popups().set_active(Step::soil_params, true);
     settle();
     auto& panel = dynamic_cast<kelvara::ui::panels::SoilParamsPanel&>(w.win.panel(Step::soil_params));
     panel.table()->selectRow(0);
@@ -248,7 +248,7 @@ void BM_TypeInTheNameFieldBesideLevels(benchmark::State& state) {
     win.document().replace(p);
     win.refresh_all_from_project();
     settle();
-    win.set_active(Step::soil_params, true);
+    win.step_popups().set_active(Step::soil_params, true);
     settle();
     auto& panel = dynamic_cast<kelvara::ui::panels::SoilParamsPanel&>(win.panel(Step::soil_params));
     panel.table()->selectRow(0);
@@ -274,7 +274,7 @@ BENCHMARK(BM_TypeInTheNameFieldBesideLevels)
 
 void BM_CommitGeometryCell(benchmark::State& state) {
     Window w(state.range(0) != 0);
-    w.win.set_active(Step::geometry, true);
+    w.win.step_popups().set_active(Step::geometry, true);
     settle();
     QTableWidget* table = dynamic_cast<kelvara::ui::panels::GeometryPanel&>(w.win.panel(Step::geometry)).table();
     bool flip = false;

@@ -37,7 +37,7 @@ void BM_desktop_undo_redo(benchmark::State& st) {
         const double before = win.document().project().layers.at(7).thickness;
         changed += 0.01;
         win.document().edit([](kelvara::core::Project& p) { p.layers.at(7).thickness = changed; });
-        if (redo) win.undo();
+        if (redo) win.file_actions().undo();
         desktop::settle(300);
         if (!keys_to_canvas(win)) st.SkipWithError("the window never took the keyboard");
         repaint = desktop::window_repaint_ms(win);

@@ -157,7 +157,7 @@ kelvara::ui::panels::ResultsPanel* results_open(MainWindow& win) {
         if (!desktop::wait_for([&] { return win.document().has_results(); }, 240000)) return nullptr;
         desktop::settle(500);
     }
-    win.set_active(Step::results, true);
+    win.step_popups().set_active(Step::results, true);
     desktop::settle(500);
     return dynamic_cast<kelvara::ui::panels::ResultsPanel*>(&win.panel(Step::results));
 }

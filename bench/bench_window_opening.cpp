@@ -235,7 +235,7 @@ void BM_LoadTestPopup(benchmark::State& st) {
     for (auto _ : st) {
         const TableWork work(w.win);
         hold.measure([&] {
-            w.win.set_active(Step::load_test);
+            w.win.step_popups().set_active(Step::load_test);
             QApplication::processEvents();
         });
         st.PauseTiming();
@@ -256,7 +256,7 @@ void BM_LoadTestPopupAgain(benchmark::State& st) {
     const auto popup = [&w] {
         return dynamic_cast<kelvara::ui::main_window::StepPanelPopup*>(w.win.step_popups().popup(Step::load_test));
     };
-    w.win.set_active(Step::load_test);
+    w.win.step_popups().set_active(Step::load_test);
     QApplication::processEvents();
     popup()->accept_edits();
     QApplication::processEvents();
@@ -264,7 +264,7 @@ void BM_LoadTestPopupAgain(benchmark::State& st) {
     for (auto _ : st) {
         const TableWork work(w.win);
         hold.measure([&] {
-            w.win.set_active(Step::load_test);
+            w.win.step_popups().set_active(Step::load_test);
             QApplication::processEvents();
         });
         st.PauseTiming();
@@ -283,7 +283,7 @@ void BM_StepPopup(benchmark::State& st) {
     WindowHold hold;
     for (auto _ : st) {
         hold.measure([&] {
-            w.win.set_active(step);
+            w.win.step_popups().set_active(step);
             QApplication::processEvents();
         });
         st.PauseTiming();

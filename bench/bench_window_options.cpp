@@ -83,7 +83,7 @@ void BM_open_options_large_project_full_history(benchmark::State& st) {
     window.document().project_for_change() = large_project();
     window.refresh_all_from_project(true);
     for (std::size_t i = 0; i < window.document().undo_cap(); ++i) {
-        window.push_undo();
+        window.file_actions().push_undo();
         window.document().project_for_change().pile_head_loads[50].v1 = 1.0 + static_cast<double>(i);
     }
     window.show();

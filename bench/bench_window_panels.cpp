@@ -171,7 +171,7 @@ kelvara::ui::panels::GeometryPanel& geometry(MainWindow& win) {
 void BM_geometry_open(benchmark::State& st) {
     MainWindow& win = window_of_layers(static_cast<int>(st.range(0)));
     for (auto _ : st) {
-        win.set_active(Step::geometry, true);
+        win.step_popups().set_active(Step::geometry, true);
         settle();
         st.PauseTiming();
         win.step_popups().close_all(false);
@@ -192,7 +192,7 @@ void close_geometry() {
 // Opens the Geometry pop-up of a window of `layers` layers.
 kelvara::ui::panels::GeometryPanel& opened_geometry(int layers) {
     MainWindow& win = window_of_layers(layers);
-    win.set_active(Step::geometry, true);
+    win.step_popups().set_active(Step::geometry, true);
     settle();
     return geometry(win);
 }
@@ -269,7 +269,7 @@ void BM_step_first_open(benchmark::State& st) {
         win->document().replace(p);
         win->refresh_all_from_project(true);
         settle();
-        hold.measure([&win, step] { win->set_active(step, true); }, 100);
+        hold.measure([&win, step] { win->step_popups().set_active(step, true); }, 100);
         st.SetIterationTime(hold.longest_ms() / 1000.0);
         win->step_popups().close_all(false);
         settle();

@@ -97,7 +97,7 @@ struct StepWindow : kelvara::bench::HistoryWindow {
         return dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::load_test));
     }
     void reopen() {
-        win.set_active(Step::load_test);
+        win.step_popups().set_active(Step::load_test);
         QApplication::processEvents();
     }
     void add_row_and_ok() {
@@ -232,8 +232,8 @@ void BM_step_memory_undo_redo(benchmark::State& st) {
     StepWindow w(static_cast<int>(st.range(0)));
     measure(st, w, [&w] {
         w.add_row_and_ok();
-        w.win.undo();
-        w.win.redo();
+        w.win.file_actions().undo();
+        w.win.file_actions().redo();
         w.reopen();
     });
 }

@@ -75,7 +75,7 @@ void BM_OpenLoadCases(benchmark::State& state) {
     const std::string path = write_project(p, "cases.kelv");
     for (auto _ : state) {
         Window w;
-        w.win.set_active(Step::loading, true);
+        w.win.step_popups().set_active(Step::loading, true);
         settle();
         w.win.file_actions().open(QString::fromStdString(path));
         settle();
@@ -99,11 +99,11 @@ void BM_OpenLayers(benchmark::State& state) {
     const std::string path = write_project(p, "layers.kelv");
     for (auto _ : state) {
         Window w;
-        w.win.set_active(Step::assign, true);
+        w.win.step_popups().set_active(Step::assign, true);
         settle();
         w.win.file_actions().open(QString::fromStdString(path));
         settle();
-        w.win.set_active(Step::geometry, true);
+        w.win.step_popups().set_active(Step::geometry, true);
         settle();
     }
     fs::remove(path);
@@ -123,7 +123,7 @@ void BM_LoadTestRead(benchmark::State& state) {
         Window w;
         w.win.document().replace(example());
         w.win.services().refill(false);
-        w.win.set_active(Step::load_test, true);
+        w.win.step_popups().set_active(Step::load_test, true);
         settle();
         auto& panel = dynamic_cast<kelvara::ui::panels::LoadTestPanel&>(w.win.panel(Step::load_test));
         panel.read_file(QString::fromStdString(path.string()));
@@ -141,7 +141,7 @@ void BM_PasteLoadCases(benchmark::State& state) {
         Window w;
         w.win.document().replace(example());
         w.win.services().refill(false);
-        w.win.set_active(Step::loading, true);
+        w.win.step_popups().set_active(Step::loading, true);
         settle();
         auto& panel = dynamic_cast<kelvara::ui::panels::loading::LoadingPanel&>(w.win.panel(Step::loading));
         panel.paste_rows(std::nullopt, text);

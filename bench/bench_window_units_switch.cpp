@@ -48,7 +48,7 @@ struct LevelsWindow : kelvara::bench::HistoryWindow {
               doc.replace(std::move(p));
           }) {
         win.refresh_all_from_project();
-        win.set_active(Step::load_test);
+        win.step_popups().set_active(Step::load_test);
         QApplication::processEvents();
     }
 };

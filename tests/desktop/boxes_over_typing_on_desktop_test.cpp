@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Turns, BoxOverResults,
 
 // The Title field of the Project Information pop-up, the keyboard in it.
 QLineEdit* title_field(MainWindow& win, const XTypist& typist) {
-    win.set_active(common::Step::project);
+    win.step_popups().set_active(common::Step::project);
     auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(common::Step::project));
     if (popup == nullptr || !wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }))
         return nullptr;
@@ -390,7 +390,7 @@ TEST_F(BoxesOverTyping, DigitsTypedIntoATableCellRightAfterF9ReachTheProject) {
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
     ASSERT_TRUE(win->file_actions().open(desktop::example_copy(scratch, "soft_clay_pile.kelv", "cell.kelv", ending_on_a_warning)));
-    win->set_active(common::Step::loading);
+    win->step_popups().set_active(common::Step::loading);
     auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::loading));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }));

@@ -73,6 +73,14 @@ void save_screen(const QRect& part, const QString& name) {
                                     QStringLiteral(".png"));
 }
 
+// What every chart test sets up first: the boxes a run opens are run as
+// the window runs them, and closed once the window manager has framed them
+// and they have been looked at, for as long as the test goes on.
+struct FramedBoxes {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped{host};
+};
+
 // An example opened, its window framed.
 bool opened(MainWindow& win, const char* file) {
     if (!win.file_actions().open(example(file))) return false;
@@ -185,8 +193,7 @@ void expect_clear_through_zoom_and_pan(canvas::PlotView& chart, const QString& n
 TEST_F(ChartsOnDesktop, TheResultsChartShowsItsPlotsAndKeepsItsTextsClearZoomedAndPanned) {
     for (const int cases : {3, 43}) {
         SCOPED_TRACE(cases);
-        desktop::FramingHost host;
-        const common::ScopedDialogHost scoped(host);
+        FramedBoxes boxes;
         QDialog* popup = results_of_a_run(*win, cases);
         ASSERT_NE(popup, nullptr) << "the run opened no results";
         auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
@@ -202,8 +209,7 @@ TEST_F(ChartsOnDesktop, TheResultsChartShowsItsPlotsAndKeepsItsTextsClearZoomedA
 // choice whole on the screen, none scrolled away or cut by the area that
 // holds them, and the chart below or beside them, over none of them.
 TEST_F(ChartsOnDesktop, TheResultsPopupOpensWithItsSummaryAndEveryPlotChoiceWholeOnTheScreen) {
-    desktop::FramingHost host;
-    const common::ScopedDialogHost scoped(host);
+    FramedBoxes boxes;
     ASSERT_TRUE(opened(*win, "soft_clay_pile.kelv"));
     QDialog* popup = results_popup_of_the_run(*win);
     ASSERT_NE(popup, nullptr) << "the run opened no results";
@@ -239,8 +245,7 @@ TEST_F(ChartsOnDesktop, TheResultsPopupOpensWithItsSummaryAndEveryPlotChoiceWhol
 // the screen, the keyboard on a control in view, and a wheel turn over it
 // zooms it. Where the pop-up holds both, nothing of it moves.
 TEST_F(ChartsOnDesktop, TheChartOfAPlotChoiceComesIntoViewWhereThePopupScrolls) {
-    desktop::FramingHost host;
-    const common::ScopedDialogHost scoped(host);
+    FramedBoxes boxes;
     QDialog* popup = results_of_a_run(*win, 0, "soft_clay_pile.kelv");
     ASSERT_NE(popup, nullptr) << "the run opened no results";
     auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
@@ -286,8 +291,7 @@ TEST_F(ChartsOnDesktop, TheChartOfAPlotChoiceComesIntoViewWhereThePopupScrolls) 
 // of it holds the pop-up's content (a line typed there across the run's
 // end, while its box waits for the typing to pause, stays in sight).
 TEST_F(ChartsOnDesktop, TheResultsPopupOfARunLeavesTheCommandLineInView) {
-    desktop::FramingHost host;
-    const common::ScopedDialogHost scoped(host);
+    FramedBoxes boxes;
     ASSERT_TRUE(opened(*win, "soft_clay_pile.kelv"));
     toggle_command(*win, true);
     QWidget* command = win->command_window();
@@ -346,8 +350,7 @@ std::vector<std::pair<QString, bool>> value_numbers(const canvas::PlotView& char
 // Two steps in by the keyboard's +: the value axes numbered for the values
 // in view, none of them the end of a panel's fitted range.
 TEST_F(ChartsOnDesktop, TheResultsChartZoomedNumbersItsValueAxesForTheValuesInView) {
-    desktop::FramingHost host;
-    const common::ScopedDialogHost scoped(host);
+    FramedBoxes boxes;
     QDialog* popup = results_of_a_run(*win, 3);
     ASSERT_NE(popup, nullptr) << "the run opened no results";
     canvas::PlotView& chart = *dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results)).plot_view();
@@ -397,12 +400,34 @@ std::map<QString, QRect> viewport_titles(const canvas::PlotView& chart) {
     return out;
 }
 
+// The load cases' colours the screen shows inside a frame (the viewport's
+// part of the screen, grabbed at the server's pixels).
+int curve_pixels(const QImage& screen, double px, const QRect& frame, std::size_t cases) {
+    int curve = 0;
+    const QRect inside = frame.adjusted(2, 2, -2, -2);
+    for (int y = static_cast<int>(inside.top() * px); y < static_cast<int>(inside.bottom() * px); ++y) {
+        for (int x = static_cast<int>(inside.left() * px); x < static_cast<int>(inside.right() * px); ++x) {
+            if (!screen.rect().contains(x, y)) continue;
+            const QColor at = screen.pixelColor(x, y);
+            for (std::size_t c = 0; c < cases; ++c) {
+                const QColor lc = drawing::canvas::load_case_color(static_cast<int>(c));
+                if (std::abs(at.red() - lc.red()) + std::abs(at.green() - lc.green()) +
+                        std::abs(at.blue() - lc.blue()) <
+                    40) {
+                    ++curve;
+                    break;
+                }
+            }
+        }
+    }
+    return curve;
+}
+
 // Two wheel steps in over the soft clay example's chart: every panel keeps
 // its frame and its title's place and height, and the screen shows a
 // curve in each.
 TEST_F(ChartsOnDesktop, TheResultsChartZoomedByTheWheelKeepsItsPanelsAndShowsACurveInEach) {
-    desktop::FramingHost host;
-    const common::ScopedDialogHost scoped(host);
+    FramedBoxes boxes;
     QDialog* popup = results_of_a_run(*win, 0, "soft_clay_pile.kelv");
     ASSERT_NE(popup, nullptr) << "the run opened no results";
     canvas::PlotView& chart = *dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results)).plot_view();
@@ -444,50 +469,10 @@ TEST_F(ChartsOnDesktop, TheResultsChartZoomedByTheWheelKeepsItsPanelsAndShowsACu
         EXPECT_LE(std::abs(zoomed[i].width() - fitted[i].width()), 1);
         EXPECT_LE(std::abs(zoomed[i].height() - fitted[i].height()), 1);
         // The load cases' colours inside the frame, as the screen shows it.
-        const QRect inside = zoomed[i].adjusted(2, 2, -2, -2);
-        int curve = 0;
-        for (int y = static_cast<int>(inside.top() * px); y < static_cast<int>(inside.bottom() * px); ++y) {
-            for (int x = static_cast<int>(inside.left() * px); x < static_cast<int>(inside.right() * px); ++x) {
-                if (!screen.rect().contains(x, y)) continue;
-                const QColor at = screen.pixelColor(x, y);
-                for (std::size_t c = 0; c < cases; ++c) {
-                    const QColor lc = drawing::canvas::load_case_color(static_cast<int>(c));
-                    if (std::abs(at.red() - lc.red()) + std::abs(at.green() - lc.green()) +
-                            std::abs(at.blue() - lc.blue()) <
-                        40) {
-                        ++curve;
-                        break;
-                    }
-                }
-            }
-        }
-        EXPECT_GE(curve, 30) << "the panel shows no curve on the screen";
+        EXPECT_GE(curve_pixels(screen, px, zoomed[i], cases), 30) << "the panel shows no curve on the screen";
     }
     popup->close();
     settle();
-}
-
-// The load cases' colours the screen shows inside a frame (the viewport's
-// part of the screen, grabbed at the server's pixels).
-int curve_pixels(const QImage& screen, double px, const QRect& frame, std::size_t cases) {
-    int curve = 0;
-    const QRect inside = frame.adjusted(2, 2, -2, -2);
-    for (int y = static_cast<int>(inside.top() * px); y < static_cast<int>(inside.bottom() * px); ++y) {
-        for (int x = static_cast<int>(inside.left() * px); x < static_cast<int>(inside.right() * px); ++x) {
-            if (!screen.rect().contains(x, y)) continue;
-            const QColor at = screen.pixelColor(x, y);
-            for (std::size_t c = 0; c < cases; ++c) {
-                const QColor lc = drawing::canvas::load_case_color(static_cast<int>(c));
-                if (std::abs(at.red() - lc.red()) + std::abs(at.green() - lc.green()) +
-                        std::abs(at.blue() - lc.blue()) <
-                    40) {
-                    ++curve;
-                    break;
-                }
-            }
-        }
-    }
-    return curve;
 }
 
 // The value numbers over each panel: the texts that read as numbers whose
@@ -514,8 +499,7 @@ std::vector<int> numbers_over(const canvas::PlotView& chart, const std::vector<Q
 // the chart's height; the load cases are named in the list beside it or
 // in the chart, every one of them.
 TEST_F(ChartsOnDesktop, AChartOfAHundredLoadCasesStaysReadableFittedAndAfterWheelNotches) {
-    desktop::FramingHost host;
-    const common::ScopedDialogHost scoped(host);
+    FramedBoxes boxes;
     constexpr int cases = 100;
     QDialog* popup = results_of_a_run(*win, cases);
     ASSERT_NE(popup, nullptr) << "the run opened no results";
@@ -574,8 +558,7 @@ TEST_F(ChartsOnDesktop, AChartOfAHundredLoadCasesStaysReadableFittedAndAfterWhee
 // Results pop-up shows them: the list naming their load cases goes, and
 // the empty chart takes its room back, once the window has settled.
 TEST_F(ChartsOnDesktop, ResultsDroppedLeaveNoLegendBesideTheEmptyChart) {
-    desktop::FramingHost host;
-    const common::ScopedDialogHost scoped(host);
+    FramedBoxes boxes;
     QDialog* popup = results_of_a_run(*win, 100);
     ASSERT_NE(popup, nullptr) << "the run opened no results";
     auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
@@ -602,8 +585,7 @@ TEST_F(ChartsOnDesktop, ResultsDroppedLeaveNoLegendBesideTheEmptyChart) {
 // line that leads to its band; the water table's shown; and the pile
 // head's at the head's level.
 TEST_F(ChartsOnDesktop, TheCanvasNamesEachLayerInItsBandAndThePileHeadAtItsLevelAfterARun) {
-    desktop::FramingHost host;
-    const common::ScopedDialogHost scoped(host);
+    FramedBoxes boxes;
     ASSERT_TRUE(win->file_actions().open(example("layered_sand_clay.kelv")));
     desktop::standing_frame(*win);
     // Thin layers under the water table, over a thick one.

@@ -71,7 +71,7 @@ std::string size_text(const QRect& r) { return std::to_string(r.width()) + " x "
 // Opens the step's pop-up and waits until the window manager has framed it
 // and left it where it is.
 QDialog* open_popup(MainWindow& win, Step step) {
-    win.set_active(step);
+    win.step_popups().set_active(step);
     QDialog* popup = win.step_popups().popup(step);
     if (popup == nullptr || !wait_for([popup] { return framed(*popup) && !desktop::keeper_watches(*popup); }))
         return nullptr;

@@ -385,7 +385,7 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
     for (const Step step : steps) {
         QDialog* popup = win->step_popups().popup(step);
         if (popup == nullptr) continue;
-        win->set_active(step);
+        win->step_popups().set_active(step);
         // A step the project leaves closed opens no pop-up.
         if (!wait_for([popup] { return framed(*popup); }, 4000)) continue;
         opened.insert(step);
@@ -418,7 +418,7 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
                     d->reject();
                 }
             }
-            if (popup->isHidden()) win->set_active(step);
+            if (popup->isHidden()) win->step_popups().set_active(step);
         }
         if (auto* sd = dynamic_cast<StepPanelPopup*>(popup)) sd->accept_edits();
         popup->hide();
@@ -485,7 +485,7 @@ TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     for (const Seen& s : host.seen) titles.insert(s.title);
     EXPECT_EQ(titles.size(), 5u);
 
-    win->set_active(Step::lrfd);
+    win->step_popups().set_active(Step::lrfd);
     QDialog* popup = win->step_popups().popup(Step::lrfd);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(wait_for([popup] { return framed(*popup); }));
@@ -527,7 +527,7 @@ TEST_F(SmallDesktop, TheSoilParametersPopupWidenedByAnAddedSoilLiesOnTheScreen) 
     };
     ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
     standing_frame(*win);
-    win->set_active(Step::soil_params);
+    win->step_popups().set_active(Step::soil_params);
     QDialog* popup = win->step_popups().popup(Step::soil_params);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(wait_for([popup] { return framed(*popup) && !desktop::keeper_watches(*popup); }));

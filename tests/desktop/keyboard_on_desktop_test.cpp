@@ -146,7 +146,7 @@ TEST_P(KeyboardOnDesktop, EveryPopupAndDialogWorksByKeysAlone) {
     for (const Step step : common::ALL_STEPS) {
         QDialog* popup = win->step_popups().popup(step);
         if (popup == nullptr) continue;
-        win->set_active(step);
+        win->step_popups().set_active(step);
         if (!wait_for([popup] { return framed(*popup); }, 4000)) continue;
         shown_and_active(*popup);
         wait_for([popup] { return !desktop::keeper_watches(*popup); });

@@ -128,7 +128,7 @@ protected:
 
     // The Project Information pop-up open, the keyboard in its Company field.
     QLineEdit* company_field(const XTypist& typist) {
-        win->set_active(common::Step::project);
+        win->step_popups().set_active(common::Step::project);
         auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::project));
         if (popup == nullptr || !wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }))
             return nullptr;

@@ -78,7 +78,7 @@ TEST_F(RoomOnDesktop, TheSectionEditorOfEveryTypeNeedsNoSidewaysScrolling) {
     };
     ASSERT_TRUE(win->file_actions().open(desktop::example("soft_clay_pile.kelv")));
     desktop::standing_frame(*win);
-    win->set_active(Step::sections);
+    win->step_popups().set_active(Step::sections);
     QDialog* popup = win->step_popups().popup(Step::sections);
     ASSERT_NE(popup, nullptr);
     if (!desktop::awaited_frame(*popup)) GTEST_SKIP() << "could not judge: the window manager never framed the pop-up";

@@ -34,7 +34,7 @@ TEST(TableKeysOnDesktop, AMaterialIsChosenByKeysAndTheTableKeepsTheFocus) {
     win.showMaximized();
     ASSERT_TRUE(wait_for([&win] { return win.isVisible(); }));
     ASSERT_TRUE(win.file_actions().open(desktop::example("layered_sand_clay.kelv")));
-    win.set_active(Step::assign);
+    win.step_popups().set_active(Step::assign);
     auto& assign = dynamic_cast<panels::AssignPanel&>(win.panel(Step::assign));
     QTableWidget* t = assign.table();
     QWidget* popup = t->window();

@@ -358,7 +358,7 @@ protected:
                 return nullptr;
             return command->input();
         }
-        win->set_active(common::Step::project);
+        win->step_popups().set_active(common::Step::project);
         auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(common::Step::project));
         if (popup == nullptr ||
             !wait_for([&] { return has_keyboard(*popup, typist) && !desktop::keeper_watches(*popup); }))

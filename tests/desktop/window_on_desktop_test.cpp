@@ -120,7 +120,7 @@ TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
         std::vector<int> widths;
         std::vector<int> title_marks;
         for (int opening = 1; opening <= 2; ++opening) {
-            win->set_active(step);
+            win->step_popups().set_active(step);
             ASSERT_TRUE(wait_for([dialog] { return dialog->isVisible() && title_bar(*dialog).height() > 0; }))
                 << title;
             desktop::standing_frame(*dialog);

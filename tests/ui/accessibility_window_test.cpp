@@ -196,7 +196,7 @@ TEST_F(AccessibleWindow, EveryDialogReachableFromTheStepsNamesAndDescribesEachCo
             if (nav->isHidden() || !nav->isEnabled()) continue;
             // Opened twice: a pop-up opened again tells what it shows then.
             for (const char* opening : {"", " (opened again)"}) {
-                win->set_active(step);
+                win->step_popups().set_active(step);
                 test::settle();
                 main_window::StepPopup* popup = win->step_popups().popup(step);
                 if (popup == nullptr || !popup->isVisible()) continue;
@@ -236,12 +236,12 @@ TEST_F(AccessibleWindow, ASidebarStepOpensOnItsAccessibleActionAndIsNamedWithout
     QAbstractButton* soil = win->frame().step_buttons[common::step_slot(Step::soil_params)];
     EXPECT_EQ(QAccessible::queryAccessibleInterface(soil)->text(QAccessible::Name), QStringLiteral("Soil Parameters"));
     act(soil, QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(win->current_step(), Step::soil_params);
+    EXPECT_EQ(win->step_popups().current_step(), Step::soil_params);
     for (std::size_t k = 0; k < win->frame().step_buttons.size(); ++k)
         EXPECT_EQ(win->frame().step_buttons[k]->isChecked(), k == common::step_slot(Step::soil_params)) << k;
     // Toggling the open step again keeps it open and checked, as a click does.
     act(soil, QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(win->current_step(), Step::soil_params);
+    EXPECT_EQ(win->step_popups().current_step(), Step::soil_params);
     EXPECT_TRUE(soil->isChecked());
 }
 

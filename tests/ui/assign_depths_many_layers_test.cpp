@@ -72,7 +72,7 @@ public:
     void open(common::Step step) {
         win.step_popups().close_all(false);
         test::settle();
-        win.set_active(step, true);
+        win.step_popups().set_active(step, true);
         test::settle();
         QWidget* popup = win.panel_widget(step)->window();
         ASSERT_TRUE(popup->isVisible());

@@ -77,7 +77,7 @@ protected:
             r.run.model = std::move(ran.model);
         });
         win.panel(Step::results).refresh_results();
-        win.set_active(Step::results, false);
+        win.step_popups().set_active(Step::results, false);
         win.view().draw();
         settle();
     }

@@ -115,7 +115,7 @@ protected:
     // Opens step's pop-up, with no other open.
     void open(Step step) {
         win->step_popups().close_all();
-        win->set_active(step);
+        win->step_popups().set_active(step);
         QApplication::processEvents();
         ASSERT_TRUE(win->panel_widget(step)->isVisible()) << common::step_index(step);
     }
@@ -183,7 +183,7 @@ TEST_F(ChangedPartsRefillTest, UndoAndRedoRefillThePanelsThatShowTheChangedPart)
         // Closed, it is filled as it opens again, and the active step's
         // panel, which shows none of the part, not at all.
         win->step_popups().close_all();
-        win->set_active(c.other, false);
+        win->step_popups().set_active(c.other, false);
         trigger(win->frame().redo_action);
         EXPECT_EQ(filled, c.every_panel ? every : std::vector<Step>{});
         filled.clear();
@@ -230,7 +230,7 @@ TEST_F(BlankProjectRefillTest, CancellingTheFirstEditShowsTheBlankProjectInEvery
 // back to a project whose depths lag has them written with Sections closed.
 TEST_F(ChangedPartsRefillTest, AStepBackWritesLaggingSectionDepthsWithSectionsClosed) {
     win->step_popups().close_all();
-    win->set_active(Step::project, false);
+    win->step_popups().set_active(Step::project, false);
     core::Project lagging = win->document().project();
     lagging.sections.front().bottom = lagging.sections.front().bottom + 1.5;
     ASSERT_TRUE(panels::section_depths_stale(lagging));

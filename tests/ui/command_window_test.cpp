@@ -106,7 +106,7 @@ class WindowCommandTest : public CommandWindowTest, public ::testing::WithParamI
 
 TEST_P(WindowCommandTest, EchoesAndAnswers) {
     const WindowCommandCase& c = GetParam();
-    const common::Step before = win->current_step();
+    const common::Step before = win->step_popups().current_step();
     type(QString::fromUtf8(c.line));
     EXPECT_TRUE(cw->input()->text().isEmpty());
     EXPECT_EQ(win->document().history().command_number(), 1);
@@ -114,7 +114,7 @@ TEST_P(WindowCommandTest, EchoesAndAnswers) {
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[1], QStringLiteral("0001> ") + QString::fromUtf8(c.line).trimmed());
     EXPECT_EQ(log[2], QString::fromUtf8(c.reply));
-    EXPECT_EQ(win->current_step(), c.active_step < 0 ? before : common::step_at(c.active_step));
+    EXPECT_EQ(win->step_popups().current_step(), c.active_step < 0 ? before : common::step_at(c.active_step));
     win->step_popups().close_all(true);
 }
 

@@ -51,10 +51,10 @@ protected:
     void expect_on_the_active_step(const char* what) const {
         test::settle();
         QWidget* focus = QApplication::focusWidget();
-        const QAbstractButton* step = win->frame().step_buttons.at(common::step_slot(win->current_step()));
+        const QAbstractButton* step = win->frame().step_buttons.at(common::step_slot(win->step_popups().current_step()));
         EXPECT_EQ(focus, step) << what << ": the focus is on "
                                << (focus ? focus->metaObject()->className() : "nothing");
-        EXPECT_EQ(accessible_name(focus), common::step_label(win->current_step())) << what;
+        EXPECT_EQ(accessible_name(focus), common::step_label(win->step_popups().current_step())) << what;
     }
     // Puts the keyboard where a person who reached the action by keys may
     // have left it: on a button of the toolbar, which a refill makes anew.

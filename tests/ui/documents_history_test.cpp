@@ -37,7 +37,7 @@ protected:
     std::size_t entry_count() const { return history::read().records.size(); }
     // A recorded undo step, so that Undo has something to go back to.
     void undoable_edit() {
-        win->push_undo();
+        win->file_actions().push_undo();
         win->document().project_for_change().pile_head_above_ground = 0.5;
         win->document().history().sync(true);
     }
@@ -71,13 +71,13 @@ TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWr
          "save \"" + in_dir("saved.kelv") + "\"", true},
         {"Save of a name with a double quote", none, [&] { win->file_actions().save(quoted); },
          "save '" + quoted + "'", true},
-        {"Undo", [&] { undoable_edit(); }, [&] { win->undo(); }, "undo", true},
+        {"Undo", [&] { undoable_edit(); }, [&] { win->file_actions().undo(); }, "undo", true},
         {"Redo",
          [&] {
              undoable_edit();
-             win->undo();
+             win->file_actions().undo();
          },
-         [&] { win->redo(); }, "redo", true},
+         [&] { win->file_actions().redo(); }, "redo", true},
         {"combinations load",
          none,
          [&] {

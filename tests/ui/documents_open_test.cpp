@@ -27,7 +27,7 @@ TEST_F(OpenTest, AnOpenedProjectReplacesEverythingAndIsRemembered) {
     const QString path = write_file("pile.KELV", project_text(17.5));  // capital suffix
     edit(3.0);
     test::set_load_cases(win->document(), 0);
-    win->set_active(Step::project);
+    win->step_popups().set_active(Step::project);
     host.answers = {QMessageBox::Discard};
 
     ASSERT_TRUE(win->file_actions().open(path));
@@ -86,7 +86,7 @@ TEST_F(OpenTest, FilesThatAreNoProjectsFailAndLeaveTheWindowAsItWas) {
     const QString kept = write_file("kept.kelv", project_text(14.0));
     ASSERT_TRUE(win->file_actions().open(kept));
     edit(15.0);
-    win->set_active(Step::project);
+    win->step_popups().set_active(Step::project);
     for (const auto& c : cases) {
         const QString path = c.bytes.empty() ? in_dir(c.name) : write_file(c.name, c.bytes);
         host.asked.clear();

@@ -371,7 +371,7 @@ TEST_F(SaveTest, NewTakesTheUnitSystemsLimitsAndOpensTheProjectStep) {
         EXPECT_FALSE(win->document().file_stamp().has_value());
         EXPECT_FALSE(win->document().modified());
         EXPECT_TRUE(win->document().undo_stack().empty());
-        EXPECT_EQ(win->current_step(), Step::project);
+        EXPECT_EQ(win->step_popups().current_step(), Step::project);
         EXPECT_TRUE(win->step_popups().popup(Step::project)->isVisible());
         EXPECT_EQ(status(), "New project");
     }

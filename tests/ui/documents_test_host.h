@@ -112,7 +112,7 @@ protected:
     }
     // An edit as a panel makes it: undo step, then the change.
     void edit(double length) {
-        win->push_undo();
+        win->file_actions().push_undo();
         win->document().project_for_change().pile_total_length = length;
     }
     QString status() const { return win->frame().status_message->text(); }

@@ -55,7 +55,7 @@ protected:
         win.document().clear_history();
         win.services().refill(false);
         win.show();
-        win.set_active(common::Step::geometry, true);
+        win.step_popups().set_active(common::Step::geometry, true);
         test::settle();
         QWidget* popup = table()->window();
         ASSERT_TRUE(popup->isVisible());
@@ -131,7 +131,7 @@ TEST_F(GeometryManyLayers, OpeningAgainMakesNoCellAndTheCellsAreThoseOfTheLayers
     watch();
     win.step_popups().close_all(false);
     test::settle();
-    win.set_active(common::Step::geometry, true);
+    win.step_popups().set_active(common::Step::geometry, true);
     test::settle();
     EXPECT_TRUE(cells() == before) << "a cell was made anew";
     for (const Told& t : told) {

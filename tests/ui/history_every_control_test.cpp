@@ -278,7 +278,7 @@ TEST_F(EveryControlReplays, EveryControlOfEveryStepPopUp) {
     for (const Start& start : STARTS) {
         for (const common::Step step : common::ALL_STEPS) {
             begin(start);
-            win->set_active(step);
+            win->step_popups().set_active(step);
             settle_all();
             auto* popup = dynamic_cast<main_window::StepPanelPopup*>(win->step_popups().popup(step));
             if (popup == nullptr || !popup->isVisible()) {
@@ -294,7 +294,7 @@ TEST_F(EveryControlReplays, EveryControlOfEveryStepPopUp) {
                 // A change may have closed the pop-up (a unit switch asks
                 // and refills): open it again for the next control.
                 if (!popup->isVisible()) {
-                    win->set_active(step);
+                    win->step_popups().set_active(step);
                     settle_all();
                 }
             }

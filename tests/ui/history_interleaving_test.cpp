@@ -121,7 +121,7 @@ TEST_F(HistoryInterleaving, APopupsCancelLeavesNoTraceInTheHistory) {
     cw->history_tick();
     cw->finish_history_job();
     EXPECT_EQ(recorded("gui").size(), gui_before);
-    win.undo();
+    win.file_actions().undo();
     EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
 }
 
@@ -168,7 +168,7 @@ TEST_P(HistoryCancelAfterCall, RecordsOnlyTheCall) {
     // The window's undo steps are those of before the pop-up and the call's:
     // an undo takes back the call's change, or the row added before, as its
     // replay does.
-    win.undo();
+    win.file_actions().undo();
     EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
 }
 
@@ -250,8 +250,8 @@ TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
             [&] { add_row(); },
             cell,
             cell,
-            [&] { win.undo(); },
-            [&] { win.redo(); },
+            [&] { win.file_actions().undo(); },
+            [&] { win.file_actions().redo(); },
             [&] { cw->history_tick(); },
             [&] {
                 cw->history_tick();

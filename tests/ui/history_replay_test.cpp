@@ -93,8 +93,8 @@ TEST_F(HistoryReplayTest, RandomEditsReplayToTheWindowsSave) {
         [&] { add_row(); },
         [&] { type_cell(pick(head()->rowCount()), 1, number()); },
         [&] { type_cell(pick(head()->rowCount()), 2, number()); },
-        [&] { win.undo(); },
-        [&] { win.redo(); },
+        [&] { win.file_actions().undo(); },
+        [&] { win.file_actions().redo(); },
         [&] { cw->history_tick(); },
         [&] {
             cw->history_tick();

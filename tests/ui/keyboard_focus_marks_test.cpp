@@ -194,7 +194,7 @@ TEST_F(FocusMarks, EveryKindOfControlMarksItsFocusAsAButtonDoes) {
     commands->hide();
 
     // The Loading pop-up's table.
-    win->set_active(Step::loading);
+    win->step_popups().set_active(Step::loading);
     test::settle();
     QWidget* popup = win->step_popups().popup(Step::loading);
     ASSERT_NE(popup, nullptr);

@@ -64,7 +64,7 @@ protected:
 // on a dark face (a checked step, the 3D switch once chosen) as on a light
 // one: a focus mark dark on dark is not seen.
 TEST_F(FocusShown, TheMainWindowsMarksStandOutAsAButtonsDoes) {
-    win->set_active(Step::loading);
+    win->step_popups().set_active(Step::loading);
     test::settle();
     QWidget* popup = win->step_popups().popup(Step::loading);
     ASSERT_NE(popup, nullptr);
@@ -158,7 +158,7 @@ TEST_F(FocusShown, OnEveryKindOfControlOfTheSectionEditor) {
 }
 
 TEST_F(FocusShown, OnTheControlsOfTheLoadingPopUp) {
-    win->set_active(Step::loading);
+    win->step_popups().set_active(Step::loading);
     test::settle();
     QWidget* popup = win->step_popups().popup(Step::loading);
     ASSERT_NE(popup, nullptr);

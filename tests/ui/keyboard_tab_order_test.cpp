@@ -162,7 +162,7 @@ TEST_P(TabOrder, EveryPopUpAndItsDialogsInReadingOrderWithTheirButtonsLast) {
     for (const Step step : common::ALL_STEPS) {
         QAbstractButton* nav = win->frame().step_buttons[common::step_slot(step)];
         if (!nav->isEnabled() || !nav->isVisible()) continue;
-        win->set_active(step);
+        win->step_popups().set_active(step);
         test::settle();
         QWidget* popup = win->step_popups().popup(step);
         if (popup == nullptr || !popup->isVisible()) continue;

@@ -113,7 +113,7 @@ TEST(TabSwitchKeys, TheLoadingPopUpsTabsFromEveryKindOfControl) {
     const common::ScopedDialogHost scope(host);
     MainWindow win;
     win.show();
-    win.set_active(Step::loading);
+    win.step_popups().set_active(Step::loading);
     test::settle();
     QWidget* popup = win.step_popups().popup(Step::loading);
     ASSERT_NE(popup, nullptr);

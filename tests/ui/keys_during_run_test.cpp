@@ -244,7 +244,7 @@ class PopupKeysDuringARun : public test::HistoryWindowFixture<BoxReader>,
 TEST_P(PopupKeysDuringARun, TheKeyThatEndsTheWordActsAsTheRunEnds) {
     const PopupCase& c = GetParam();
     win.show();
-    win.set_active(common::Step::project);
+    win.step_popups().set_active(common::Step::project);
     auto* popup = dynamic_cast<main_window::StepPanelPopup*>(win.step_popups().popup(common::Step::project));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));

@@ -420,7 +420,7 @@ TEST_F(ExportBehind, AChangeMadeWhileTheWindowSavesStaysUnsaved) {
     EXPECT_EQ(doc.file(), std::optional<QString>(target));
     EXPECT_TRUE(doc.modified());
     EXPECT_FALSE(doc.at_saved_state());
-    win.undo();
+    win.file_actions().undo();
     EXPECT_EQ(doc.project().options.n_increments, written);
     EXPECT_FALSE(doc.modified());
 }
@@ -435,9 +435,9 @@ TEST_F(ExportBehind, CallsNeedingTheWorkerWhileTheWindowSavesAreRefusedAtOnce) {
     ASSERT_TRUE(server->listening());
     const std::string other = path("other.kelv");
     ASSERT_TRUE(win.file_actions().save(QString::fromStdString(other)));
-    win.push_undo();
+    win.file_actions().push_undo();
     win.document().project_for_change().options.n_increments += 1;
-    win.mark_modified(true);
+    win.file_actions().mark_modified(true);
     const std::int64_t saved_increments = win.document().project().options.n_increments;
     struct Call {
         const char* tool;
@@ -513,9 +513,9 @@ TEST_F(ExportBehind, AnEditAndItsUndoWhileTheWindowSavesLeaveItSaved) {
     ASSERT_TRUE(server->listening());
     // An edit not yet in any file: the undo below comes back to it, not to
     // the state the window opened with.
-    win.push_undo();
+    win.file_actions().push_undo();
     win.document().project_for_change().options.n_increments += 5;
-    win.mark_modified(true);
+    win.file_actions().mark_modified(true);
     const std::int64_t written = win.document().project().options.n_increments;
     later::Gate gate;
     const later::GateBound bound(gate);
@@ -593,7 +593,7 @@ TEST_F(ExportBehind, AnAssistantsFiguresAreDrawnInPiecesBetweenWhichTheWindowSer
 // on the blank project; once it is open, a call sees it.
 TEST_F(ExportBehind, ACallBeforeTheStartProjectIsOpenIsAnsweredBusy) {
     const std::string named = path("start.kelv");
-    win.push_undo();
+    win.file_actions().push_undo();
     win.document().project_for_change().info.title = "Named at the start";
     ASSERT_TRUE(win.file_actions().save(QString::fromStdString(named)));
     // The window's own pipe serves this time.
@@ -637,11 +637,11 @@ TEST_F(ExportBehind, TypingInAStepPopUpSurvivesAnAssistantsChangeOfAnotherField)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + core::to_json(core::Value(c.args)));
-        win.push_undo();
+        win.file_actions().push_undo();
         win.document().project_for_change().info.title = "Old title";
         win.document().project_for_change().info.company = "Before";
         win.refresh_all_from_project(false);
-        win.set_active(common::Step::project);
+        win.step_popups().set_active(common::Step::project);
         QWidget* popup = win.step_popups().popup(common::Step::project);
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(popup));

@@ -115,7 +115,7 @@ TEST_F(LiveQuestionDisconnect, TheWindowLivesOnWhenTheClientLeavesDuringAQuestio
     ASSERT_NE(live, nullptr);
     ASSERT_TRUE(live->listening());
     person.server = live;
-    win->mark_modified(true);
+    win->file_actions().mark_modified(true);
 
     QLocalSocket first;
     person.client = &first;

@@ -70,7 +70,7 @@ TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
     load(test::example_project("soft_clay_pile.kelv"));
     win.resize(1400, 900);
     win.show();
-    win.set_active(common::Step::loading);
+    win.step_popups().set_active(common::Step::loading);
     QCoreApplication::processEvents();
     CanvasShift* shift = panel().canvas_shift();
     ASSERT_NE(shift, nullptr);

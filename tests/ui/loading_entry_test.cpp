@@ -56,7 +56,7 @@ TEST_F(LoadingEntry, TheExamplesLoadsTypedInSaveAndRunToItsResults) {
     stripped.pile_head_loads.clear();
     load(stripped);
     win.show();
-    win.set_active(common::Step::loading);
+    win.step_popups().set_active(common::Step::loading);
     QWidget* popup = panel().tabs()->window();
     ASSERT_TRUE(popup->isVisible());
     QApplication::setActiveWindow(popup);

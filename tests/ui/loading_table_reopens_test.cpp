@@ -33,7 +33,7 @@ TEST(LoadingTableReopens, TheFirstRowShownIsTheFirstLoadCase) {
     ASSERT_EQ(cases, 3);
     QTableWidget* table = loading.head_table()->table();
     for (int opening = 1; opening <= 3; ++opening) {
-        win.set_active(Step::loading, true);
+        win.step_popups().set_active(Step::loading, true);
         testing::settle_events();
         StepPopup* popup = win.step_popups().popup(Step::loading);
         ASSERT_TRUE(popup->isVisible());
@@ -70,7 +70,7 @@ TEST(LoadingCasesInView, EveryLoadCaseShowsWholeWhenTheLoadingPopupOpens) {
     ASSERT_EQ(cases, 3U);
     // Opened, closed with a later case current, and opened again.
     for (int opening = 1; opening <= 2; ++opening) {
-        win.set_active(Step::loading, true);
+        win.step_popups().set_active(Step::loading, true);
         testing::settle_events();
         StepPopup* popup = win.step_popups().popup(Step::loading);
         ASSERT_TRUE(popup->isVisible());

@@ -98,7 +98,7 @@ protected:
     panels::SoilParamsPanel& soils() { return dynamic_cast<panels::SoilParamsPanel&>(win.panel(Step::soil_params)); }
     // Opens the Soil Parameters pop-up and counts its table's cells from then on.
     CountingCells* open_soils() {
-        win.set_active(Step::soil_params, true);
+        win.step_popups().set_active(Step::soil_params, true);
         settle();
         auto* cells = new CountingCells(soils().table());
         soils().table()->setItemDelegate(cells);
@@ -174,7 +174,7 @@ TEST_F(LongSoilNameTest, EditsMeasureNoMoreOfTheNameThanIsShown) {
     settle();
 
     // A thickness committed in the Geometry pop-up refills the soil table too.
-    win.set_active(Step::geometry, true);
+    win.step_popups().set_active(Step::geometry, true);
     settle();
     QTableWidget* layers = dynamic_cast<panels::GeometryPanel&>(win.panel(Step::geometry)).table();
     cells->reset();
@@ -185,7 +185,7 @@ TEST_F(LongSoilNameTest, EditsMeasureNoMoreOfTheNameThanIsShown) {
 }
 
 TEST_F(LongSoilNameTest, AssignMaterialsNamesTheSoilByItsBeginningAndReadsItWhole) {
-    win.set_active(Step::assign, true);
+    win.step_popups().set_active(Step::assign, true);
     settle();
     auto& assign = dynamic_cast<panels::AssignPanel&>(win.panel(Step::assign));
     const QString shown = drawing::common::shown_text(std::string_view(name));

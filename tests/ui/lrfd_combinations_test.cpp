@@ -522,9 +522,9 @@ TEST_F(LrfdCombinationsTest, ALoadIsOneUndoableEditThatDropsTheResults) {
     EXPECT_FALSE(win.document().load_cases());
     EXPECT_EQ(win.document().undo_stack().size(), 1u);
 
-    win.undo();
+    win.file_actions().undo();
     EXPECT_EQ(win.document().project().lrfd_cases, before);
-    win.redo();
+    win.file_actions().redo();
     ASSERT_EQ(win.document().project().lrfd_cases.size(), 2u);
     EXPECT_EQ(win.document().project().lrfd_cases[1].name, "B");
 }

@@ -95,7 +95,7 @@ TEST(LrfdEndToEnd, LoadsPresetsAndTheCheckByClicksReachTheResultsAndTheSavedFile
     MainWindow win;
     win.document().replace(start);
     win.refresh_all_from_project(true);
-    win.set_active(Step::lrfd);
+    win.step_popups().set_active(Step::lrfd);
     settle();
     auto& panel = dynamic_cast<panels::LrfdPanel&>(win.panel(Step::lrfd));
 
@@ -141,7 +141,7 @@ TEST(LrfdEndToEnd, LoadsPresetsAndTheCheckByClicksReachTheResultsAndTheSavedFile
         << "the check closes the step's pop-up, keeping its edits";
 
     // The step after the run, as a person sees it.
-    win.set_active(Step::lrfd);
+    win.step_popups().set_active(Step::lrfd);
     settle();
     QWidget* pw = win.panel_widget(Step::lrfd);
     // The step's pop-up widens to show its table's columns in full; the

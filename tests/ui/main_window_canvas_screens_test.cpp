@@ -78,7 +78,7 @@ TEST(CanvasScreensInTheWindow, EveryExampleAtEachStepThatDrawsIt) {
             if (s.step == Step::results) {
                 win.document().update_results([&](document::Results& r) { r.run.load_cases = results; });
             }
-            win.set_active(s.step, false);
+            win.step_popups().set_active(s.step, false);
             win.view().draw();
             main_window_canvas_screens_settle();
             EXPECT_TRUE(win.view().canvas()->drawing_note().isEmpty()) << example << " " << s.name;

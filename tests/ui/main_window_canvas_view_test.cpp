@@ -67,7 +67,7 @@ TEST(CanvasNavigation, WheelZoomAndPanNeverRebuildTheScene) {
     win.resize(1200, 800);
     win.show();
     ASSERT_TRUE(win.file_actions().open(main_window_canvas_view_example("soft_clay_pile.kelv")));
-    win.set_active(Step::geometry, false);
+    win.step_popups().set_active(Step::geometry, false);
     main_window_canvas_view_settle();
     ASSERT_GT(*rebuilds, 0);
     const int drawn = *rebuilds;
@@ -94,7 +94,7 @@ TEST(CanvasRulersInTheWindow, TheModelDrawingShowsTheRulersAndThe3DViewDoesNot) 
     common::ScopedDialogHost scoped{host};
     MainWindow win;
     ASSERT_TRUE(win.file_actions().open(main_window_canvas_view_example("soft_clay_pile.kelv")));
-    win.set_active(Step::geometry, false);
+    win.step_popups().set_active(Step::geometry, false);
     win.view().draw();
     EXPECT_EQ(win.view().canvas()->elev_ruler(), (drawing::canvas::ElevationRuler{0.0, 12.0}));
     EXPECT_EQ(win.view().canvas()->ruler_unit, QStringLiteral("m"));
@@ -121,7 +121,7 @@ TEST(CanvasIncompleteDrawing, ADrawingThatBreaksOffSaysSoOnTheCanvasUntilOneIsWh
         return out;
     };
     MainWindow win(std::move(parts));
-    win.set_active(Step::geometry, false);
+    win.step_popups().set_active(Step::geometry, false);
     win.view().draw();
     EXPECT_TRUE(win.view().canvas()->drawing_note().isEmpty());
     *mode = 1;
@@ -181,7 +181,7 @@ protected:
     }
     void open_example() {
         ASSERT_TRUE(win->file_actions().open(main_window_canvas_view_example("soft_clay_pile.kelv")));
-        win->set_active(Step::geometry, false);
+        win->step_popups().set_active(Step::geometry, false);
     }
 };
 
@@ -209,7 +209,7 @@ TEST_F(PngExportTest, AnExampleIsPicturedAtTheSizeOfItsDrawingAndRecordedAsItsCo
     EXPECT_TRUE(last_entry().at("ok").as_bool());
 
     // At the Results step the command has no view and says what it pictured.
-    win->set_active(Step::results, false);
+    win->step_popups().set_active(Step::results, false);
     host.file_answers = {in_dir("chart.PNG")};
     export_png(*win);
     EXPECT_TRUE(QFileInfo(in_dir("chart.PNG")).isFile());

@@ -15,7 +15,7 @@ namespace {
 
 TEST(MainWindowConstruction, LeavesTheBlankProjectOnStepZeroHiddenAndUnmodified) {
     MainWindow win;
-    EXPECT_EQ(win.current_step(), Step::project);
+    EXPECT_EQ(win.step_popups().current_step(), Step::project);
     EXPECT_TRUE(win.step_popups().registry().empty());
     for (const Step step : common::ALL_STEPS) {
         QWidget* panel = win.panel_widget(step);

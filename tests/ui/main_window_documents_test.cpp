@@ -44,7 +44,7 @@ TEST_F(DocumentsTest, UnreadableProjectsShowOpenFailedAndKeepTheProject) {
 }
 
 TEST_F(DocumentsTest, ASavedProjectOpensAgainWithItsNameInTheTitle) {
-    win.push_undo();
+    win.file_actions().push_undo();
     win.document().project_for_change().pile_total_length = 17.5;
     const QString path = dir.filePath("pile.kelv");
     ASSERT_TRUE(win.file_actions().save(path));
@@ -64,7 +64,7 @@ TEST_F(DocumentsTest, ASavedProjectOpensAgainWithItsNameInTheTitle) {
 // could never be saved again.
 TEST_F(DocumentsTest, AProjectReadByTheCallerIsOpenedWithoutReadingItAgain) {
     const QString path = dir.filePath("given.kelv");
-    win.push_undo();
+    win.file_actions().push_undo();
     win.document().project_for_change().pile_total_length = 12.5;
     ASSERT_TRUE(win.file_actions().save(path));
     core::Value content(core::project::to_dict(win.document().project()));
@@ -91,8 +91,8 @@ TEST_F(DocumentsTest, UndoStepsSkipRepeatsKeepTheCapAndRestoreInOrder) {
     win.document().set_undo_cap(3);
     const double start = win.document().project().pile_total_length;
     for (int i = 1; i <= 5; ++i) {
-        win.push_undo();
-        win.push_undo();  // nothing changed in between: one step only
+        win.file_actions().push_undo();
+        win.file_actions().push_undo();  // nothing changed in between: one step only
         win.document().project_for_change().pile_total_length = start + i;
     }
     EXPECT_EQ(win.document().undo_stack().size(), 3u);
@@ -100,9 +100,9 @@ TEST_F(DocumentsTest, UndoStepsSkipRepeatsKeepTheCapAndRestoreInOrder) {
     EXPECT_FALSE(win.document().project().is_blank_project);
     EXPECT_NE(win.windowTitle().indexOf("Untitled.kelv*"), -1);
 
-    win.undo();
+    win.file_actions().undo();
     EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), start + 4);
-    win.redo();
+    win.file_actions().redo();
     EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), start + 5);
     EXPECT_TRUE(win.document().redo_stack().empty());
     EXPECT_EQ(win.document().undo_stack().size(), 3u);
@@ -112,14 +112,14 @@ TEST_F(DocumentsTest, NoUndoStepIsRecordedWhileFillingOrRestoring) {
     using Guard = document::ProjectDocument::Guard;
     for (const Guard::Kind guard : {Guard::filling, Guard::restoring}) {
         const Guard up(win.document(), guard);
-        win.push_undo();
+        win.file_actions().push_undo();
     }
     EXPECT_TRUE(win.document().undo_stack().empty());
     EXPECT_FALSE(win.document().modified());
 }
 
 TEST_F(DocumentsTest, NewProjectTakesTheUnitSystemAndForgetsTheFile) {
-    win.push_undo();
+    win.file_actions().push_undo();
     win.document().set_file(dir.filePath("x.kelv"));
     host.answer = QMessageBox::No;  // do not save
     win.file_actions().new_project("US");

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(DrawTest, ThreeDModeDrawsOnlyTheThreeDViewWhateverTheStep) {
-    win.set_active(Step::sections, false);
+    win.step_popups().set_active(Step::sections, false);
     win.view().set_3d(true);
     reset();
     win.view().draw();
@@ -52,7 +52,7 @@ TEST_F(DrawTest, TwoDModeUsesTheStepsDrawHookOrTheModelDrawing) {
     win.view().draw();  // step 0 has no hook
     EXPECT_EQ(calls->draw_geometry, 1);
     EXPECT_FALSE(win.view().canvas()->model_3d);
-    win.set_active(Step::soil_params, false);
+    win.step_popups().set_active(Step::soil_params, false);
     reset();
     win.view().draw();
     EXPECT_EQ(calls->draw[4], 1);
@@ -75,7 +75,7 @@ TEST(DrawDispatch, AFailingDrawingIsLoggedOncePerCallAndNeverReachesTheCaller) {
         throw std::runtime_error("3d broke");
     };
     MainWindow win(std::move(parts));
-    win.set_active(Step::geometry, false);
+    win.step_popups().set_active(Step::geometry, false);
     hook_counters::LogCapture log;
     EXPECT_NO_THROW(win.view().draw());
     EXPECT_NO_THROW(win.view().set_3d(true));  // draws the 3D view
@@ -108,7 +108,7 @@ TEST(DrawInputs, TheSceneBuildersReadTheDocumentTheStepAndTheCamera) {
     MainWindow win(std::move(parts));
     test::set_load_cases(win.document(), 2);
     win.document().update_results([](document::Results& r) { r.kinds = std::vector<std::string>{"moment"}; });
-    win.set_active(Step::geometry, false);
+    win.step_popups().set_active(Step::geometry, false);
     win.view().set_fit_pending(true);
     seen.clear();
     win.view().draw();
@@ -175,7 +175,7 @@ TEST_F(DrawTest, AResizeOnTheResultsStepAfterARunPostsOneRedraw) {
     };
     const Case cases[] = {{Step::results, true, 1}, {Step::results, false, 0}, {Step::analysis, true, 0}};
     for (const Case& c : cases) {
-        win.set_active(c.step, false);
+        win.step_popups().set_active(c.step, false);
         test::set_load_cases(win.document(), c.with_results ? std::optional<std::size_t>(1) : std::nullopt);
         QCoreApplication::processEvents();
         reset();

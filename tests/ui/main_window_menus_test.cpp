@@ -104,7 +104,7 @@ TEST_F(MainWindowMenus, EveryStepHasOneEntryThatOpensIt) {
     EXPECT_EQ(win->frame().step_actions.at(Step::results), entry(QStringLiteral("&Results"), QStringLiteral("Results / Graphics")));
 
     win->frame().step_actions.at(Step::geometry)->trigger();
-    EXPECT_EQ(win->current_step(), Step::geometry);
+    EXPECT_EQ(win->step_popups().current_step(), Step::geometry);
     win->step_popups().close_all(true);
 }
 

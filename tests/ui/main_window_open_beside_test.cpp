@@ -35,7 +35,7 @@ using test::RecordingHost;
 class OpenBesideTest : public ::testing::Test {
 protected:
     OpenBesideTest() : scoped(host) {
-        win.push_undo();
+        win.file_actions().push_undo();
         win.document().project_for_change().pile_total_length = 21.5;
         path = dir.filePath("pile.kelv");
         EXPECT_TRUE(win.file_actions().save(path));
@@ -147,7 +147,7 @@ TEST_F(OpenBesideTest, TheLevelsAreWrittenOnceByTheOpenAndNotByThePopUp) {
     EXPECT_EQ(table.rows_filled() - before,
               static_cast<std::uint64_t>(std::min(LEVELS, form_kit::DataTable::EAGER_ROWS)));
     const std::uint64_t opened = table.rows_filled();
-    other.set_active(Step::load_test);
+    other.step_popups().set_active(Step::load_test);
     QCoreApplication::processEvents();
     auto* popup = dynamic_cast<StepPanelPopup*>(other.step_popups().popup(Step::load_test));
     ASSERT_NE(popup, nullptr);

@@ -80,7 +80,7 @@ protected:
     // its panel was restyled meanwhile.
     int open() {
         Restyles seen(*win.panel_widget(GetParam().step));
-        win.set_active(GetParam().step);
+        win.step_popups().set_active(GetParam().step);
         panels::test::settle();
         return seen.most();
     }

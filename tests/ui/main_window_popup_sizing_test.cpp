@@ -181,7 +181,7 @@ TEST(StepPopupSizing, EveryOpeningShowsTheWholeTitleAndNeverComesUpSmaller) {
         const int title_need = QFontMetrics(bold).horizontalAdvance(popup->windowTitle()) + 100;
         int before = 0;
         for (int opening = 0; opening < 3; ++opening) {
-            win.set_active(step);
+            win.step_popups().set_active(step);
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
             ASSERT_TRUE(popup->isVisible());
             EXPECT_GE(popup->width(), title_need) << common::step_index(step) << " opening " << opening;

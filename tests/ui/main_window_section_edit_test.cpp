@@ -48,7 +48,7 @@ TEST_F(SectionEditTest, ADoubleClickOnABarEditsThatSectionEvenUnderALabel) {
     EXPECT_EQ(calls->sec_edit, 1);
     EXPECT_EQ(calls->sec_edit_row, 2);
     EXPECT_EQ(hook_counters::sections_table(win)->currentRow(), 2);
-    EXPECT_EQ(win.current_step(), Step::project);
+    EXPECT_EQ(win.step_popups().current_step(), Step::project);
     EXPECT_TRUE(win.step_popups().registry().empty());
 }
 
@@ -66,13 +66,13 @@ TEST_F(SectionEditTest, AnIndexOutsideTheSectionsIsIgnored) {
 }
 
 TEST_F(SectionEditTest, AnotherStepsOpenPopUpRefusesTheEditButPileSectionsDoesNot) {
-    win.set_active(Step::loading);
+    win.step_popups().set_active(Step::loading);
     win.view().on_double_click(QPointF(0, 50));
     EXPECT_EQ(calls->sec_edit, 0);
     EXPECT_EQ(win.frame().status_message->text(), QString::fromUtf8("Close \u201CLoading\u201D first."));
     win.step_popups().close_all(true);
 
-    win.set_active(Step::sections);
+    win.step_popups().set_active(Step::sections);
     win.view().on_double_click(QPointF(0, 50));
     EXPECT_EQ(calls->sec_edit, 1);
     EXPECT_EQ(calls->sec_edit_row, 0);

@@ -98,7 +98,7 @@ TEST_F(MainWindowSidebar, HeaderAndFifteenStepButtons) {
 
 TEST_F(MainWindowSidebar, ClickOpensTheStepAndMarksOnlyItsButton) {
     win->frame().step_buttons[4]->click();
-    EXPECT_EQ(win->current_step(), Step::soil_params);
+    EXPECT_EQ(win->step_popups().current_step(), Step::soil_params);
     for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->frame().step_buttons[i]->isChecked(), i == 4) << i;
     win->step_popups().close_all(true);
     win->frame().step_buttons[4]->click();  // the active step's button stays checked
@@ -112,7 +112,7 @@ TEST_F(MainWindowSidebar, RefusedClickLeavesTheOpenStepMarked) {
     StepPopup* open = win->step_popups().popup(Step::sections);
     if (!open->isVisible()) GTEST_SKIP() << "step pop-ups are not built yet";
     win->frame().step_buttons[10]->click();
-    EXPECT_EQ(win->current_step(), Step::sections);
+    EXPECT_EQ(win->step_popups().current_step(), Step::sections);
     for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->frame().step_buttons[i]->isChecked(), i == 2) << i;
     EXPECT_TRUE(win->frame().status_message->text().startsWith(QStringLiteral("Close “Pile Sections”")));
     win->step_popups().close_all(true);
@@ -131,12 +131,12 @@ TEST_F(MainWindowSidebar, ResetKeepsStepViewCameraAndProject) {
     win->view().set_3d(1);
     win->view().rotate_3d(10.0, 10.0);
     const Camera3d camera = win->view().camera();
-    const Step step = win->current_step();
+    const Step step = win->step_popups().current_step();
     reset_layout(*win);
     EXPECT_TRUE(win->view().showing_3d());
     EXPECT_EQ(win->view().camera().yaw, camera.yaw);
     EXPECT_EQ(win->view().camera().pitch, camera.pitch);
-    EXPECT_EQ(win->current_step(), step);
+    EXPECT_EQ(win->step_popups().current_step(), step);
     EXPECT_FALSE(win->document().modified());
 }
 

@@ -62,7 +62,7 @@ TEST_F(MainWindowStatusBar, ANarrowWindowShortensTheMessageThenDropsWholeReadOut
     const std::vector<QWidget*> by_importance = {win->frame().mode_readout, win->frame().units_readout, win->frame().elevation_readout,
                                                  win->frame().zoom_readout};
     win->status_bar().set_message(QStringLiteral("Opened: /home/engineer/projects/bridge pier 4/layered_sand_clay.kelv"));
-    win->mark_modified(true);
+    win->file_actions().mark_modified(true);
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
     for (const int width : {1600, 1100, 900, 760, 640, 1600}) {

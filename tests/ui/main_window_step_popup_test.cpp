@@ -55,9 +55,9 @@ QLineEdit* bound_field(MainWindow& win, const char* name, core::project::Real co
         if (win.document().filling() || win.document().restoring()) return;
         const double v = le->text().toDouble();
         if (v == win.document().project().*member) return;
-        win.push_undo();
+        win.file_actions().push_undo();
         win.document().project_for_change().*member = v;
-        win.mark_modified(true);
+        win.file_actions().mark_modified(true);
     });
     return le;
 }
@@ -431,8 +431,8 @@ protected:
     void outside(F change) {
         const document::ProjectDocument::OutsideChange guard(win.document());
         change(win.document().project_for_change());
-        win.push_undo();
-        win.mark_modified(true);
+        win.file_actions().push_undo();
+        win.file_actions().mark_modified(true);
     }
 };
 

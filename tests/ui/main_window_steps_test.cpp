@@ -74,7 +74,7 @@ TEST_F(StepsTest, GateMapFollowsModeAndSwitches) {
         c.set(win.document().project_for_change().options);
         const GateMap gate = step_gates(win.document().project());
         for (std::size_t i = 0; i < gate.size(); ++i) EXPECT_EQ(gate[i], c.on[i]) << c.name << ", step " << i;
-        win.apply_gating();
+        win.step_popups().apply_gating();
         for (std::size_t i = 0; i < gate.size(); ++i) {
             EXPECT_EQ(win.frame().step_buttons[i]->isEnabled(), c.on[i]) << c.name << ", button " << i;
             EXPECT_EQ(win.frame().step_actions.at(common::step_at(static_cast<int>(i)))->isEnabled(), c.on[i])
@@ -84,11 +84,11 @@ TEST_F(StepsTest, GateMapFollowsModeAndSwitches) {
 }
 
 TEST_F(StepsTest, WhenTheActiveStepGoesOffStepZeroBecomesActiveAndOpenPopUpsStay) {
-    win.set_active(Step::loading);
+    win.step_popups().set_active(Step::loading);
     ASSERT_TRUE(popup_open(Step::loading));
     win.document().project_for_change().options.mode = "lrfd";
-    win.apply_gating();
-    EXPECT_EQ(win.current_step(), Step::project);
+    win.step_popups().apply_gating();
+    EXPECT_EQ(win.step_popups().current_step(), Step::project);
     EXPECT_TRUE(win.frame().step_buttons[0]->isChecked());
     EXPECT_FALSE(win.frame().step_buttons[10]->isChecked());
     EXPECT_TRUE(popup_open(Step::loading));
@@ -96,25 +96,25 @@ TEST_F(StepsTest, WhenTheActiveStepGoesOffStepZeroBecomesActiveAndOpenPopUpsStay
 }
 
 TEST_F(StepsTest, IndexesOutsideTheTableSelectTheNearestEnd) {
-    win.set_active(common::step_at(99), false);
-    EXPECT_EQ(win.current_step(), Step::results);
-    win.set_active(common::step_at(-3), false);
-    EXPECT_EQ(win.current_step(), Step::project);
+    win.step_popups().set_active(common::step_at(99), false);
+    EXPECT_EQ(win.step_popups().current_step(), Step::results);
+    win.step_popups().set_active(common::step_at(-3), false);
+    EXPECT_EQ(win.step_popups().current_step(), Step::project);
 }
 
 TEST_F(StepsTest, AGatedStepChangesNothing) {
-    win.set_active(Step::geometry, false);
+    win.step_popups().set_active(Step::geometry, false);
     const int shows = calls->on_show[12];
-    win.set_active(Step::lrfd);
-    EXPECT_EQ(win.current_step(), Step::geometry);
+    win.step_popups().set_active(Step::lrfd);
+    EXPECT_EQ(win.step_popups().current_step(), Step::geometry);
     EXPECT_EQ(calls->on_show[12], shows);
     EXPECT_TRUE(win.step_popups().registry().empty());
 }
 
 TEST_F(StepsTest, SwitchingRunsTheShowHookChecksTheButtonAndOpensThePopUpMadeOnFirstUse) {
     EXPECT_TRUE(win.step_popups().registry().empty());
-    win.set_active(Step::sections);
-    EXPECT_EQ(win.current_step(), Step::sections);
+    win.step_popups().set_active(Step::sections);
+    EXPECT_EQ(win.step_popups().current_step(), Step::sections);
     EXPECT_EQ(calls->on_show[2], 1);
     EXPECT_EQ(status(), "Pile Sections");
     for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win.frame().step_buttons[static_cast<std::size_t>(i)]->isChecked(), i == 2);
@@ -125,9 +125,9 @@ TEST_F(StepsTest, SwitchingRunsTheShowHookChecksTheButtonAndOpensThePopUpMadeOnF
 }
 
 TEST_F(StepsTest, AnotherStepsOpenPopUpFencesTheSwitch) {
-    win.set_active(Step::sections);
-    win.set_active(Step::loading);
-    EXPECT_EQ(win.current_step(), Step::sections);
+    win.step_popups().set_active(Step::sections);
+    win.step_popups().set_active(Step::loading);
+    EXPECT_EQ(win.step_popups().current_step(), Step::sections);
     EXPECT_EQ(status(), "Close \u201CPile Sections\u201D first.");
     EXPECT_FALSE(popup_open(Step::loading));
     EXPECT_EQ(calls->on_show[10], 0);
@@ -135,9 +135,9 @@ TEST_F(StepsTest, AnotherStepsOpenPopUpFencesTheSwitch) {
 }
 
 TEST_F(StepsTest, ReselectingTheOpenStepKeepsItsPopUpAndRunsTheHookAgain) {
-    win.set_active(Step::sections);
+    win.step_popups().set_active(Step::sections);
     win.document().project_for_change().pile_total_length = 42.0;  // an edit after opening
-    win.set_active(Step::sections);
+    win.step_popups().set_active(Step::sections);
     EXPECT_EQ(calls->on_show[2], 2);
     ASSERT_EQ(win.step_popups().registry().size(), 1u);
     // The snapshot of the first opening is kept: Cancel goes back past the edit.
@@ -146,17 +146,17 @@ TEST_F(StepsTest, ReselectingTheOpenStepKeepsItsPopUpAndRunsTheHookAgain) {
 }
 
 TEST_F(StepsTest, TwoPopUpsAreNeverOpenAtOnceAfterASwitchThatOpenedNothing) {
-    win.set_active(Step::loading);
-    win.set_active(Step::sections, false);  // e.g. the gating moved the active step
-    EXPECT_EQ(win.current_step(), Step::sections);
-    win.set_active(Step::sections);  // the user clicks the new active step
+    win.step_popups().set_active(Step::loading);
+    win.step_popups().set_active(Step::sections, false);  // e.g. the gating moved the active step
+    EXPECT_EQ(win.step_popups().current_step(), Step::sections);
+    win.step_popups().set_active(Step::sections);  // the user clicks the new active step
     EXPECT_FALSE(popup_open(Step::sections));
     EXPECT_TRUE(popup_open(Step::loading));
     EXPECT_EQ(status(), "Close \u201CLoading\u201D first.");
 }
 
 TEST_F(StepsTest, OpeningTheLoadingStepSchedulesTheLoadShift) {
-    win.set_active(Step::loading);
+    win.step_popups().set_active(Step::loading);
     EXPECT_EQ(calls->show_loads, 1);
 }
 
@@ -172,8 +172,8 @@ TEST(StepSwitching, AThrowingShowHookIsLoggedAndTheSwitchGoesOn) {
     parts.panels[Step::assign] = [](panels::PanelHost& host) { return std::make_unique<FailingShowPanel>(host); };
     MainWindow win(std::move(parts));
     hook_counters::LogCapture log;
-    win.set_active(Step::assign, false);
-    EXPECT_EQ(win.current_step(), Step::assign);
+    win.step_popups().set_active(Step::assign, false);
+    EXPECT_EQ(win.step_popups().current_step(), Step::assign);
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("error kelvara.ui.main_window: panel show-hook '_on_show_assign' gagal"), std::string::npos)
@@ -182,13 +182,13 @@ TEST(StepSwitching, AThrowingShowHookIsLoggedAndTheSwitchGoesOn) {
 
 TEST_F(StepsTest, ClosingPopUpsAcceptsOrDiscardsEveryOpenOne) {
     const double before = win.document().project().pile_total_length;
-    win.set_active(Step::sections);
+    win.step_popups().set_active(Step::sections);
     win.document().project_for_change().pile_total_length = before + 1.0;
     win.step_popups().close_all(true);
     EXPECT_FALSE(popup_open(Step::sections));
     EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), before);
 
-    win.set_active(Step::sections);
+    win.step_popups().set_active(Step::sections);
     win.document().project_for_change().pile_total_length = before + 2.0;
     win.step_popups().close_all();
     EXPECT_FALSE(popup_open(Step::sections));

@@ -112,7 +112,7 @@ public:
 
     // A project that is no longer the blank one of a start.
     void edited_project() {
-        win->push_undo();
+        win->file_actions().push_undo();
         project().pile_total_length = 12.0;
         win->refresh_all_from_project(false);
     }

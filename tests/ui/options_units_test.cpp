@@ -73,7 +73,7 @@ TEST_F(OptionsTest, ConvertValuesConvertsTheWholeProjectAtOnce) {
     EXPECT_EQ(file.options, expected.options);
     EXPECT_EQ(file.pile_total_length, expected.pile_total_length);
     // Its own undo step holds the project from just before the conversion.
-    win->undo();
+    win->file_actions().undo();
     EXPECT_EQ(project().options.units, "SI");
     EXPECT_EQ(project().pile_total_length, 12.0);
 }
@@ -83,19 +83,19 @@ TEST_F(OptionsTest, CancelAfterAConversionPutsBackTheWindowWithAFullHistory) {
     // A full undo history and a redo step: the conversion's own step would
     // push the oldest one out and empty the redo history.
     for (int i = 0; i < 60; ++i) {
-        win->push_undo();
+        win->file_actions().push_undo();
         project().pile_total_length = 13.0 + i;
     }
-    win->undo();
+    win->file_actions().undo();
     ASSERT_EQ(win->document().undo_stack().size(), document::UNDO_CAP - 1);
-    win->push_undo();
+    win->file_actions().push_undo();
     project().top_elevation = 1.5;
-    win->undo();
+    win->file_actions().undo();
     const std::vector<core::Project> undo = win->document().undo_stack();
     const std::vector<core::Project> redo = win->document().redo_stack();
     ASSERT_EQ(undo.size(), document::UNDO_CAP - 1);
     ASSERT_FALSE(redo.empty());
-    win->push_undo();
+    win->file_actions().push_undo();
     project().pile_total_length = 99.0;
     const std::vector<core::Project> full_undo = win->document().undo_stack();
     ASSERT_EQ(full_undo.size(), document::UNDO_CAP);
@@ -112,7 +112,7 @@ TEST_F(OptionsTest, CancelAfterAConversionPutsBackTheWindowWithAFullHistory) {
     EXPECT_TRUE(std::ranges::equal(win->document().undo_stack(), full_undo, core::project::SavedAlike{}));
     EXPECT_TRUE(win->document().redo_stack().empty());
     // Once more with a redo history standing at the opening.
-    win->undo();
+    win->file_actions().undo();
     const std::vector<core::Project> undo_now = win->document().undo_stack();
     const std::vector<core::Project> redo_now = win->document().redo_stack();
     ASSERT_FALSE(redo_now.empty());

@@ -24,7 +24,7 @@ namespace {
 using panels::test::settle;
 
 void open_step(MainWindow& win, Step step) {
-    win.set_active(step);
+    win.step_popups().set_active(step);
     QWidget* popup = win.step_popups().popup(step);
     ASSERT_NE(popup, nullptr);
     popup->activateWindow();

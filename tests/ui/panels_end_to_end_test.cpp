@@ -39,7 +39,7 @@ void panels_end_to_end_press_ok(MainWindow& win, Step step) {
 }
 
 void enter_soil(MainWindow& win, const core::Project& example) {
-    win.set_active(Step::geometry);
+    win.step_popups().set_active(Step::geometry);
     activate(win.step_popups().popup(Step::geometry));
     auto& geo = dynamic_cast<panels::GeometryPanel&>(win.panel(Step::geometry));
     for (std::size_t i = 0; i < example.layers.size(); ++i) {
@@ -58,7 +58,7 @@ void enter_soil(MainWindow& win, const core::Project& example) {
     }
     panels_end_to_end_press_ok(win, Step::geometry);
 
-    win.set_active(Step::assign);
+    win.step_popups().set_active(Step::assign);
     activate(win.step_popups().popup(Step::assign));
     auto& assign = dynamic_cast<panels::AssignPanel&>(win.panel(Step::assign));
     for (std::size_t i = 0; i < example.layers.size(); ++i) {
@@ -122,7 +122,7 @@ TEST(PanelsEndToEnd, AWaterTableRefusalLeavesNoMessageOnceCorrected) {
     win.document().replace(panels::test::example("soft_clay_pile.kelv"));
     win.document().project_for_change().water_table_depth.reset();
     win.refresh_all_from_project();
-    win.set_active(Step::geometry);
+    win.step_popups().set_active(Step::geometry);
     auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::geometry));
     ASSERT_NE(popup, nullptr);
     activate(popup);

@@ -58,7 +58,7 @@ protected:
     Opened open() {
         const std::uint64_t measured = table().columns_measured();
         const std::uint64_t filled = table().rows_filled();
-        win.set_active(Step::load_test);
+        win.step_popups().set_active(Step::load_test);
         popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::load_test));
         settle();
         return {table().columns_measured() - measured, table().rows_filled() - filled};

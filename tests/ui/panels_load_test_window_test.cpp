@@ -63,7 +63,7 @@ TEST(LoadTestEndToEnd, TypedLevelsAndAProfileReachTheSavedProjectAndTheWrittenFi
     win.document().replace(start);
     win.refresh_all_from_project();
 
-    win.set_active(Step::load_test);
+    win.step_popups().set_active(Step::load_test);
     auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::load_test));
     ASSERT_NE(popup, nullptr);
     popup->activateWindow();

@@ -58,7 +58,7 @@ TEST(ResultsScreens, TheAnalysisAndResultsStepsAfterARun) {
     EXPECT_GT(pixels_of(rimage, drawing::canvas::load_case_color(0)), 100);
     EXPECT_TRUE(results.summary_label()->text().contains(QStringLiteral("converged")));
 
-    win.set_active(Step::analysis);
+    win.step_popups().set_active(Step::analysis);
     panels_results_screens_settle();
     auto& analysis = dynamic_cast<AnalysisPanel&>(win.panel(Step::analysis));
     QWidget* aw = win.panel_widget(Step::analysis);

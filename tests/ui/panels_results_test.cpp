@@ -199,7 +199,7 @@ TEST(ResultsEnlargement, GeometryStaysOnTheScreenAndKeepsTheBottomEdge) {
 // either state.
 TEST_F(ResultsStep, TheExpandButtonIsReadAsItsLabelExpandedOrNot) {
     win->show();
-    win->set_active(main_window::Step::results);
+    win->step_popups().set_active(main_window::Step::results);
     QPushButton* button = panel().enlarge_button();
     ASSERT_TRUE(button->window()->isVisible());
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -220,7 +220,7 @@ TEST_F(ResultsStep, AfterAWheelBurstTheCanvasRendersItsPictureOffTheWindowsThrea
     win->resize(1280, 860);
     win->show();
     run_f9();
-    win->set_active(main_window::Step::results);
+    win->step_popups().set_active(main_window::Step::results);
     const auto turns = [] {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     };
@@ -261,7 +261,7 @@ TEST_F(ResultsStep, TheChartIsReachedByTabShowsItsFocusAndZoomsPansAndFitsByKeys
     win->resize(1280, 860);
     win->show();
     run_f9();
-    win->set_active(main_window::Step::results);
+    win->step_popups().set_active(main_window::Step::results);
     QWidget* popup = win->step_popups().popup(main_window::Step::results);
     popup->activateWindow();
     QApplication::setActiveWindow(popup);
@@ -326,7 +326,7 @@ TEST_F(ResultsStep, EachPlotChoiceShowsTheChartPaintedOffTheWindowsThreadAsTheVi
     win->resize(1280, 860);
     win->show();
     run_f9();
-    win->set_active(main_window::Step::results);
+    win->step_popups().set_active(main_window::Step::results);
     ui::test::settle();
     canvas::PlotView& chart = *panel().plot_view();
     ASSERT_TRUE(chart.isVisible());

@@ -74,7 +74,7 @@ protected:
     // The Project Information pop-up open, the keyboard in its Company field.
     QLineEdit* company_field() {
         win.show();
-        win.set_active(Step::project);
+        win.step_popups().set_active(Step::project);
         auto* popup = dynamic_cast<main_window::StepPanelPopup*>(win.step_popups().popup(Step::project));
         if (popup == nullptr || !QTest::qWaitForWindowExposed(popup)) return nullptr;
         core::Project marked = win.document().project();

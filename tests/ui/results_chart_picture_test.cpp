@@ -81,7 +81,7 @@ protected:
         QAction* f9 = ui::test::f9_action(*win);
         ASSERT_NE(f9, nullptr);
         f9->trigger();
-        win->set_active(main_window::Step::results);
+        win->step_popups().set_active(main_window::Step::results);
         ui::test::settle();
         ASSERT_TRUE(chart().isVisible());
         // On a screen too short for the plot choices and the chart together

@@ -43,7 +43,7 @@ struct ResultsChartWindow {
         QAction* f9 = f9_action(win);
         if (f9 == nullptr) return nullptr;
         f9->trigger();
-        win.set_active(main_window::Step::results);
+        win.step_popups().set_active(main_window::Step::results);
         settle();
         return dynamic_cast<panels::ResultsPanel&>(win.panel(main_window::Step::results)).plot_view();
     }

@@ -91,7 +91,7 @@ protected:
         QAction* f9 = kelvara::ui::test::f9_action(*win);
         ASSERT_NE(f9, nullptr);
         f9->trigger();
-        win->set_active(main_window::Step::results);
+        win->step_popups().set_active(main_window::Step::results);
         ui::test::settle();
     }
     ResultsPanel& panel() const { return dynamic_cast<ResultsPanel&>(win->panel(main_window::Step::results)); }

@@ -102,7 +102,7 @@ protected:
 
     // The Project Information pop-up open, the keyboard in its Title field.
     QLineEdit* title_field() {
-        win.set_active(common::Step::project);
+        win.step_popups().set_active(common::Step::project);
         auto* popup = dynamic_cast<main_window::StepPanelPopup*>(win.step_popups().popup(common::Step::project));
         if (popup == nullptr || !QTest::qWaitForWindowExposed(popup)) return nullptr;
         core::Project marked = win.document().project();

@@ -77,7 +77,7 @@ TEST_F(AnalysisRunTest, F9OnAnExampleRunsEveryLoadCaseAndShowsTheResultsStep) {
     ASSERT_TRUE(win->document().load_cases());
     EXPECT_EQ(win->document().load_cases()->size(), 5U);
     EXPECT_TRUE(win->document().model());
-    EXPECT_EQ(win->current_step(), main_window::Step::results);
+    EXPECT_EQ(win->step_popups().current_step(), main_window::Step::results);
     EXPECT_EQ(status(), QStringLiteral("Analysis complete \u2014 5 load case(s), 5 converged"));
     // The run works on a copy; flags were already in line.
     EXPECT_TRUE(core::project::same_saved(win->document().project(), example()));

@@ -133,7 +133,7 @@ TEST_F(GateTest, ExtendingTheLowestLayerIsUndoableAndTheCheckRunsAgain) {
     EXPECT_EQ(win->document().undo_stack().size(), undo_before + 1);
     EXPECT_TRUE(win->document().modified());
     EXPECT_EQ(status(), QStringLiteral("Lowest soil layer extended by 4 m to the pile tip (19 m)."));
-    win->undo();
+    win->file_actions().undo();
     EXPECT_DOUBLE_EQ(win->document().project().layers[1].thickness.value(), 10.0);
 }
 
@@ -258,7 +258,7 @@ TEST_F(GateTest, TheInvalidDataBoxOffersOpenOnlyForAKnownStepAndOpensItOnOpen) {
         ASSERT_EQ(host.boxes.size(), 1U);
         EXPECT_EQ(host.boxes[0].standard, QMessageBox::Open | QMessageBox::Close);
         EXPECT_TRUE(host.boxes[0].text.endsWith(QStringLiteral("\nClick Open to go to the Loading step.")));
-        EXPECT_EQ(win->current_step(), answer == QMessageBox::Open ? common::Step::loading : common::Step::project);
+        EXPECT_EQ(win->step_popups().current_step(), answer == QMessageBox::Open ? common::Step::loading : common::Step::project);
     }
 }
 

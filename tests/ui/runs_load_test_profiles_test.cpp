@@ -36,7 +36,7 @@ TEST(RunLoadTestProfiles, F9MakesTheMeasuredRowsOfEveryLevelOffTheWindowsThread)
     ASSERT_NE(f9, nullptr);
     f9->trigger();
     ASSERT_TRUE(win.document().load_cases());
-    ASSERT_EQ(win.current_step(), main_window::Step::results);
+    ASSERT_EQ(win.step_popups().current_step(), main_window::Step::results);
     EXPECT_EQ(drawing::canvas::profiles_made_here(), made) << "the Results step drew rows made beforehand";
     // The rows are those of the window's project: a drawing of it finds them.
     QGraphicsScene scene;

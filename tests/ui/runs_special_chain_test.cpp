@@ -101,7 +101,7 @@ TEST_F(SpecialChainRunTest, F9RunsTheTickedAnalysesAndStoresWhatTheConsolesRunSt
     ASSERT_NE(f9, nullptr);
     f9->trigger();
     ASSERT_NE(win->document().load_cases(), nullptr);
-    EXPECT_EQ(win->current_step(), main_window::Step::results);
+    EXPECT_EQ(win->step_popups().current_step(), main_window::Step::results);
     for (const auto& box : host.boxes) EXPECT_NE(box.title.right(7), QStringLiteral(" failed")) << box.text.toStdString();
 
     api::Session session(runs_special_chain_example());
@@ -135,7 +135,7 @@ TEST_F(SpecialChainRunTest, CancelDuringTheChainKeepsTheConventionalResultsAndSt
     EXPECT_EQ(press.title, QStringLiteral("Pushover"));
     ASSERT_NE(win->document().load_cases(), nullptr) << "the conventional results stay";
     EXPECT_FALSE(win->document().load_cases()->empty());
-    EXPECT_EQ(win->current_step(), main_window::Step::results);
+    EXPECT_EQ(win->step_popups().current_step(), main_window::Step::results);
     // The sweep and the stiffness matrix had finished before; buckling,
     // after the cancel, never ran.
     EXPECT_EQ(keys_of(stored()), (std::vector<std::string>{"topy_lc", "stiffness"}));

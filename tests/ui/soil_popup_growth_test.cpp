@@ -61,7 +61,7 @@ TEST(SoilPopupGrowth, ASoilWithALongerModelNameWidensThePopupWithinTheScreen) {
     win.refresh_all_from_project(true);
     win.showMaximized();
     settle_growth();
-    win.set_active(Step::soil_params, true);
+    win.step_popups().set_active(Step::soil_params, true);
     settle_growth();
     auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::soil_params));
     ASSERT_NE(popup, nullptr);

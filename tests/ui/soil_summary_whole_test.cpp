@@ -21,7 +21,7 @@ namespace {
 TEST(SoilSummaryWhole, EveryLineOfTheSelectedSoilShowsWhole) {
     MainWindow win;
     testing::open_example_maximised(win, "layered_sand_clay.kelv");
-    win.set_active(Step::soil_params, true);
+    win.step_popups().set_active(Step::soil_params, true);
     testing::settle_events();
     StepPopup* popup = win.step_popups().popup(Step::soil_params);
     ASSERT_TRUE(popup->isVisible());

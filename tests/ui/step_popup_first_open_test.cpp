@@ -102,7 +102,7 @@ TEST_F(StepPopupFirstOpen, RestylesNoneOfThePanelsControls) {
         SCOPED_TRACE(common::step_index(step));
         const QWidget* panel = win.panel_widget(step);
         StyleChanges changes(panel);
-        win.set_active(step, true);
+        win.step_popups().set_active(step, true);
         settle_first_open();
         ASSERT_TRUE(panel->isVisible());
         EXPECT_EQ(changes.count(), 0);
@@ -118,7 +118,7 @@ TEST_F(StepPopupFirstOpen, DrawsTheStepOnceAtMostAsItOpens) {
     for (const Step step : {Step::sections, Step::geometry, Step::assign, Step::output_depths, Step::loading}) {
         SCOPED_TRACE(common::step_index(step));
         const std::uint64_t before = win.view().draws();
-        win.set_active(step, true);
+        win.step_popups().set_active(step, true);
         EXPECT_LE(win.view().draws(), before + 1);
         win.step_popups().close_all(true);
         settle_first_open();
@@ -137,7 +137,7 @@ std::pair<int, QRectF> picture_of(const ViewState& view) {
 // a drawing anew makes.
 TEST_F(StepPopupFirstOpen, DrawsTheCanvasOnlyWhereTheStepsPictureDiffers) {
     load(panels::loading::test::example_project("layered_sand_clay.kelv"));
-    win.set_active(Step::project, false);
+    win.step_popups().set_active(Step::project, false);
     struct Case {
         Step step;
         bool changed_first;  // a layer changed before the step opens
@@ -158,7 +158,7 @@ TEST_F(StepPopupFirstOpen, DrawsTheCanvasOnlyWhereTheStepsPictureDiffers) {
         }
         const std::uint64_t before = win.view().draws();
         const std::pair<int, QRectF> shown = picture_of(win.view());
-        win.set_active(c.step, true);
+        win.step_popups().set_active(c.step, true);
         settle_first_open();
         EXPECT_EQ(win.view().draws() > before, c.drawn);
         if (!c.drawn) {
@@ -175,21 +175,21 @@ TEST_F(StepPopupFirstOpen, DrawsTheCanvasOnlyWhereTheStepsPictureDiffers) {
 // choice changes the diagram.
 TEST_F(StepPopupFirstOpen, DrawsThe3dViewAtEverySwitchAndThePlotChoiceAnew) {
     load(panels::loading::test::example_project("layered_sand_clay.kelv"));
-    win.set_active(Step::project, false);
+    win.step_popups().set_active(Step::project, false);
     win.view().set_3d(true);
     for (const Step step : {Step::geometry, Step::sections}) {
         const std::uint64_t before = win.view().draws();
-        win.set_active(step, false);
+        win.step_popups().set_active(step, false);
         EXPECT_EQ(win.view().draws(), before + 1);
     }
     win.view().set_3d(false);
-    win.set_active(Step::geometry, false);
+    win.step_popups().set_active(Step::geometry, false);
     std::uint64_t before = win.view().draws();
-    win.set_active(Step::results, false);
+    win.step_popups().set_active(Step::results, false);
     EXPECT_EQ(win.view().draws(), before);
     before = win.view().draws();
     win.document().update_results([](document::Results& r) { r.kinds = std::vector<std::string>{"moment"}; });
-    win.set_active(Step::geometry, false);
+    win.step_popups().set_active(Step::geometry, false);
     EXPECT_EQ(win.view().draws(), before + 1);
 }
 
@@ -215,14 +215,14 @@ private:
 // half a second more on 5,000 layers. One drawing, one paint.
 TEST_F(StepPopupFirstOpen, ADrawingPaintedAtOnceIsNotPaintedAgain) {
     load(grown_example("layered_sand_clay.kelv", 300));
-    win.set_active(Step::loading, false);
+    win.step_popups().set_active(Step::loading, false);
     settle_first_open();
     QWidget& canvas = *win.view().canvas()->viewport();
     for (const Step step : {Step::geometry, Step::loading}) {
         SCOPED_TRACE(common::step_index(step));
         win.document().update_results([](document::Results&) {});
         const Paints paints(canvas);
-        win.set_active(step, false);
+        win.step_popups().set_active(step, false);
         // As the step's button repaints itself on its key: the window's
         // other changes are painted with it.
         win.frame().step_buttons.at(common::step_slot(step))->repaint();
@@ -251,7 +251,7 @@ TEST_F(StepPopupFirstOpen, ColumnsMeasureAsQtMeasuresThem) {
         SCOPED_TRACE(std::string(c.example) + " " + std::to_string(c.layers));
         load(c.layers == 0 ? panels::loading::test::example_project(c.example) : grown_example(c.example, c.layers));
         for (const Step step : common::ALL_STEPS) {
-            win.set_active(step, true);
+            win.step_popups().set_active(step, true);
             settle_first_open();
             QWidget* popup = win.panel_widget(step)->window();
             if (!popup->isVisible()) continue;

@@ -85,7 +85,7 @@ TEST_F(StepPopupsOpenAtTheirSize, EachOpensNoNarrowerThanItsContentWithItsFrameO
             if (popup == nullptr) continue;
             SCOPED_TRACE(common::step_label(step).toStdString());
             const SizeAtShow at_show(*popup);
-            win.set_active(step, true);
+            win.step_popups().set_active(step, true);
             settle_popup_opening();
             // A step the project leaves closed opens no pop-up.
             if (!popup->isVisible()) continue;

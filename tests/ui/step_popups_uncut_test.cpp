@@ -37,7 +37,7 @@ TEST(StepPopupsUncut, EveryButtonOnShowInAStepPopupShowsItsWholeText) {
     win.show();
     for (const Step step : {Step::project, Step::options, Step::sections, Step::geometry, Step::soil_params,
                             Step::assign, Step::output_depths, Step::loading, Step::analysis}) {
-        win.set_active(step);
+        win.step_popups().set_active(step);
         StepPopup* popup = win.step_popups().popup(step);
         for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
         if (!popup->isVisible()) continue;  // a step the project does not open

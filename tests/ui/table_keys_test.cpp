@@ -119,7 +119,7 @@ protected:
             settle();
         }
         win.show();
-        win.set_active(step);
+        win.step_popups().set_active(step);
         shown_ = step;
         QWidget* popup = inside->window();
         ASSERT_TRUE(popup->isVisible());

@@ -135,7 +135,7 @@ TEST_F(TableLimits, AProjectOfManyLoadCasesOpensWholeWithBoxesForTheRowsInView) 
     const std::string path = dir.filePath(QStringLiteral("cases.kelv")).toStdString();
     std::ofstream(path, std::ios::binary) << core::to_json(core::Value(core::project::to_dict(p)));
     win.show();
-    win.set_active(Step::loading);
+    win.step_popups().set_active(Step::loading);
     ASSERT_TRUE(win.file_actions().open(QString::fromStdString(path)));
     ASSERT_EQ(win.document().project().pile_head_loads.size(), 1500U);
     QTableWidget* t = head();
@@ -168,7 +168,7 @@ TEST_F(TableLimits, AReadOfAnOverLongLoadTestFileKeepsEveryLevel) {
     const std::string path = dir.filePath(QStringLiteral("levels.LTData")).toStdString();
     core::load_test_file::write_contents(path, levels, "SI");
     win.show();
-    win.set_active(Step::load_test);
+    win.step_popups().set_active(Step::load_test);
     auto& lt = dynamic_cast<panels::LoadTestPanel&>(win.panel(Step::load_test));
     ASSERT_TRUE(lt.read_file(QString::fromStdString(path)));
     EXPECT_EQ(win.document().project().load_test.points.size(), 2000U);
@@ -191,7 +191,7 @@ TEST_F(TableLimits, ALongLayerListGetsItsMaterialBoxesAsRowsComeIntoView) {
     p.layers.back().soil_idx = std::nullopt;
     load(std::move(p));
     win.show();
-    win.set_active(Step::assign);
+    win.step_popups().set_active(Step::assign);
     auto& assign = dynamic_cast<panels::AssignPanel&>(win.panel(Step::assign));
     QTableWidget* t = assign.table();
     ASSERT_EQ(t->rowCount(), 3000);

@@ -95,7 +95,7 @@ TEST(TextsShownWhole, AProjectTitleLongerThanItsFieldShowsItsStart) {
         "Bridge 12 abutment pile, north approach embankment, design check with the revised soil investigation";
     win.document().project_for_change().info.title = title;
     win.refresh_all_from_project(false);
-    win.set_active(main_window::Step::project);
+    win.step_popups().set_active(main_window::Step::project);
     QCoreApplication::processEvents();
     QLineEdit* field = nullptr;
     for (QLineEdit* e : win.step_popups().popup(main_window::Step::project)->findChildren<QLineEdit*>()) {

@@ -118,7 +118,7 @@ TEST_F(LaunchersTest, TheBatteredPileCalculatorsPasteIsOneUndoStepAndItsEntriesA
     EXPECT_EQ(shown_h, QStringLiteral("40"));
     EXPECT_EQ(win->document().undo_stack().size(), 1u);
 
-    win->undo();
+    win->file_actions().undo();
     EXPECT_EQ(win->document().project().pile_head_loads.front(), before);
 }
 
@@ -150,7 +150,7 @@ TEST_F(LaunchersTest, AxialThrustsKeepACommandTypedWhileTheDialogWasOpen) {
     EXPECT_EQ(win->document().project().pile_head_above_ground, 1.5);
     EXPECT_FALSE(win->document().project().nonlinear_ei == untouched);
     EXPECT_EQ(win->document().undo_stack().size(), depth + 2);  // the command's step, then the dialog's
-    win->undo();
+    win->file_actions().undo();
     EXPECT_EQ(win->document().project().nonlinear_ei, untouched);
     EXPECT_EQ(win->document().project().pile_head_above_ground, 1.5);
 }
@@ -259,7 +259,7 @@ TEST_F(LaunchersTest, ASavedRebarCatalogueDropsResultsWhoseSectionsUseCustomBars
 }
 
 TEST_F(LaunchersTest, TheProgramOptionsPanelsButtonOpensTheOptionsDialog) {
-    win->set_active(Step::options);
+    win->step_popups().set_active(Step::options);
     QPushButton* edit = nullptr;
     for (auto* b : win->findChildren<QPushButton*>())
         if (b->text().contains(QStringLiteral("Edit Program Options"))) edit = b;

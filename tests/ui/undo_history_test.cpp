@@ -43,7 +43,7 @@ protected:
 
     // One recorded edit: the step, then the change.
     void edit_length(double value) {
-        win->push_undo();
+        win->file_actions().push_undo();
         win->document().project_for_change().pile_total_length = value;
     }
     void give_results() { test::set_load_cases(win->document(), 0); }
@@ -58,21 +58,21 @@ TEST_F(UndoTest, TheCapKeepsTheNewestFiftyStepsAndUndoEndsAfterTheFirstChange) {
     ASSERT_EQ(win->document().undo_stack().size(), 50u);
     // The state before the first change (the blank project) fell off the bottom.
     EXPECT_EQ(static_cast<double>(win->document().undo_stack().front().pile_total_length), 101.0);
-    for (int i = 0; i < 50; ++i) win->undo();
+    for (int i = 0; i < 50; ++i) win->file_actions().undo();
     EXPECT_EQ(length(), 101.0);
     EXPECT_TRUE(win->document().undo_stack().empty());
     EXPECT_EQ(win->document().redo_stack().size(), 50u);
-    win->undo();  // nothing left: no change
+    win->file_actions().undo();  // nothing left: no change
     EXPECT_EQ(length(), 101.0);
     EXPECT_EQ(win->document().redo_stack().size(), 50u);
 }
 
 TEST_F(UndoTest, ARepeatedPushWithoutAChangeLeavesFlagAndResultsAlone) {
-    win->push_undo();
+    win->file_actions().push_undo();
     ASSERT_TRUE(win->document().modified());
     win->document().restore_modified(false);
     give_results();
-    win->push_undo();  // the project did not change since the first
+    win->file_actions().push_undo();  // the project did not change since the first
     EXPECT_EQ(win->document().undo_stack().size(), 1u);
     EXPECT_FALSE(win->document().modified());
     EXPECT_TRUE(win->document().load_cases());
@@ -97,13 +97,13 @@ TEST_F(UndoTest, RecordUndoRefusesARepeatOfTheTopAndOnlyThat) {
 TEST_F(UndoTest, UndoAndRedoMoveOneStepAndANewChangeDropsTheRedoSteps) {
     edit_length(11.0);
     edit_length(12.0);
-    win->undo();
+    win->file_actions().undo();
     EXPECT_EQ(length(), 11.0);
     EXPECT_TRUE(win->frame().redo_action->isEnabled());
-    win->redo();
+    win->file_actions().redo();
     EXPECT_EQ(length(), 12.0);
-    win->undo();
-    win->undo();
+    win->file_actions().undo();
+    win->file_actions().undo();
     EXPECT_EQ(length(), BLANK_LENGTH);
     EXPECT_FALSE(win->frame().undo_action->isEnabled());
     EXPECT_EQ(win->document().redo_stack().size(), 2u);
@@ -112,7 +112,7 @@ TEST_F(UndoTest, UndoAndRedoMoveOneStepAndANewChangeDropsTheRedoSteps) {
     EXPECT_TRUE(win->document().redo_stack().empty());
     EXPECT_FALSE(win->frame().redo_action->isEnabled());
     EXPECT_TRUE(win->frame().undo_action->isEnabled());
-    win->redo();  // nothing to redo
+    win->file_actions().redo();  // nothing to redo
     EXPECT_EQ(length(), 20.0);
 }
 
@@ -121,7 +121,7 @@ TEST_F(UndoTest, BothActionsAreDisabledWithEmptyListsAndFollowThem) {
     EXPECT_FALSE(win->frame().redo_action->isEnabled());
     edit_length(11.0);
     EXPECT_TRUE(win->frame().undo_action->isEnabled());
-    win->undo();
+    win->file_actions().undo();
     EXPECT_FALSE(win->frame().undo_action->isEnabled());
     EXPECT_TRUE(win->frame().redo_action->isEnabled());
 }
@@ -137,25 +137,25 @@ TEST_F(UndoTest, UndoAndRedoBackToTheSavedStateReadAsSaved) {
     ASSERT_TRUE(saved());
     edit_length(11.0);
     ASSERT_FALSE(saved());
-    win->undo();
+    win->file_actions().undo();
     EXPECT_EQ(length(), BLANK_LENGTH);
     EXPECT_TRUE(saved()) << "back at the new project";
-    win->redo();
+    win->file_actions().redo();
     EXPECT_FALSE(saved());
 
     ASSERT_TRUE(win->file_actions().save(QString::fromStdString(folder.str() + "/pile.kelv")));
     ASSERT_TRUE(saved());
-    win->undo();
+    win->file_actions().undo();
     EXPECT_FALSE(saved()) << "the file holds 11";
-    win->redo();
+    win->file_actions().redo();
     EXPECT_TRUE(saved()) << "redone back to the saved state";
     edit_length(12.0);
-    win->undo();
+    win->file_actions().undo();
     EXPECT_TRUE(saved());
     // A new branch of edits leaves the saved state behind for good.
-    win->undo();
+    win->file_actions().undo();
     edit_length(13.0);
-    win->undo();
+    win->file_actions().undo();
     EXPECT_EQ(length(), BLANK_LENGTH);
     EXPECT_FALSE(saved());
 }
@@ -165,14 +165,14 @@ TEST_F(UndoTest, DroppedResultsTakeTheStatusTextThatReportedThemAlong) {
     edit_length(11.0);
     give_results();
     win->status_bar().set_results_message(report);
-    win->undo();
+    win->file_actions().undo();
     EXPECT_FALSE(win->document().load_cases());
     EXPECT_EQ(win->frame().status_message->text(), QString::fromUtf8(RESULTS_CLEARED_TEXT));
     // A text that came after the report is no report of the results.
     give_results();
     win->status_bar().set_results_message(report);
     win->status_bar().set_message(QStringLiteral("Geometry"));
-    win->redo();
+    win->file_actions().redo();
     EXPECT_FALSE(win->document().load_cases());
     EXPECT_EQ(win->frame().status_message->text(), QStringLiteral("Geometry"));
 }
@@ -183,7 +183,7 @@ TEST_F(UndoTest, ARecordedChangeDropsResultsAndRedrawsOnlyOnTheResultsStep) {
         int redraws;
     };
     for (const Case c : {Case{Step::results, 1}, Case{Step::project, 0}}) {
-        win->set_active(c.step, false);
+        win->step_popups().set_active(c.step, false);
         give_results();
         win->document().update_results([](document::Results& r) { r.after_run.assign(1, finding()); });
         draws = 0;
@@ -196,10 +196,10 @@ TEST_F(UndoTest, ARecordedChangeDropsResultsAndRedrawsOnlyOnTheResultsStep) {
 }
 
 TEST_F(UndoTest, MarkingAModifiedProjectAgainDropsResultsButKeepsTheTitle) {
-    win->mark_modified(true);
+    win->file_actions().mark_modified(true);
     win->setWindowTitle(QStringLiteral("kept"));
     give_results();
-    win->mark_modified(true);
+    win->file_actions().mark_modified(true);
     EXPECT_FALSE(win->document().load_cases());
     EXPECT_EQ(win->windowTitle(), "kept");
 }
@@ -210,8 +210,8 @@ TEST_F(UndoTest, RefillingOrRestoringRecordsNothingAndKeepsResults) {
         give_results();
         {
             const Guard up(win->document(), guard);
-            win->push_undo();
-            win->mark_modified(true);
+            win->file_actions().push_undo();
+            win->file_actions().mark_modified(true);
         }
         EXPECT_TRUE(win->document().undo_stack().empty());
         EXPECT_TRUE(win->document().load_cases());
@@ -222,9 +222,9 @@ TEST_F(UndoTest, RefillingOrRestoringRecordsNothingAndKeepsResults) {
 
 TEST_F(UndoTest, ResultsAreDroppedByUndoAndRedo) {
     edit_length(11.0);
-    for (const auto step : {&MainWindow::undo, &MainWindow::redo}) {
+    for (const auto step : {&FileActions::undo, &FileActions::redo}) {
         give_results();
-        ((*win).*step)();
+        (win->file_actions().*step)();
         EXPECT_FALSE(win->document().load_cases());
     }
     EXPECT_EQ(length(), 11.0);
@@ -234,7 +234,7 @@ TEST_F(UndoTest, TheFirstEditClearsTheBlankMarkAndUndoDoesNotBringItBack) {
     ASSERT_TRUE(win->document().project().is_blank_project);
     edit_length(11.0);
     EXPECT_FALSE(win->document().project().is_blank_project);
-    win->undo();
+    win->file_actions().undo();
     EXPECT_FALSE(win->document().project().is_blank_project);
     EXPECT_EQ(length(), BLANK_LENGTH);
 }
@@ -242,7 +242,7 @@ TEST_F(UndoTest, TheFirstEditClearsTheBlankMarkAndUndoDoesNotBringItBack) {
 TEST_F(UndoTest, UndoFitsTheRestoredModelIntoTheView) {
     edit_length(11.0);
     win->view().set_fit_pending(false);
-    win->undo();
+    win->file_actions().undo();
     EXPECT_TRUE(win->view().fit_pending());
 }
 
@@ -261,8 +261,8 @@ TEST_F(UndoTest, TheTitleShowsFileMarkAndStep) {
     for (const Case& c : cases) {
         win->document().set_file(c.file);
         win->document().restore_modified(c.modified);
-        win->set_active(c.step, false);
-        win->update_title();
+        win->step_popups().set_active(c.step, false);
+        win->file_actions().update_title();
         EXPECT_EQ(win->windowTitle(), QString::fromUtf8(c.title));
     }
 }
@@ -275,7 +275,7 @@ TEST_F(UndoTest, TheStatusLabelShowsTheSavedStateInItsColour) {
     };
     for (const Case& c : {Case{true, "\u25CF Modified", "color:#8A5300;"}, Case{false, "Saved", "color:#6F7B85;"}}) {
         win->document().restore_modified(c.modified);
-        win->update_title();
+        win->file_actions().update_title();
         EXPECT_EQ(win->frame().modified_marker->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(win->frame().modified_marker->styleSheet(), QString::fromUtf8(c.style));
     }
@@ -299,7 +299,7 @@ TEST_F(UndoTest, TheEditMenuUndoesTypingInAFocusedFieldAndTheProjectOtherwise) {
     EXPECT_EQ(field->text(), "12");
 
     // The toolbar's Undo works on the project whatever has the focus.
-    win->undo();
+    win->file_actions().undo();
     EXPECT_EQ(length(), BLANK_LENGTH);
 
     field->setEnabled(false);

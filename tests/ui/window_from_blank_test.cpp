@@ -53,7 +53,7 @@ void activate(QWidget* w) {
 
 // Opens the step's pop-up and makes it the active window.
 void open_step(MainWindow& win, Step step) {
-    win.set_active(step);
+    win.step_popups().set_active(step);
     QWidget* popup = win.step_popups().popup(step);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->isVisible());

@@ -148,7 +148,7 @@ TEST(WindowKeeper, ClosingADialogGivesTheFocusBackToTheControlThatOpenedIt) {
     main_window::MainWindow win;
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
-    win.set_active(main_window::Step::results);
+    win.step_popups().set_active(main_window::Step::results);
     auto* popup = dynamic_cast<main_window::StepPanelPopup*>(win.step_popups().popup(main_window::Step::results));
     ASSERT_NE(popup, nullptr);
     popup->activateWindow();

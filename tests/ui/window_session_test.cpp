@@ -125,7 +125,7 @@ TEST_F(WindowSessionTest, UndoAndRedoGoThroughTheWindowStacks) {
     EXPECT_EQ(win.document().project().options.n_increments, 40);
 
     // A change made in a panel is undone by a command as well.
-    win.push_undo();
+    win.file_actions().push_undo();
     win.document().project_for_change().options.n_increments = 55;
     EXPECT_TRUE(session.command("undo").ok);
     EXPECT_EQ(win.document().project().options.n_increments, 40);
@@ -193,7 +193,7 @@ TEST_F(WindowSessionTest, ReadingCommandsLeaveTheChangeCount) {
 TEST_F(WindowSessionTest, NewTakesTheUnitWordInAnyCaseAndRefusesOthers) {
     ASSERT_TRUE(session.command("new us").ok);
     EXPECT_EQ(win.document().project().options.units, "US");
-    win.push_undo();
+    win.file_actions().push_undo();
     EXPECT_EQ(session.command("new metric").text, "Units must be SI or US.");
     EXPECT_EQ(win.document().project().options.units, "US");
     EXPECT_TRUE(win.document().modified());
@@ -201,7 +201,7 @@ TEST_F(WindowSessionTest, NewTakesTheUnitWordInAnyCaseAndRefusesOthers) {
 }
 
 TEST_F(WindowSessionTest, NewCancelledAtTheUnsavedChangesQuestionKeepsTheProject) {
-    win.push_undo();
+    win.file_actions().push_undo();
     win.document().project_for_change().options.n_increments = 77;
     host.answer = QMessageBox::Cancel;
     EXPECT_EQ(session.command("new SI").text, "New project was cancelled.");
@@ -438,7 +438,7 @@ TEST_F(WindowSessionTest, UnitsConvertBehindTheWindowWithTheEditsMadeMeanwhile) 
         EXPECT_EQ(win.document().project().options.units, "US");
         EXPECT_EQ(win.document().project().water_table_depth, headless.project().water_table_depth);
         EXPECT_EQ(win.document().undo_stack().size(), depth + static_cast<std::size_t>(edits) + 1);
-        win.undo();
+        win.file_actions().undo();
         EXPECT_EQ(win.document().project().options.units, "SI");
         ASSERT_TRUE(win.document().project().water_table_depth.has_value());
         EXPECT_EQ(win.document().project().water_table_depth->value(), edits == 0 ? start : 19.0 + edits);

@@ -3,20 +3,13 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/bisect.h"
 #include "core/base/errors.h"
 
 namespace kelvara::core::evaluators {
 
 std::size_t table_segment(double a, const double* xs, std::size_t n) {
-    std::size_t lo = 0, hi = n;
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (xs[mid] < a)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    std::size_t i = lo;
+    std::size_t i = bisect_left(xs, n, a);
     if (i < 1) i = 1;
     if (i > n - 1) i = n - 1;
     return i;

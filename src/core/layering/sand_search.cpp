@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/base/bisect.h"
 #include "core/base/lenient.h"
 #include "core/layering/plain_path.h"
 #include "core/layering/stress_profile.h"
@@ -218,19 +219,6 @@ double pu_at_point(const SandCoefs& k, const SoilMaterial& mat, double z, double
     }
     const double gam = sv / z;
     return pu_from_coefs(k, z, gam, a_at_ratio(k.geo_branch, z / k.b));
-}
-
-// Python's bisect_left.
-std::size_t bisect_left(const double* a, std::size_t n, double x) {
-    std::size_t lo = 0, hi = n;
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (a[mid] < x)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
 }
 
 struct SearchScratch {

@@ -238,8 +238,8 @@ bool FileActions::new_project(const QString& units_system, std::optional<core::P
     win_.document().set_file_stamp(std::nullopt);
     win_.refresh_all_from_project(true);
     const bool keep_keyboard = typing_in && typing_in->isVisible();
-    win_.set_active(Step::project, !keep_keyboard);
-    win_.update_title();
+    win_.step_popups().set_active(Step::project, !keep_keyboard);
+    update_title();
     win_.status_bar().set_message(QStringLiteral("New project"));
     win_.document().history().record(QStringLiteral("new ") + units_system, true, {}, false);
     if (!keep_keyboard) focus_current_step();
@@ -310,7 +310,7 @@ void FileActions::focus_current_step() {
     window_keeper::reclaim_activation(win_);
     QTimer::singleShot(0, &win_, [this] { window_keeper::reclaim_activation(win_); });
     const FrameWidgets& frame = win_.frame();
-    const std::size_t slot = common::step_slot(win_.current_step());
+    const std::size_t slot = common::step_slot(win_.step_popups().current_step());
     QAbstractButton* button = slot < frame.step_buttons.size() ? frame.step_buttons[slot] : nullptr;
     if (button != nullptr && frame.sidebar != nullptr && !frame.sidebar->isHidden() && button->isEnabled()) {
         button->setFocus(Qt::OtherFocusReason);
@@ -402,7 +402,7 @@ core::Project FileActions::apply_opened(const QString& chosen, core::Project ope
     win_.document().remember_saved_state();
     win_.document().set_file_stamp(read_stamp);
     win_.refresh_all_from_project(true);
-    win_.update_title();
+    update_title();
     win_.status_bar().set_message(QStringLiteral("Opened: ") + chosen);
     return previous;
 }
@@ -519,7 +519,7 @@ void FileActions::after_saved(const SaveCopy& saving, const QString& target) {
         doc.set_file_stamp(document::disk_stamp(target));
         if (doc.changes() == saving.changes) {
             doc.remember_saved_state();
-            win_.mark_modified(false);
+            mark_modified(false);
         } else {
             doc.remember_saved_state(saving.project);
             // The flag says whether the project differs from the file,
@@ -530,7 +530,7 @@ void FileActions::after_saved(const SaveCopy& saving, const QString& target) {
         }
     }
     push_recent_file(target);
-    win_.update_title();
+    update_title();
     // A save to another file (an assistant's save with a new name does it
     // as Save As does) moves every later Save there: the window says so.
     const bool moved = doc.file() == target && (!before || QFileInfo(*before) != QFileInfo(target));

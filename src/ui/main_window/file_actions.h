@@ -1,7 +1,10 @@
 // New, Open, Save and Save As of the window's project, File ▸ Open Recent,
 // the question before unsaved changes are lost, and the guard that asks
 // before a save replaces a project file that another window or program
-// changed meanwhile.
+// changed meanwhile; and the project's state beside its file: the window's
+// title with the file's name and the modified mark, and undo and redo of
+// whole-project snapshots, after which the project counts as changed unless
+// it is back at the state the file holds.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +72,19 @@ public:
     // listens.
     void set_pipe(live::LiveServer* pipe) { pipe_ = pipe; }
 
+    // ---- the project's state (file_state.cpp)
+    // The title: the file's name, the modified mark and the active step.
+    void update_title();
+    // The document's modified mark, with a redraw of the Results step when
+    // it dropped the results shown there.
+    void mark_modified(bool flag = true);
+    // Records the project as it stands as a step of the undo history.
+    void push_undo();
+    // The project as it stood before the last step of the history, or again
+    // as it stood after the step undone; nothing when there is none.
+    void undo();
+    void redo();
+
 private:
     // An open's steps, in the order open() takes them: the file asked for
     // (none: cancelled or refused, the user told), the project read from it
@@ -101,6 +117,10 @@ private:
     // behind: a caller's save (the command session's), whose file is
     // looked at through it, so that its question comes as that work ends.
     bool may_overwrite(const QString& target, const BehindWork& behind);
+
+    // Undo (back) or redo: the project as the history's step holds it, the
+    // modified mark as it stands against the file, and the step recorded.
+    void take_history_step(bool back);
 
     // Tells, once measured, that the project just opened could not be saved.
     void tell_if_unsaveable();

@@ -46,11 +46,11 @@ void focus_aware(MainWindow& win, EditorAction on_editor, ProjectAction on_proje
 }  // namespace
 
 void undo_smart(MainWindow& win) {
-    focus_aware(win, [](auto& editor) { editor.undo(); }, [](MainWindow& w) { w.undo(); });
+    focus_aware(win, [](auto& editor) { editor.undo(); }, [](MainWindow& w) { w.file_actions().undo(); });
 }
 
 void redo_smart(MainWindow& win) {
-    focus_aware(win, [](auto& editor) { editor.redo(); }, [](MainWindow& w) { w.redo(); });
+    focus_aware(win, [](auto& editor) { editor.redo(); }, [](MainWindow& w) { w.file_actions().redo(); });
 }
 
 void place_command_window(MainWindow& win) {

@@ -139,8 +139,8 @@ void MainWindow::construct() {
     follow_document();
     apply_theme();
     refresh_all_from_project(true);
-    set_active(Step::project, false);
-    update_title();
+    step_popups_->set_active(Step::project, false);
+    file_actions_->update_title();
     // Tab reads the window as it is laid out, and the keyboard starts on the
     // first step: the status bar's toggle, built before the sidebar, would
     // otherwise take the focus unseen, for a stray Space to open the
@@ -168,7 +168,7 @@ void MainWindow::construct() {
 }
 
 void MainWindow::follow_document() {
-    connect(&document_, &document::ProjectDocument::modified_changed, this, [this] { update_title(); });
+    connect(&document_, &document::ProjectDocument::modified_changed, this, [this] { file_actions_->update_title(); });
     connect(&document_, &document::ProjectDocument::undo_history_changed, this, [this] { sync_edit_menu(*this); });
     connect(&document_, &document::ProjectDocument::results_changed, this, [this] { status_bar_->follow_results(); });
 }

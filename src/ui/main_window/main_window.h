@@ -4,9 +4,12 @@
 // the frame: menus, toolbar, step sidebar, and its four parts, each a class
 // of its own that the window owns and wires: the status bar, the canvas
 // with its 2D/3D switch and what it shows, the registry of the step pop-ups
-// that hold the panels, and the file actions. The panels own their widgets;
-// the command window and the window pipe reach the window through its
-// services and listen to the document.
+// that hold the panels with the active step and its switch, and the file
+// actions with the title, the modified mark, undo and redo. What such a part
+// does is asked of the part (step_popups(), file_actions(), view()); the
+// runs' refresh of the results is the services'. The panels own their
+// widgets; the command window and the window pipe reach the window through
+// its services and listen to the document.
 #pragma once
 
 #include <array>
@@ -135,27 +138,11 @@ public:
     // ---- main_window_draw.cpp: theme ----------------------------------------
     void apply_theme();
 
-    // ---- main_window_steps.cpp: gating, switching -------------------------
-    Step current_step() const { return current_step_; }
-    void apply_gating();
-    void set_active(Step step, bool open = true);
-
-    // ---- main_window_documents.cpp: refill, title, modified, undo ----------
+    // ---- main_window_documents.cpp: refill ----------------------------------
     void refresh_all_from_project(bool fit = true);
-    // Fills step's panel when a change it shows came while it was not on
-    // screen, before it is shown or read again.
-    void refill_if_stale(Step step);
-    // The panels that show the results show the new ones (after a run, or
-    // a pop-up's Cancel that brought them back).
-    void refresh_results();
-    void update_title();
-    // The document's modified mark, with a redraw of the Results step when
-    // it dropped the results shown there.
-    void mark_modified(bool flag = true);
-    void push_undo();
+    // Puts snapshot in the project (an undo, a redo, a pop-up's Cancel) and
+    // refills the panels that show what it changed.
     void restore(const core::Project& snapshot, bool fit = true);
-    void undo();
-    void redo();
 
     // ---- main_window_toolbar.cpp ---------------------------------------------
     // Makes the toolbar's actions afresh (every refill does).
@@ -175,6 +162,9 @@ protected:
 
 private:
     void construct();
+    // Fills step's panel when a change it shows came while it was not on
+    // screen, before it is shown or read again.
+    void refill_if_stale(Step step);
     // The panels that show what restore changed: those on screen (the open
     // step pop-up, the active step's) are filled now, the others are marked
     // and filled as they are next shown; the gates and, unless nothing
@@ -224,7 +214,6 @@ private:
     // Per step: a change its panel shows came while it was not on screen.
     std::array<bool, STEP_COUNT> stale_{};
     FrameWidgets frame_;
-    Step current_step_ = Step::project;
     std::unique_ptr<StepPopups> step_popups_;
     std::unique_ptr<FileActions> file_actions_;
     std::unique_ptr<StatusBar> status_bar_;

@@ -34,7 +34,7 @@ void MainWindow::apply_theme() {
 void MainWindow::resizeEvent(QResizeEvent* ev) {
     QMainWindow::resizeEvent(ev);
     follow_canvas_edge(*this);
-    if (current_step_ == Step::results && document_.load_cases() != nullptr && !document_.load_cases()->empty()) {
+    if (step_popups_->current_step() == Step::results && document_.load_cases() != nullptr && !document_.load_cases()->empty()) {
         QTimer::singleShot(0, this, [this] { view_->draw(); });
     }
 }

@@ -80,7 +80,7 @@ void MainWindow::build_menubar() {
 }
 
 QAction* MainWindow::add_step_action(QMenu* menu, const QString& label, const QString& icon, Step shown) {
-    QAction* action = add_menu_action(menu, label, icon, [this, shown] { set_active(shown); });
+    QAction* action = add_menu_action(menu, label, icon, [this, shown] { step_popups_->set_active(shown); });
     frame_.step_actions[shown] = action;
     if (hidden_steps().contains(shown)) {
         action->setVisible(false);

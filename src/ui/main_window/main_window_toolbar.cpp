@@ -58,8 +58,8 @@ void MainWindow::rebuild_toolbar() {
     add_toolbar_action(toolbar, QStringLiteral("save"), QStringLiteral("Save  (Ctrl+S)"), [this] { file_actions_->save(); });
     toolbar->addSeparator();
     // The project's own undo and redo, whatever has the keyboard focus.
-    add_toolbar_action(toolbar, QStringLiteral("undo-2"), QStringLiteral("Undo  (Ctrl+Z)"), [this] { undo(); });
-    add_toolbar_action(toolbar, QStringLiteral("redo-2"), QStringLiteral("Redo  (Ctrl+Y)"), [this] { redo(); });
+    add_toolbar_action(toolbar, QStringLiteral("undo-2"), QStringLiteral("Undo  (Ctrl+Z)"), [this] { file_actions_->undo(); });
+    add_toolbar_action(toolbar, QStringLiteral("redo-2"), QStringLiteral("Redo  (Ctrl+Y)"), [this] { file_actions_->redo(); });
     toolbar->addSeparator();
     add_toolbar_action(toolbar, QStringLiteral("zoom-in"), QStringLiteral("Zoom In  (Ctrl++)"), [this] { view_->zoom(ZOOM_STEP); });
     add_toolbar_action(toolbar, QStringLiteral("zoom-out"), QStringLiteral("Zoom Out  (Ctrl+-)"),

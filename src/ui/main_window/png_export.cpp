@@ -116,7 +116,7 @@ void export_png(MainWindow& win, const QString& chosen) {
         common::complete_save_name(&win, chosen.isEmpty() ? ask_png_name(win) : chosen, QStringLiteral(".png"), TITLE);
     if (!named) return;
     const QString path = *named;
-    const bool results_step = win.current_step() == Step::results;
+    const bool results_step = win.step_popups().current_step() == Step::results;
     // The history must be able to replay what it records: a name that no
     // command can spell is refused before anything is made or written.
     const QString command = png_export_command(path, results_step);

@@ -141,13 +141,13 @@ QWidget* MainWindow::build_sidebar() {
         // The state change, not the click: a screen reader's toggle action
         // flips the check without clicking, and must open the step too.
         connect(button, &QPushButton::toggled, this, [this, step](bool) {
-            set_active(step);
+            step_popups_->set_active(step);
             // Whatever set_active decided, exactly the active step's button
             // stays checked: a refused switch must not leave the clicked
             // button checked beside the open pop-up's.
             for (std::size_t k = 0; k < frame_.step_buttons.size(); ++k) {
                 const QSignalBlocker quiet(frame_.step_buttons[k]);
-                frame_.step_buttons[k]->setChecked(k == common::step_slot(current_step_));
+                frame_.step_buttons[k]->setChecked(k == common::step_slot(step_popups_->current_step()));
             }
         });
         // A step reached by the keys is scrolled into sight.

@@ -186,7 +186,7 @@ void StepPanelPopup::keep_typing() {
 void StepPanelPopup::open_popup() {
     // A change made while the pop-up was closed is shown, and a fill that
     // mends the project does so, before Cancel's snapshot is taken.
-    win_.refill_if_stale(step_);
+    (void)win_.panel_widget(step_);
     if (!isVisible()) {
         take_snapshot();
     }
@@ -314,14 +314,14 @@ void StepPanelPopup::restore_snapshot() {
         const bool with_cases = saved.run.load_cases && !saved.run.load_cases->empty();
         doc.restore_results(saved);
         if (with_cases) {
-            win_.refresh_results();
+            win_.services().refresh_results();
             // The report of the results is back with them.
             win_.status_bar().restore_results_message(r.status);
         } else if (changed) {
             doc.clear_results();
         }
         doc.restore_modified(modified_after_cancel(r.modified));
-        win_.update_title();
+        win_.file_actions().update_title();
     }
     if (history_snapshot_) {
         doc.set_history(std::move(history_snapshot_->undo), std::move(history_snapshot_->redo));
@@ -348,7 +348,7 @@ void StepPanelPopup::restore_around_outside_changes() {
         for (core::Project& step : *outside_steps_) undo.push_back(std::move(step));
         doc.set_history(std::move(undo), std::move(redo));
     }
-    win_.update_title();
+    win_.file_actions().update_title();
 }
 
 void StepPanelPopup::note_outside_step(const core::Project& before) {

@@ -1,8 +1,9 @@
 // The registry of the window's step pop-ups: the pop-up of each data step,
-// registered at its first opening and kept for the window's life, and the flows
-// that close or check every open one. An open pop-up fences every other
-// step: two pop-ups open at once would let one's Cancel throw away the
-// other's edits.
+// registered at its first opening and kept for the window's life, the flows
+// that close or check every open one, and the active step with the one way
+// to change it and the gates that say which steps can be used. An open
+// pop-up fences every other step: two pop-ups open at once would let one's
+// Cancel throw away the other's edits.
 #pragma once
 
 #include <utility>
@@ -57,6 +58,19 @@ public:
     StepPopups(const StepPopups&) = delete;
     StepPopups& operator=(const StepPopups&) = delete;
 
+    // ---- the active step (step_switch.cpp)
+    // The step the sidebar shows checked, whose panel draws the canvas and
+    // answers its clicks.
+    Step current_step() const { return current_; }
+    // Enables the steps the project allows, in the sidebar and the menus,
+    // and each panel's controls for the project's mode; a step that is no
+    // longer allowed gives way to the Project step.
+    void apply_gating();
+    // Makes step the active one, when the project allows it, and with open
+    // shows its pop-up, unless another step's open pop-up fences it.
+    void set_active(Step step, bool open = true);
+
+    // ---- the pop-ups (step_popups.cpp)
     // The pop-up of step, made with its panel at the first asking (or
     // taken from those made ahead).
     StepPopup* popup(Step step);
@@ -87,6 +101,7 @@ public:
 
 private:
     MainWindow& win_;
+    Step current_ = Step::project;
     Registry popups_;
     // Made ahead and not yet asked for.
     Registry ahead_;

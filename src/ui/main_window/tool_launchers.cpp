@@ -28,23 +28,23 @@ class OptionsLink final : public dialogs::options::OptionsHost {
 public:
     explicit OptionsLink(MainWindow& win) : win_(win) {}
     document::ProjectDocument& document() override { return win_.document(); }
-    void push_undo() override { win_.push_undo(); }
-    void mark_modified(bool flag) override { win_.mark_modified(flag); }
+    void push_undo() override { win_.file_actions().push_undo(); }
+    void mark_modified(bool flag) override { win_.file_actions().mark_modified(flag); }
     void options_changed() override {
         win_.rebuild_toolbar();
         win_.status_bar().update_mode();
-        win_.apply_gating();
+        win_.step_popups().apply_gating();
         win_.view().draw();
     }
     void refill(bool fit) override { win_.refresh_all_from_project(fit); }
     void restore(const core::Project& snapshot, bool fit) override { win_.restore(snapshot, fit); }
     QString results_status() const override { return win_.status_bar().results_message(); }
     void results_restored(const QString& status) override {
-        win_.refresh_results();
+        win_.services().refresh_results();
         win_.status_bar().restore_results_message(status);
         win_.view().draw();
     }
-    void update_title() override { win_.update_title(); }
+    void update_title() override { win_.file_actions().update_title(); }
 
 private:
     MainWindow& win_;
@@ -59,13 +59,13 @@ void take_tool_change(MainWindow& win, Change change, bool refill) {
     core::Project next = doc.project();
     change(next);
     if (core::project::same_saved(next, doc.project())) return;
-    win.push_undo();
+    win.file_actions().push_undo();
     change(doc.project_for_change());
-    win.mark_modified(true);
+    win.file_actions().mark_modified(true);
     if (refill) {
         win.refresh_all_from_project(false);
     }
-    win.update_title();
+    win.file_actions().update_title();
 }
 
 dialogs::text_viewer::CompleteSaveName save_name_completion() {
@@ -93,7 +93,7 @@ void open_options_dialog(MainWindow& win) {
     }
     win.rebuild_toolbar();
     win.status_bar().update_mode();
-    win.apply_gating();
+    win.step_popups().apply_gating();
 }
 
 void open_calculator(MainWindow& win) { dialogs::calculator::open_calculator(&win); }

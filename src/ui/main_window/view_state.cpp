@@ -165,7 +165,7 @@ void ViewState::draw_result_kinds() {
 }
 
 bool ViewState::draw_diagram_only() {
-    const std::optional<ModelPicture> now = model_picture(win_.current_step());
+    const std::optional<ModelPicture> now = model_picture(win_.step_popups().current_step());
     // The choice is the one change of the results since the drawing: any
     // other (a run, results taken back) draws the picture whole.
     if (!shown_ || !now || fit_pending_ || !drawings_.model_2d_kinds || now->changes != shown_->changes ||
@@ -209,7 +209,7 @@ void ViewState::draw_picture() {
         }
         return;
     }
-    const Step step = win_.current_step();
+    const Step step = win_.step_popups().current_step();
     const std::string_view key = step_row(step).key;
     canvas_->set_scene_source({});
     try {
@@ -231,7 +231,7 @@ void ViewState::draw_picture() {
 }
 
 void ViewState::draw_step() {
-    const Step step = win_.current_step();
+    const Step step = win_.step_popups().current_step();
     if (!shown_ || fit_pending_ || model_picture(step) != shown_) {
         draw();
         return;
@@ -262,7 +262,7 @@ drawing::canvas::DrawInput ViewState::drawing_input() const {
     in.project = &doc.project();
     in.results = doc.load_cases();
     in.result_kinds = doc.results().kinds.value_or(std::vector<std::string>{});
-    in.step = common::step_index(win_.current_step());
+    in.step = common::step_index(win_.step_popups().current_step());
     in.px_per_m = CanvasView::PX_PER_M;
     in.camera = {camera_.yaw, camera_.pitch};
     return in;
@@ -306,7 +306,8 @@ void ViewState::edit_section(int i) {
     // Another step's pop-up holds a snapshot for its Cancel, which would
     // silently undo a section edit made behind it.
     if (win_.step_popups().fenced(Step::sections)) return;
-    win_.refill_if_stale(Step::sections);
+    // The panel asked for is filled first when a change it shows came while
+    // it was off screen.
     if (auto* sections = dynamic_cast<panels::SectionsPanel*>(&win_.panel(Step::sections))) sections->edit_section(i);
 }
 

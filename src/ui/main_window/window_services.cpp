@@ -13,6 +13,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/table_fit.h"
 #include "ui/main_window/tool_launchers.h"
+#include "ui/panels/base/step_panel.h"
 #include "ui/runs/arriving_windows.h"
 #include "ui/runs/run_end_keys.h"
 #include "ui/main_window/results_after_typing.h"
@@ -44,7 +45,7 @@ void WindowServices::refill(bool fit) { win_.refresh_all_from_project(fit); }
 void WindowServices::redraw() { win_.view().draw(); }
 
 void WindowServices::redraw_result_kinds() { win_.view().draw_result_kinds(); }
-void WindowServices::open_step(common::Step step) { win_.set_active(step); }
+void WindowServices::open_step(common::Step step) { win_.step_popups().set_active(step); }
 
 drawing::canvas::DrawOutput WindowServices::draw_model(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
     return win_.view().drawings().model_2d(scene, in);
@@ -97,7 +98,11 @@ void WindowServices::commit_typing() {
     runs::RunEndKeys::instance().perform_now([&popups](const QWidget* to) { return popups.in_open_popup(to); });
     popups.commit_typing();
 }
-void WindowServices::refresh_results() { win_.refresh_results(); }
+// Every panel as it stands, in the order of the steps: the new results
+// fill none that waits for a change of the project.
+void WindowServices::refresh_results() {
+    for (const StepRow& row : STEPS) std::as_const(win_).panel(row.step).refresh_results();
+}
 void WindowServices::tell_outcome(const QString& title, const QString& text) {
     if (command_line::CommandWindow* line = win_.command_window()) line->run_outcome(title, text);
 }
@@ -148,12 +153,12 @@ bool WindowServices::save_project(const QString& path, const BehindWork& behind)
     return win_.file_actions().save(path, behind);
 }
 void WindowServices::run_analysis() { main_window::run_analysis(win_); }
-void WindowServices::undo() { win_.undo(); }
-void WindowServices::redo() { win_.redo(); }
-void WindowServices::push_undo() { win_.push_undo(); }
-void WindowServices::mark_modified(bool flag) { win_.mark_modified(flag); }
+void WindowServices::undo() { win_.file_actions().undo(); }
+void WindowServices::redo() { win_.file_actions().redo(); }
+void WindowServices::push_undo() { win_.file_actions().push_undo(); }
+void WindowServices::mark_modified(bool flag) { win_.file_actions().mark_modified(flag); }
 void WindowServices::update_mode_status() { win_.status_bar().update_mode(); }
-void WindowServices::update_title() { win_.update_title(); }
+void WindowServices::update_title() { win_.file_actions().update_title(); }
 void WindowServices::fit_view() {
     if (win_.view().canvas() != nullptr) win_.view().canvas()->fit_now();
 }

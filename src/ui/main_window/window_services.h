@@ -45,6 +45,8 @@ public:
     void open_results_now();
     // Likewise the pop-ups close once the typing pauses.
     void close_step_popups_at_end() override;
+    // The panels that show the results show the new ones (after a run, or
+    // a pop-up's Cancel that brought them back).
     void refresh_results() override;
     void tell_outcome(const QString& title, const QString& text) override;
     void run_lrfd_check() override;
