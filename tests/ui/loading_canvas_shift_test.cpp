@@ -68,21 +68,30 @@ TEST(RevealOffset, WithoutACoveredPartTheLoadsAreCentredAndKeptInTheMargins) {
 namespace kelvara::ui::panels::loading {
 namespace {
 
-class CanvasShiftWindow : public test::LoadingWindow {};
-
-TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
-    load(test::example_project("soft_clay_pile.kelv"));
-    win.resize(1400, 900);
-    win.show();
-    win.set_active(common::Step::loading);
-    QCoreApplication::processEvents();
-    CanvasShift* shift = panel().canvas_shift();
-    ASSERT_NE(shift, nullptr);
+class CanvasShiftWindow : public test::LoadingWindow {
+protected:
+    // The Loading step open on the window, its opening's own pan ended
+    // before the user moves the view.
+    void open_loading() {
+        load(test::example_project("soft_clay_pile.kelv"));
+        win.resize(1400, 900);
+        win.show();
+        win.set_active(common::Step::loading);
+        QCoreApplication::processEvents();
+        shift = panel().canvas_shift();
+        ASSERT_NE(shift, nullptr);
+        ASSERT_TRUE(settled());
+    }
     // Waits for conditions, not for fixed times: a loaded machine runs the
     // animations late.
-    const auto settled = [&] { return QTest::qWaitFor([&] { return !shift->gliding(); }, 10000); };
-    // The opening's own pan ends before the user moves the view.
-    ASSERT_TRUE(settled());
+    bool settled() {
+        return QTest::qWaitFor([&] { return !shift->gliding(); }, 10000);
+    }
+    CanvasShift* shift = nullptr;
+};
+
+TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
+    ASSERT_NO_FATAL_FAILURE(open_loading());
     QGraphicsView* view = win.view().canvas();
     // The user's own scroll: the view no longer keeps its fit through
     // resizes, so what it shows is the user's to get back.
@@ -105,15 +114,7 @@ TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
 // now show one picture of the scene, moved with the view, and the scene is
 // painted once more, as the glide ends.
 TEST_F(CanvasShiftWindow, TheGlidesFramesShowOnePictureAndTheSceneIsPaintedAsItEnds) {
-    load(test::example_project("soft_clay_pile.kelv"));
-    win.resize(1400, 900);
-    win.show();
-    win.set_active(common::Step::loading);
-    QCoreApplication::processEvents();
-    CanvasShift* shift = panel().canvas_shift();
-    ASSERT_NE(shift, nullptr);
-    const auto settled = [&] { return QTest::qWaitFor([&] { return !shift->gliding(); }, 10000); };
-    ASSERT_TRUE(settled());
+    ASSERT_NO_FATAL_FAILURE(open_loading());
     canvas::CanvasView* view = win.view().canvas();
     view->centerOn(QPointF(5000, 5000));
     QTest::qWait(50);
