@@ -131,3 +131,5 @@ void BM_desktop_run_end(benchmark::State& st) {
 BENCHMARK(BM_desktop_run_end)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return kelvara::bench::desk::run_on_desk(argc, argv); }

@@ -12,9 +12,12 @@
 // "repaint_ms" a repaint of the whole window at the same moment, the
 // measure of "a few frames" on this machine. A plot choice is pressed by
 // Space in the Results pop-up after a run: to its chart and the canvas
-// painted.
+// painted. The Loading pop-up's opening slide of the canvas (the pan that
+// brings the loads out from under it) is timed frame by frame: the
+// longest from one painted frame of the slide to the next.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +31,8 @@
 #include "ui/canvas/plot_view.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/step_popups.h"
+#include "ui/panels/loading/canvas_shift.h"
+#include "ui/panels/loading/loading_panel.h"
 #include "ui/panels/results/results_panel.h"
 
 namespace {
@@ -77,9 +82,16 @@ private:
     bool change_pending_ = false;
 };
 
-kelvara::bench::BusReader& reader() {
-    static kelvara::bench::BusReader r;
+// The reader, ended before the window and the application are.
+std::unique_ptr<kelvara::bench::BusReader>& reader_slot() {
+    static std::unique_ptr<kelvara::bench::BusReader> r;
     return r;
+}
+
+kelvara::bench::BusReader& reader() {
+    std::unique_ptr<kelvara::bench::BusReader>& r = reader_slot();
+    if (!r) r = std::make_unique<kelvara::bench::BusReader>();
+    return *r;
 }
 
 // The pop-up of `step` opened by Space on its sidebar button: the times
@@ -150,6 +162,98 @@ BENCHMARK(BM_desktop_step_open)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The frames of the Loading pop-up's slide as the canvas paints them: the
+// end of the turn of each paint from the slide's start to the first paint
+// after it ended (its last frame).
+class SlideFrames : public QObject {
+public:
+    SlideFrames(QWidget& viewport, const kelvara::ui::panels::loading::CanvasShift& shift)
+        : viewport_(viewport), shift_(shift) {
+        viewport.installEventFilter(this);
+        poll_.setTimerType(Qt::PreciseTimer);
+        poll_.setInterval(1);
+        QObject::connect(&poll_, &QTimer::timeout, this, [this] {
+            if (!began && shift_.gliding()) began = Clock::now();
+        });
+        poll_.start();
+    }
+    ~SlideFrames() override { viewport_.removeEventFilter(this); }
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (obj != &viewport_ || ev->type() != QEvent::Paint || ended_ || pending_) return false;
+        const bool gliding = shift_.gliding();
+        if (!began && gliding) began = Clock::now();
+        if (!began) return false;
+        pending_ = true;
+        ended_ = !gliding;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            frames.push_back(Clock::now());
+        });
+        return false;
+    }
+    bool done() const { return ended_ && !pending_; }
+    // The longest from the slide's start or a frame to the next frame.
+    double longest_ms() const {
+        double longest = 0.0;
+        Clock::time_point last = began.value_or(Clock::now());
+        for (const Clock::time_point at : frames) {
+            longest = std::max(longest, ms(at - last));
+            last = at;
+        }
+        return longest;
+    }
+    std::optional<Clock::time_point> began;
+    std::vector<Clock::time_point> frames;
+
+private:
+    QWidget& viewport_;
+    const kelvara::ui::panels::loading::CanvasShift& shift_;
+    QTimer poll_;
+    bool pending_ = false;
+    bool ended_ = false;
+};
+
+// The Loading pop-up opened by Space on its sidebar button, and the slide
+// of the canvas it starts: each frame's time, the longest as the figure.
+void BM_desktop_loading_slide(benchmark::State& st) {
+    MainWindow* shown = window_or_skip(st);
+    if (shown == nullptr) return;
+    MainWindow& win = *shown;
+    auto* loading = dynamic_cast<kelvara::ui::panels::loading::LoadingPanel*>(&win.panel(Step::loading));
+    QAbstractButton* button = win.frame().step_buttons.at(kelvara::ui::common::step_slot(Step::loading));
+    for (auto _ : st) {
+        win.step_popups().close_all(false);
+        desktop::wait_for([&] { return loading->canvas_shift() == nullptr || !loading->canvas_shift()->gliding(); },
+                          20000);
+        desktop::settle(500);
+        const double repaint = desktop::window_repaint_ms(win);
+        if (loading->canvas_shift() == nullptr || !keys_to(win, *button)) {
+            st.SkipWithError("the window never took the keyboard");
+            break;
+        }
+        const SlideFrames slide(*win.view().canvas()->viewport(), *loading->canvas_shift());
+        desktop::XTypist typist;
+        typist.key(' ');
+        const Turns turns;
+        typist.start();
+        const bool slid = desktop::wait_for([&] { return typist.done() && slide.done(); }, 240000);
+        typist.finish();
+        if (!slid) {
+            st.SkipWithError("the canvas never slid");
+            break;
+        }
+        st.SetIterationTime(slide.longest_ms() / 1000.0);
+        st.counters["frames"] = static_cast<double>(slide.frames.size());
+        st.counters["slide_ms"] = ms(slide.frames.back() - *slide.began);
+        st.counters["to_end_ms"] = ms(slide.frames.back() - *typist.last_sent());
+        st.counters["held_ms"] = turns.held_ms();
+        st.counters["repaint_ms"] = repaint;
+    }
+    win.step_popups().close_all(false);
+    desktop::settle(500);
+}
+BENCHMARK(BM_desktop_loading_slide)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The window after a run of the project, its Results pop-up open.
 kelvara::ui::panels::ResultsPanel* results_open(MainWindow& win) {
     if (!win.document().has_results()) {
@@ -208,3 +312,7 @@ BENCHMARK(BM_desktop_plot_choice)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return kelvara::bench::desk::run_on_desk(argc, argv, [] { reader_slot().reset(); });
+}

@@ -5,7 +5,8 @@
 // of 2 cm and 100 load cases open, the accessibility bridge on where a
 // session bus runs (a reader on the bus then times what reaches it), keys
 // of the X server's own (XTest), and the longest the window's thread goes
-// without a turn of its event loop.
+// without a turn of its event loop. Each program's main is run_on_desk,
+// which ends the window and the application before the process exits.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 #include "ui/main_window/view_state.h"
+#include "ui/threads/thread_handoff.h"
 
 namespace kelvara::bench::desk {
 
@@ -62,31 +64,62 @@ private:
 
 // The window, maximised on the desktop, with the large project open.
 struct Desk {
+    std::unique_ptr<QApplication> app;
     QTemporaryDir scratch;
     std::unique_ptr<MainWindow> win;
     bool ready = false;
 };
 
+// The desk, once a benchmark asked for it.
+inline std::unique_ptr<Desk>& desk_slot() {
+    static std::unique_ptr<Desk> d;
+    return d;
+}
+
 inline Desk& desk() {
-    static Desk* d = [] {
-        auto* made = new Desk;
-        static int argc = 1;
-        static char name[] = "kelvara-bench";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) {
-            // The bridge as a screen reader's desktop has it on; with no
-            // session bus it stays off, and only the screen is timed.
-            ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 0);
-            auto* app = new QApplication(argc, argv);
-            kelvara::ui::main_window::prepare_application(*app);
-        }
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) return made;
-        if (!desktop::open_maximised(made->win)) return made;
-        made->ready = made->win->file_actions().open(desktop::large_project(made->scratch, LAYERS, CASES));
-        desktop::settle(500);
-        return made;
-    }();
+    std::unique_ptr<Desk>& d = desk_slot();
+    if (d) return *d;
+    d = std::make_unique<Desk>();
+    static int argc = 1;
+    static char name[] = "kelvara-bench";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) {
+        // The bridge as a screen reader's desktop has it on; with no
+        // session bus it stays off, and only the screen is timed.
+        ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 0);
+        d->app = std::make_unique<QApplication>(argc, argv);
+        kelvara::ui::main_window::prepare_application(*d->app);
+    }
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return *d;
+    if (!desktop::open_maximised(d->win)) return *d;
+    d->ready = d->win->file_actions().open(desktop::large_project(d->scratch, LAYERS, CASES));
+    desktop::settle(500);
     return *d;
+}
+
+// Ends the window and then the application, as the program itself ends:
+// a picture the window still renders on its pool's threads (the chart's
+// after a plot choice) is waited for while Qt is whole. Left to the
+// process's exit, the window lived on and its render drew on after Qt's
+// own globals were gone: the desktop benchmarks crashed as they ended.
+inline void end_desk() {
+    std::unique_ptr<Desk>& d = desk_slot();
+    if (!d) return;
+    d->win.reset();
+    kelvara::ui::threads::wait_for_pooled();
+    d.reset();
+}
+
+// A desktop benchmark program's main: the benchmarks, then end_desk;
+// before_end ends what the program keeps beside the desk first.
+inline int run_on_desk(int argc, char** argv, const std::function<void()>& before_end = {}) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (before_end) before_end();
+    end_desk();
+    return 0;
 }
 
 // The window ready, or the benchmark told why not.

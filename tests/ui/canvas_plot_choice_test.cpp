@@ -9,11 +9,16 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGraphicsItem>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QImage>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "core/runs/runs.h"
+#include "drawing/canvas/materials.h"
 #include "loading_panel_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/canvas/canvas_view.h"
@@ -123,6 +128,47 @@ TEST_F(CanvasPlotChoice, DrawsTheDiagramAloneAndShowsWhatADrawingAnewShows) {
             settle();
             EXPECT_EQ(win.view().scene().items().size(), items);
             EXPECT_TRUE(canvas_picture() == chosen);
+        }
+    }
+}
+
+// The diagram drawn alone still painted the whole canvas, every layer of
+// thousands, as the drawing's ruler and room were set again: a choice now
+// paints the canvas once, where the diagram was and is.
+TEST_F(CanvasPlotChoice, PaintsTheCanvasOnceWhereTheDiagramIs) {
+    load(thin_layered(400, 0.0));
+    QWidget* port = win.view().canvas()->viewport();
+    struct Paints : QObject {
+        std::vector<QRegion> regions;
+        bool eventFilter(QObject*, QEvent* ev) override {
+            if (ev->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(ev)->region());
+            return false;
+        }
+    } paints;
+    const std::vector<QPushButton*>& buttons = results().plot_buttons();
+    ASSERT_GE(buttons.size(), 3U);
+    for (QPushButton* button : {buttons.at(1), buttons.at(2), buttons.at(0)}) {
+        SCOPED_TRACE(button->text().toStdString());
+        settle();
+        const std::uint64_t diagrams = win.view().diagram_draws();
+        port->installEventFilter(&paints);
+        paints.regions.clear();
+        button->click();
+        settle();
+        port->removeEventFilter(&paints);
+        ASSERT_EQ(win.view().diagram_draws(), diagrams + 1);
+        ASSERT_EQ(paints.regions.size(), 1U);
+        const QRegion& painted = paints.regions.front();
+        EXPECT_FALSE(QRegion(port->rect()).subtracted(painted).isEmpty());
+        // Every part of the new diagram is in what was painted.
+        QGraphicsView& view = *win.view().canvas();
+        for (const QGraphicsItem* item : win.view().scene().items()) {
+            if (!item->data(drawing::canvas::DATA_FOLLOWS_KINDS).isValid()) continue;
+            const QRect at = item->deviceTransform(view.viewportTransform()).mapRect(item->boundingRect()).toRect();
+            const QRect shown = at.intersected(port->rect());
+            if (!shown.isEmpty()) {
+                EXPECT_TRUE(painted.intersects(shown));
+            }
         }
     }
 }

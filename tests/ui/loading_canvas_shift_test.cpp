@@ -51,6 +51,9 @@ TEST(RevealOffset, WithoutACoveredPartTheLoadsAreCentredAndKeptInTheMargins) {
 
 // On the window: the pan made while the Loading pop-up is open goes back
 // when it hides, and leaves no record behind.
+#include <cstdint>
+
+#include <QEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -59,26 +62,36 @@ TEST(RevealOffset, WithoutACoveredPartTheLoadsAreCentredAndKeptInTheMargins) {
 
 #include "drawing/canvas/materials.h"
 #include "ui/main_window/canvas_view.h"
+#include "ui/canvas/canvas_view.h"
 #include "loading_panel_fixture.h"
 
 namespace kelvara::ui::panels::loading {
 namespace {
 
-class CanvasShiftWindow : public test::LoadingWindow {};
-
-TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
-    load(test::example_project("soft_clay_pile.kelv"));
-    win.resize(1400, 900);
-    win.show();
-    win.step_popups().set_active(common::Step::loading);
-    QCoreApplication::processEvents();
-    CanvasShift* shift = panel().canvas_shift();
-    ASSERT_NE(shift, nullptr);
+class CanvasShiftWindow : public test::LoadingWindow {
+protected:
+    // The Loading step open on the window, its opening's own pan ended
+    // before the user moves the view.
+    void open_loading() {
+        load(test::example_project("soft_clay_pile.kelv"));
+        win.resize(1400, 900);
+        win.show();
+        win.step_popups().set_active(common::Step::loading);
+        QCoreApplication::processEvents();
+        shift = panel().canvas_shift();
+        ASSERT_NE(shift, nullptr);
+        ASSERT_TRUE(settled());
+    }
     // Waits for conditions, not for fixed times: a loaded machine runs the
     // animations late.
-    const auto settled = [&] { return QTest::qWaitFor([&] { return !shift->gliding(); }, 10000); };
-    // The opening's own pan ends before the user moves the view.
-    ASSERT_TRUE(settled());
+    bool settled() {
+        return QTest::qWaitFor([&] { return !shift->gliding(); }, 10000);
+    }
+    CanvasShift* shift = nullptr;
+};
+
+TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
+    ASSERT_NO_FATAL_FAILURE(open_loading());
     QGraphicsView* view = win.view().canvas();
     // The user's own scroll: the view no longer keeps its fit through
     // resizes, so what it shows is the user's to get back.
@@ -94,6 +107,49 @@ TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
     ASSERT_TRUE(settled());
     const QPointF back = view->mapToScene(view->viewport()->rect().center());
     EXPECT_LT(QLineF(away, back).length(), 2.0);
+}
+
+// Painted frame by frame, the glide painted every layer again for each of
+// its frames, on thousands of layers many frames' worth each: its frames
+// now show one picture of the scene, moved with the view, and the scene is
+// painted once more, as the glide ends.
+TEST_F(CanvasShiftWindow, TheGlidesFramesShowOnePictureAndTheSceneIsPaintedAsItEnds) {
+    ASSERT_NO_FATAL_FAILURE(open_loading());
+    canvas::CanvasView* view = win.view().canvas();
+    view->centerOn(QPointF(5000, 5000));
+    QTest::qWait(50);
+    // The frames painted while the view glides, and the scene's paints
+    // among them.
+    struct Frames : QObject {
+        CanvasShift* shift = nullptr;
+        canvas::CanvasView* view = nullptr;
+        int painted = 0;
+        std::uint64_t scene_before = 0;
+        std::uint64_t scene_during = 0;
+        bool eventFilter(QObject*, QEvent* ev) override {
+            if (ev->type() != QEvent::Paint || !shift->gliding()) return false;
+            // A paint's count is taken as the next one comes: the filter
+            // runs before the view paints.
+            if (painted++ == 0) scene_before = view->scene_paints();
+            scene_during = view->scene_paints();
+            return false;
+        }
+    } frames;
+    frames.shift = shift;
+    frames.view = view;
+    view->viewport()->installEventFilter(&frames);
+    shift->reveal();
+    ASSERT_TRUE(shift->gliding());
+    ASSERT_TRUE(settled());
+    const std::uint64_t at_end = view->scene_paints();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->scene_paints() > at_end; }, 10000));
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    view->viewport()->removeEventFilter(&frames);
+    EXPECT_GE(frames.painted, 2);
+    EXPECT_EQ(frames.scene_during, frames.scene_before);
+    EXPECT_EQ(at_end, frames.scene_during);
+    EXPECT_EQ(view->scene_paints(), at_end + 1);
+    EXPECT_FALSE(view->sliding());
 }
 
 // The pan brings the pile head's label into sight with the loads: where the

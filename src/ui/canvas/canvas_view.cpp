@@ -85,6 +85,7 @@ void CanvasView::set_ruler(const std::optional<ElevationRuler>& ruler) {
     elev_ruler_ = ruler;
     // Every drawing sets its ruler: the scene is new.
     preview_.forget();
+    slide_.reset();
     respace_labels();
     viewport()->update();
 }
@@ -205,6 +206,10 @@ void CanvasView::fit_to(const QRectF& rect) {
 
 void CanvasView::take_in_drawing() {
     preview_.forget();
+    take_in_part();
+}
+
+void CanvasView::take_in_part() {
     QRectF room = base_room();
     if (const std::optional<QRectF> framed = framed_box()) room = room.united(*framed);
     if (room != sceneRect()) setSceneRect(room);
@@ -348,6 +353,7 @@ void CanvasView::leaveEvent(QEvent* ev) {
 
 void CanvasView::resizeEvent(QResizeEvent* ev) {
     preview_.forget();
+    slide_.reset();
     QGraphicsView::resizeEvent(ev);
     if (on_resize) on_resize();
     if (lock_fit_) {

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include <QColor>
+#include <QImage>
+#include <QTransform>
 #include <QLineF>
 #include <QGraphicsView>
 #include <QPointF>
@@ -106,6 +108,11 @@ public:
     // (the room around the origin, widened for a drawing beyond it), and
     // nothing that an earlier drawing needed.
     void take_in_drawing();
+    // After part of the drawing was drawn again in place, the rest kept:
+    // as take_in_drawing, but only what the scene tells its views changed
+    // (the part's old and new places, the labels it moved) is painted
+    // again, and the picture kept of the view stays for the rest.
+    void take_in_part();
     // The scroll room is exactly r (a drawing that frames itself).
     void set_room(const QRectF& r);
     // The user's zoom by factor: the view no longer follows its fit.
@@ -143,6 +150,21 @@ public:
 
     QSize sizeHint() const override { return {640, 480}; }
     QSize minimumSizeHint() const override { return {200, 200}; }
+
+    // ---- slides ------------------------------------------------------------
+    // A pan of the view that glides to a known place (the Loading step's
+    // reveal of the loads) repaints the scene for every frame of its glide,
+    // on thousands of layers many frames' worth each. While a slide is
+    // held, the view shows one picture of the scene over everything the
+    // glide passes (what it showed when the slide began and the scene
+    // rendered once beside it, up to where the view's centre is to be
+    // `centre`), moved with the view; the scene itself is painted again as
+    // the slide ends. A zoom, a new drawing or a resize meanwhile ends it.
+    void begin_slide(QPointF centre);
+    void end_slide();
+    bool sliding() const { return slide_.has_value(); }
+    // How many times the view painted its scene (rather than a picture).
+    std::uint64_t scene_paints() const { return scene_paints_; }
 
     // ---- hover read-out -------------------------------------------------------
     // Shows text in a small label beside view_pos (viewport coordinates),
@@ -241,6 +263,20 @@ private:
     int spacing_holds_ = 0;
     bool spacing_wanted_ = false;
     std::uint64_t spacings_ = 0;
+    // The picture of a slide: the viewport's place of its top-left corner
+    // at the scroll the slide began at, that scroll and the transform.
+    struct Slide {
+        QImage picture;
+        QPoint corner;
+        QPoint scroll;
+        QTransform transform;
+    };
+    std::optional<Slide> slide_;
+    // Paints the slide's picture; false where the view has been zoomed
+    // since (the slide has then ended).
+    bool paint_slide();
+    QPoint scroll_now() const;
+    std::uint64_t scene_paints_ = 0;
     ZoomPreview preview_{*this, [this] { return background_paint(); }};
 };
 

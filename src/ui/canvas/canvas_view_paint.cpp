@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QScrollBar>
 
 #include "ui/canvas/canvas_view.h"
 #include "drawing/common/number_text.h"
@@ -135,10 +136,57 @@ void CanvasView::paintEvent(QPaintEvent* ev) {
         draw_overlay(p);
         return;
     }
+    if (slide_ && paint_slide()) return;
+    ++scene_paints_;
     QGraphicsView::paintEvent(ev);
     QPainter p(viewport());
     preview_.keep(p, ev->region());
     draw_overlay(p);
+}
+
+QPoint CanvasView::scroll_now() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
+
+void CanvasView::begin_slide(QPointF centre) {
+    slide_.reset();
+    const QRect port = viewport()->rect();
+    const QPoint shift = mapFromScene(centre) - port.center();
+    const QRect area = port.united(port.translated(shift));
+    const qreal dpr = viewport()->devicePixelRatio();
+    QImage picture(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) return;
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    QRegion rest(area);
+    {
+        QPainter p(&picture);
+        p.setRenderHints(renderHints());
+        // What the view shows now is on screen already: only the scene
+        // beside it is rendered.
+        if (const QImage* shown = preview_.whole_picture(); shown != nullptr && shown->devicePixelRatio() == dpr) {
+            p.drawImage(port.topLeft() - area.topLeft(), *shown);
+            rest -= QRegion(port);
+        }
+        for (const QRect& r : rest) render(&p, QRectF(r.translated(-area.topLeft())), r);
+    }
+    slide_ = Slide{std::move(picture), area.topLeft(), scroll_now(), transform()};
+}
+
+void CanvasView::end_slide() {
+    if (!slide_) return;
+    slide_.reset();
+    viewport()->update();
+}
+
+bool CanvasView::paint_slide() {
+    if (transform() != slide_->transform) {
+        slide_.reset();
+        viewport()->update();
+        return false;
+    }
+    QPainter p(viewport());
+    p.drawImage(slide_->corner - (scroll_now() - slide_->scroll), slide_->picture);
+    draw_overlay(p);
+    return true;
 }
 
 void CanvasView::draw_overlay(QPainter& p) const {

@@ -233,6 +233,11 @@ QRegion ZoomPreview::hovered() const {
     return out.intersected(view_.viewport()->rect());
 }
 
+const QImage* ZoomPreview::whole_picture() const {
+    if (burst_ || crisp_ || !whole() || frame_transform_ != view_.viewportTransform()) return nullptr;
+    return &frame_;
+}
+
 void ZoomPreview::forget() {
     settle();
     kept_ = QRegion();

@@ -106,6 +106,10 @@ public:
     // no burst shows it.
     void forget();
 
+    // The picture kept of the whole viewport at the view's present
+    // transform, outside a burst; none where only part of it is kept.
+    const QImage* whole_picture() const;
+
     // A wheel burst is on (also while its crisp picture is rendered).
     bool bursting() const { return burst_; }
     // The crisp picture is being rendered off the window's thread.

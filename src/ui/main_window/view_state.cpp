@@ -179,7 +179,7 @@ bool ViewState::draw_diagram_only() {
     }
     if (!out) return false;
     ++diagram_draws_;
-    apply_drawing(*out);
+    apply_diagram(*out);
     shown_->results = now->results;
     hand_over_scene_changes();
     return true;
@@ -289,6 +289,20 @@ void ViewState::apply_drawing(const drawing::canvas::DrawOutput& out) {
         fit_pending_ = false;
         if (!out.fit->rect.isEmpty()) canvas_->fit_to(out.fit->rect);
     }
+}
+
+void ViewState::apply_diagram(const drawing::canvas::DrawOutput& out) {
+    // The ruler, the note and the room of the picture shown stand: setting
+    // them again would paint the whole canvas, every layer on thousands of
+    // them, for a diagram that covers a strip of it.
+    if (out.elevation_ruler != canvas_->elev_ruler() || !out.complete || !canvas_->drawing_note().isEmpty() ||
+        (out.fit && out.fit->set_scene_rect)) {
+        apply_drawing(out);
+        return;
+    }
+    const CanvasView::SpacingHold spacing(*canvas_);
+    for (const auto& [item, index] : out.section_items) mark_section_item(*item, index);
+    canvas_->take_in_part();
 }
 
 void ViewState::on_double_click(QPointF scene_pos) {

@@ -124,6 +124,9 @@ private:
     // Marks the drawn sections for the double-click edit and fits the view
     // when a fit is pending and the drawing asks for one.
     void apply_drawing(const drawing::canvas::DrawOutput& out);
+    // The same for the diagram drawn again alone, where the rest of the
+    // drawing's settings stand as they are.
+    void apply_diagram(const drawing::canvas::DrawOutput& out);
     // The source of the zoom preview's crisp picture for a step's drawing.
     canvas::ZoomPreview::SceneSource scene_source(const panels::StepPanel& shown, Step step);
 

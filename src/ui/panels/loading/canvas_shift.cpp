@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "drawing/canvas/materials.h"
+#include "ui/canvas/canvas_view.h"
 
 namespace kelvara::ui::panels::loading {
 
@@ -42,7 +43,11 @@ std::optional<QPointF> reveal_offset(const QRect& viewport, const QRect& covered
 CanvasShift::CanvasShift(QObject* owner, Sources sources)
     : owner_(owner), sources_(std::move(sources)), timers_(std::make_unique<QObject>()) {}
 
-CanvasShift::~CanvasShift() = default;
+CanvasShift::~CanvasShift() {
+    // A glide cut short shows the scene again, not its picture.
+    QGraphicsView* view = gliding() && sources_.view ? sources_.view() : nullptr;
+    if (auto* canvas = qobject_cast<canvas::CanvasView*>(view)) canvas->end_slide();
+}
 
 void CanvasShift::schedule() {
     if (owner_ == nullptr) return;
@@ -116,6 +121,13 @@ void CanvasShift::glide_to(QPointF target) {
     QObject::connect(anim, &QVariantAnimation::valueChanged, anim, [guarded](const QVariant& v) {
         if (guarded) guarded->centerOn(v.toPointF());
     });
+    // Each frame of the glide shows one picture of what it passes; the
+    // scene is painted again once, where the glide ends.
+    QPointer<canvas::CanvasView> canvas = qobject_cast<canvas::CanvasView*>(view);
+    if (canvas) canvas->begin_slide(target);
+    QObject::connect(anim, &QVariantAnimation::finished, anim, [canvas] {
+        if (canvas) canvas->end_slide();
+    });
     // A stopped or finished pan is no longer needed.
     QObject::connect(anim, &QVariantAnimation::finished, anim, &QObject::deleteLater);
     animation_ = anim;
@@ -131,6 +143,7 @@ void CanvasShift::restore() {
         animation_->stop();
         animation_->deleteLater();
         view->centerOn(rec->target);
+        if (auto* canvas = qobject_cast<canvas::CanvasView*>(view)) canvas->end_slide();
     }
     if (!at_target(*view, *rec)) return;
     glide_to(rec->origin);
