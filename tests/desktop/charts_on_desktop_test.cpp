@@ -492,12 +492,40 @@ std::vector<int> numbers_over(const canvas::PlotView& chart, const std::vector<Q
     return out;
 }
 
+// The chart as the screen shows it once drawn, saved as `name`: its four
+// panels in the viewport, every panel's title whole in view, each value
+// axis numbered on both sides of its values and a curve of the `cases`
+// load cases in every panel.
+void expect_chart_readable(canvas::PlotView& chart, std::size_t cases, const QString& name) {
+    if (chart.zoom_rendering()) chart.wait_zoom_render(30000);
+    while (chart.picture_pending()) {
+        chart.wait_picture(30000);
+        settle(50);
+    }
+    settle(200);
+    save_screen(chart.window()->frameGeometry(), name);
+    const std::vector<QRect> plots = viewport_plots(chart);
+    ASSERT_EQ(plots.size(), 4U);
+    const std::map<QString, QRect> titles = viewport_titles(chart);
+    EXPECT_EQ(titles.size(), 4U) << "the panels' titles shown";
+    const QRect port = chart.viewport()->rect();
+    for (const auto& [title, at] : titles)
+        EXPECT_TRUE(port.contains(at)) << title.toStdString() << " cut at " << kelvara::testing::where(at);
+    const std::vector<int> numbers = numbers_over(chart, plots);
+    const QRect shown(chart.viewport()->mapToGlobal(QPoint(0, 0)), chart.viewport()->size());
+    const QImage screen = desktop::grab_screen(shown);
+    const double px = screen.width() / static_cast<double>(std::max(1, shown.width()));
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(numbers[i], 2) << "the value axis numbered by " << numbers[i] << " number(s)";
+        EXPECT_GE(curve_pixels(screen, px, plots[i], cases), 30) << "the panel shows no curve";
+    }
+}
+
 // A run of 100 load cases on the small screen: the chart fitted and after
-// each of three wheel notches over its first panel keeps every panel's
-// title whole in view, numbers each value axis on both sides of its
-// values, shows a curve in every panel and gives each panel a third of
-// the chart's height; the load cases are named in the list beside it or
-// in the chart, every one of them.
+// each of three wheel notches over its first panel stays readable (see
+// above) and gives each panel a third of its height; the load cases are
+// named in the list beside it or in the chart, every one of them.
 TEST_F(ChartsOnDesktop, AChartOfAHundredLoadCasesStaysReadableFittedAndAfterWheelNotches) {
     FramedBoxes boxes;
     constexpr int cases = 100;
@@ -510,32 +538,15 @@ TEST_F(ChartsOnDesktop, AChartOfAHundredLoadCasesStaysReadableFittedAndAfterWhee
     settle(300);
     const auto look = [&](const std::string& when) {
         SCOPED_TRACE(when);
-        if (chart.zoom_rendering()) chart.wait_zoom_render(30000);
-        while (chart.picture_pending()) {
-            chart.wait_picture(30000);
-            settle(50);
-        }
-        settle(200);
-        save_screen(chart.window()->frameGeometry(), QStringLiteral("results_100_cases_") +
-                                                        QString::fromStdString(when).replace(QLatin1Char(' '), QLatin1Char('_')));
-        const std::vector<QRect> plots = viewport_plots(chart);
-        ASSERT_EQ(plots.size(), 4U);
-        const std::map<QString, QRect> titles = viewport_titles(chart);
-        EXPECT_EQ(titles.size(), 4U) << "the panels' titles shown";
+        expect_chart_readable(chart, cases,
+                              QStringLiteral("results_100_cases_") +
+                                  QString::fromStdString(when).replace(QLatin1Char(' '), QLatin1Char('_')));
+        // Their load cases named in the list beside the chart, the panels
+        // keep a third of its height each.
         const QRect port = chart.viewport()->rect();
-        for (const auto& [title, at] : titles)
-            EXPECT_TRUE(port.contains(at)) << title.toStdString() << " cut at " << kelvara::testing::where(at);
-        const std::vector<int> numbers = numbers_over(chart, plots);
-        const QRect shown(chart.viewport()->mapToGlobal(QPoint(0, 0)), chart.viewport()->size());
-        const QImage screen = desktop::grab_screen(shown);
-        const double px = screen.width() / static_cast<double>(std::max(1, shown.width()));
-        for (std::size_t i = 0; i < plots.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_GE(numbers[i], 2) << "the value axis numbered by " << numbers[i] << " number(s)";
-            EXPECT_GE(plots[i].height() * 3, port.height()) << "panel " << kelvara::testing::where(plots[i])
-                                                            << " in a chart " << port.height() << " px tall";
-            EXPECT_GE(curve_pixels(screen, px, plots[i], cases), 30) << "the panel shows no curve";
-        }
+        for (const QRect& plot : viewport_plots(chart))
+            EXPECT_GE(plot.height() * 3, port.height()) << "panel " << kelvara::testing::where(plot) << " in a chart "
+                                                        << port.height() << " px tall";
     };
     look("fitted");
     const QRect first = viewport_plots(chart).front();
@@ -552,6 +563,42 @@ TEST_F(ChartsOnDesktop, AChartOfAHundredLoadCasesStaysReadableFittedAndAfterWhee
     EXPECT_EQ(named.size(), static_cast<std::size_t>(cases));
     popup->close();
     settle();
+}
+
+// F9 on an example of one load case and of many: the Results pop-up the
+// run opens lies on the screen, and its chart, once its plot is chosen
+// (which brings it into view where the pop-up is too short for all it
+// holds), shows wholly there and readable, no text of it over another.
+TEST_F(ChartsOnDesktop, TheResultsChartOfOneAndOfManyLoadCasesIsReadableInThePopupTheRunOpens) {
+    for (const int cases : {1, 43}) {
+        SCOPED_TRACE(cases);
+        desktop::FramingHost host;
+        const common::ScopedDialogHost scoped(host);
+        QDialog* popup = results_of_a_run(*win, cases);
+        ASSERT_NE(popup, nullptr) << "the run opened no results";
+        const QString name = QStringLiteral("results_of_%1_opened").arg(cases);
+        save_screen(popup->frameGeometry(), name);
+        const QRect area = desktop::free_area();
+        EXPECT_TRUE(area.contains(popup->frameGeometry()))
+            << desktop::frame_beside_free_area("the Results pop-up", popup->frameGeometry(), area);
+        auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
+        canvas::PlotView& chart = *panel.plot_view();
+        // The plot shown, chosen again as a person does to see it where the
+        // pop-up scrolls.
+        ASSERT_FALSE(panel.plot_buttons().empty());
+        QTest::mouseClick(panel.plot_buttons().front(), Qt::LeftButton);
+        wait_for([&] { return chart.visibleRegion().boundingRect() == chart.rect(); }, 5000);
+        settle(300);
+        EXPECT_EQ(chart.visibleRegion().boundingRect(), chart.rect())
+            << "the chart shows " << kelvara::testing::where(chart.visibleRegion().boundingRect()) << " of "
+            << kelvara::testing::where(chart.rect());
+        const QRect chart_at(chart.mapToGlobal(QPoint()), chart.size());
+        EXPECT_TRUE(area.contains(chart_at)) << "the chart off the screen at " << kelvara::testing::where(chart_at);
+        expect_chart_readable(chart, static_cast<std::size_t>(cases), QStringLiteral("results_of_%1_chart").arg(cases));
+        for (const std::string& clash : kelvara::testing::chart_clashes(chart)) ADD_FAILURE() << clash;
+        popup->close();
+        settle();
+    }
 }
 
 // The results of a run of many load cases dropped by an edit while the

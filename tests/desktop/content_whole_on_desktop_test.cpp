@@ -192,8 +192,12 @@ void soil_summary_shows_whole(MainWindow& window, const char* project) {
         desktop::answered();
         const QRect content = card->contentsRect();
         doc.setTextWidth(content.width());
-        // The card may scroll down with the rest of the pop-up, but a line
-        // cut at the right reads as another value.
+        // The card may scroll down with the rest of the pop-up (under the
+        // table on a narrow screen), as far as a person scrolls to read
+        // it, but a line cut at the right reads as another value.
+        for (QScrollArea* scroll : popup->findChildren<QScrollArea*>())
+            if (scroll->isAncestorOf(card)) scroll->ensureWidgetVisible(card, 0, 0);
+        desktop::answered();
         const QRect shown = shown_part(*card);
         EXPECT_LE(doc.idealWidth(), content.width()) << "row " << row;
         // Every line in the card: one cut at the card's foot leaves a

@@ -392,6 +392,11 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
         standing_frame(*popup);
         select_first_rows(*popup);
         answered();
+        // A row selected can widen the pop-up (a cell's editor opened): the
+        // window manager answers the growth in its own time, and the frame
+        // it then holds still is the one looked at.
+        wait_for([popup] { return !desktop::keeper_watches(*popup); });
+        standing_frame(*popup);
         host.look_at(*popup);
         for (QPushButton* b : dialog_buttons(*popup)) {
             const std::size_t before = host.seen.size();

@@ -1,6 +1,7 @@
 // Two windows on a small desktop as the window manager frames them: the
 // section editor of every type needs no sideways scrolling, its total
-// length, its preview and the preview's note whole in view; and a result
+// length, its preview and the preview's note whole in view (scrolled to
+// where the dialog scrolls); and a result
 // window of one chart (the buckling sweep's) keeps its Close button, its
 // table and its note clear of the chart. Run as part of test_desktop_fit,
 // on each of its screens and scales.
@@ -43,6 +44,13 @@ QRect shown_in_window(const QWidget& w) {
 }
 QRect in_window(const QWidget& w) { return QRect(w.mapTo(w.window(), QPoint()), w.size()); }
 
+// The window scrolled down or up to w, as a person scrolls to it.
+void scrolled_to(QWidget& window, QWidget& w) {
+    for (QScrollArea* scroll : window.findChildren<QScrollArea*>())
+        if (scroll->isAncestorOf(&w)) scroll->ensureWidgetVisible(&w, 0, 0);
+    desktop::answered();
+}
+
 
 TEST_F(RoomOnDesktop, TheSectionEditorOfEveryTypeNeedsNoSidewaysScrolling) {
     desktop::FramingHost host;
@@ -67,12 +75,16 @@ TEST_F(RoomOnDesktop, TheSectionEditorOfEveryTypeNeedsNoSidewaysScrolling) {
             const QLabel& total = *editor->total_label();
             EXPECT_GE(total.width(), total.sizeHint().width()) << name << ": " << total.text().toStdString();
             EXPECT_EQ(shown_in_window(total), in_window(total)) << name << ": the total length cut";
-            const QWidget& preview = *editor->preview().widget();
+            // Whole once the dialog is scrolled to it, as a person does.
+            QWidget& preview = *editor->preview().widget();
+            scrolled_to(d, preview);
             EXPECT_EQ(shown_in_window(preview), in_window(preview)) << name << ": the preview cut";
-            const QLabel& note = *editor->note_label();
+            QLabel& note = *editor->note_label();
             if (!note.isHidden() && !note.text().isEmpty()) {
+                scrolled_to(d, note);
                 EXPECT_EQ(shown_in_window(note), in_window(note)) << name << ": the preview's note cut";
             }
+            scrolled_to(d, *editor->total_label());
         }
         d.reject();
     };

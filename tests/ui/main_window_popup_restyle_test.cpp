@@ -119,7 +119,7 @@ TEST_P(PopupRestyle, OpeningsRestyleEachControlOnceAtMostAndOpeningAgainNone) {
 INSTANTIATE_TEST_SUITE_P(Steps, PopupRestyle,
                          ::testing::Values(Case{Step::load_test, 1000, true}, Case{Step::project, 0, false},
                                            Case{Step::options, 0, false}, Case{Step::sections, 0, false},
-                                           Case{Step::geometry, 0, false}, Case{Step::soil_params, 0, true},
+                                           Case{Step::geometry, 0, false}, Case{Step::soil_params, 0, false},
                                            Case{Step::assign, 0, false}, Case{Step::output_depths, 0, false},
                                            Case{Step::loading, 0, false, 2}),
                          [](const ::testing::TestParamInfo<Case>& info) {

@@ -26,6 +26,7 @@
 #include "ui/dialogs/axial_thrust/thrust_rows.h"
 #include "ui/dialogs/axial_thrust/thrust_settings.h"
 #include "ui/form_kit/data_table.h"
+#include "ui/window_keeper/window_keeper.h"
 #include "drawing/plots/plot_style.h"
 
 namespace kelvara::ui::dialogs::axial_thrust {
@@ -34,6 +35,22 @@ namespace {
 
 QString unit_of(const core::Project& p, const char* quantity) {
     return QString::fromStdString(core::units::u(p.options.units, quantity));
+}
+
+// On a screen too narrow for the values beside the diagram (a laptop's at
+// twice the scale) the diagram goes under them: squeezed beside them, the
+// dialog scrolled sideways and cut its Fit diagram button; under them it
+// scrolls down only.
+void stack_on_a_narrow_screen(QSplitter& split) {
+    QWidget& dialog = *split.window();
+    const QRect area = window_keeper::free_area(dialog);
+    if (area.isEmpty() || dialog.layout() == nullptr) return;
+    dialog.ensurePolished();
+    const QMargins frame = window_keeper::expected_frame_margins(dialog);
+    const QMargins inside = dialog.layout()->contentsMargins();
+    const int room = area.width() - frame.left() - frame.right() - inside.left() - inside.right() -
+                     window_keeper::scroll_bar_width(dialog);
+    if (split.minimumSizeHint().width() > room) split.setOrientation(Qt::Vertical);
 }
 
 }  // namespace
@@ -71,6 +88,7 @@ AxialThrustDialog::AxialThrustDialog(const core::Project& proj, QWidget* parent,
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
     outer->addWidget(split, 1);
+    stack_on_a_narrow_screen(*split);
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);

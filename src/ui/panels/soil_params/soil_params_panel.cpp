@@ -22,6 +22,7 @@
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
 #include "drawing/common/shown_text.h"
+#include "ui/common/reflow_row.h"
 #include "ui/common/table_look.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/cell_editing.h"
@@ -137,8 +138,10 @@ QWidget* SoilParamsPanel::build() {
         QStringLiteral("Soil Parameters"),
         QStringLiteral("Define soil materials (p-y model + TOTAL unit weight + model parameters). Parameters shown "
                        "depend on the selected p-y model.")));
-    auto* body = new QWidget(panel);
-    auto* body_lay = new QHBoxLayout(body);
+    // The card beside the table, or under it on a screen too narrow for
+    // both, where beside it the card was pushed past the pop-up's edge.
+    auto* body = new common::ReflowRow(panel);
+    QBoxLayout* body_lay = body->row();
     body_lay->setContentsMargins(12, 4, 12, 8);
     body_lay->setSpacing(10);
     auto* left = new QVBoxLayout;
@@ -190,9 +193,10 @@ QWidget* SoilParamsPanel::build() {
     preview_->setObjectName(QStringLiteral("ResultCard"));
     preview_->setWordWrap(true);
     preview_->setAlignment(Qt::AlignTop);
-    // Beside a table as wide as its soils' names, on a screen too narrow
-    // for both the card wraps its lines narrower rather than be pushed past
-    // the pop-up's right edge, where a value reads as its first digits.
+    // Beside a table as wide as its soils' names, on a screen a little
+    // narrow for both the card wraps its lines narrower rather than be
+    // pushed past the pop-up's right edge, where a value reads as its
+    // first digits.
     preview_->setMinimumWidth(150);
     preview_->setMaximumWidth(310);
     body_lay->addWidget(preview_);
