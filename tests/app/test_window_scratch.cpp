@@ -5,6 +5,7 @@
 // there is touched: a folder a live window holds, a link, a file, a name
 // of another form (among them "Kelvara-" and six, the form of any
 // QTemporaryDir of the program's), another user's folder.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -265,6 +266,22 @@ TEST(WindowScratch, TheStartRemovesNoFolderItCannotProveAWindowMade) {
         ::chmod(tmp.c_str(), 0700);
         ::chown(tmp.c_str(), ::geteuid(), ::getegid());
     }
+}
+
+
+// The window tests signal the windows they start; a pid that names no
+// child (a failed fork, a window reaped and forgotten) must signal nothing,
+// as kill() would read 0 as the test's group and -1 as every process it may
+// signal. Signal 0 only asks, so even a guard that let it through would
+// harm nothing.
+bool signal_sent = false;
+
+TEST(WindowScratch, ASignalForAPidThatNamesNoChildSignalsNothing) {
+    EXPECT_NONFATAL_FAILURE(signal_sent = signal_child(0, 0), "no process of the test's to signal");
+    EXPECT_FALSE(signal_sent);
+    EXPECT_NONFATAL_FAILURE(signal_sent = signal_child(-1, 0), "no process of the test's to signal");
+    EXPECT_FALSE(signal_sent);
+    EXPECT_TRUE(signal_child(::getpid(), 0)) << "the test's own process is one it may ask about";
 }
 
 }  // namespace
