@@ -165,21 +165,19 @@ TEST(ReaderDoors, WhatNoDoorReadsIsRefusedAtOnceInOneSentence) {
 
 // A file the user may not read is told in the same words at every door.
 // The permission bits bind every user but the superuser: as root the test
-// reads as a user of its own, in a child that takes that user's id.
+// reads in a child that has given up its power over them.
 TEST(ReaderDoors, AFileTheUserMayNotReadIsToldInOneSentence) {
     const TempDir dir;
-    ASSERT_EQ(::chmod(dir.str().c_str(), 0755), 0);  // the other user reaches it through the test's folder
     write_file(dir / "closed.kelv", read_file(EXAMPLE));
     ASSERT_EQ(::chmod((dir / "closed.kelv").c_str(), 0), 0);
     const std::string path = (dir / "closed.kelv").string();
-    ChildLimits as_another_user;
-    if (::geteuid() == 0) as_another_user.user = 65534;  // nobody
+    ChildLimits bound;
+    bound.bound_by_file_modes = ::geteuid() == 0;
     for (const ReaderDoor& door : READER_DOORS) {
         SCOPED_TRACE(door.name);
         const fs::path work = dir / (std::string("work-") + std::to_string(&door - READER_DOORS));
         fs::create_directory(work);
-        ASSERT_EQ(::chmod(work.c_str(), 0777), 0);
-        const LimitedRun ran = run_limited(CLI, door.args(path), work, as_another_user);
+        const LimitedRun ran = run_limited(CLI, door.args(path), work, bound);
         ASSERT_FALSE(ran.hung);
         EXPECT_EQ(ran.code, door.code) << ran.out << ran.err;
         const std::string said = ran.out + ran.err;

@@ -9,13 +9,17 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,8 +43,34 @@ struct ChildLimits {
     std::optional<rlim_t> descriptors;      // the soft limit of open descriptors
     std::optional<rlim_t> descriptors_hard; // the hard one (default: the soft)
     std::optional<rlim_t> address_space;    // bytes of address space (RLIMIT_AS, soft and hard)
-    std::optional<uid_t> user;              // the user (and group) the child runs as; the superuser's tests only
+    // The superuser's child loses the power to read, write and search past
+    // files' mode bits, and so meets them as their owner does. It stays the
+    // superuser otherwise: a child run as another user instead could not
+    // even start a program built in a folder only the superuser may enter
+    // (a clone in /root).
+    bool bound_by_file_modes = false;
 };
+
+// Takes from this process, and from every program it starts, the
+// capabilities that pass over files' mode bits: from the bounding set, which
+// the superuser's programs take their capabilities from at exec, and from
+// the sets it holds now. False where one could not be taken.
+inline bool drop_file_mode_override() {
+    constexpr int caps[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+    for (const int cap : caps)
+        if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (const int cap : caps) {
+        const std::uint32_t bit = 1u << (cap % 32);
+        __user_cap_data_struct& d = data[cap / 32];
+        d.effective &= ~bit;
+        d.permitted &= ~bit;
+        d.inheritable &= ~bit;
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
 
 struct LimitedRun {
     bool hung = false;  // still running at the hang bound, then killed
@@ -210,8 +240,7 @@ inline pid_t start_limited(const std::string& exe, const std::vector<std::string
             const struct rlimit n{*limits.address_space, *limits.address_space};
             if (::setrlimit(RLIMIT_AS, &n) != 0) ::_exit(123);
         }
-        if (limits.user && (::setgroups(0, nullptr) != 0 || ::setgid(*limits.user) != 0 || ::setuid(*limits.user) != 0))
-            ::_exit(122);
+        if (limits.bound_by_file_modes && !drop_file_mode_override()) ::_exit(122);
         ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
