@@ -134,7 +134,10 @@ protected:
 
 // The run's box, once up, and whether it has the keyboard (read by the
 // typing thread); watched also while the box's own loop serves the window.
-struct WarningWatch {
+// The box is taken at its Show, before any timer runs: on a loaded machine
+// a poll may come only after Leftovers' has, which would close the box as
+// one left over.
+struct WarningWatch : QObject {
     QPointer<QMessageBox> box;
     std::atomic<bool> up{false};
     std::atomic<bool> has_it{false};
@@ -147,17 +150,23 @@ struct WarningWatch {
     }
 
     explicit WarningWatch(const XTypist& typist) {
+        qApp->installEventFilter(this);
         QObject::connect(&timer, &QTimer::timeout, [this, &typist] {
-            if (!box) {
-                box = shown_box(QStringLiteral("Warning"));
-                if (box) {
-                    id = static_cast<xcb_window_t>(box->winId());
-                    up = true;
-                }
+            if (box && !up && box->isVisible()) {
+                id = static_cast<xcb_window_t>(box->winId());
+                up = true;
             }
             has_it = has_keyboard_now(typist);
         });
         timer.start(10);
+    }
+    ~WarningWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (box || ev->type() != QEvent::Show) return false;
+        auto* shown = qobject_cast<QMessageBox*>(obj);
+        if (shown != nullptr && shown->windowTitle() == QStringLiteral("Warning")) box = shown;
+        return false;
     }
 };
 
