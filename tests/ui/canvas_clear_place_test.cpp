@@ -137,5 +137,39 @@ TEST(CanvasClearPlace, ALabelWithoutAPlaceLooksAtAsManyAreasInALargerRoom) {
     EXPECT_LT(large, 4.0 * small) << small << " areas a label in the small room, " << large << " in the large one";
 }
 
+// The areas a pass looks at, a label, for labels that each go down past
+// `rows` rows blocked across by small areas before they find a place in
+// the row below them, one beside the other: each label asked every row
+// of all the areas in it again (on a plot choice, the diagram's markers
+// down the pile, for every layer's label).
+double looks_past_blocked_rows(int rows) {
+    constexpr int LABELS = 120;
+    constexpr double ROW = 20.0;
+    std::vector<QRectF> blocks;
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < 60; ++i) blocks.emplace_back(10.0 * i, ROW * r, 6.0, 14.0);
+        blocks.emplace_back(600.0, ROW * r, 100000.0, 14.0);
+    }
+    const QRectF room(0.0, 0.0, 100000.0, ROW * rows + 100.0);
+    TakenAreas taken(blocks);
+    RoomPlaces places(taken, room);
+    const std::size_t before = taken.looks();
+    for (int i = 0; i < LABELS; ++i) {
+        const QRectF from(0.0, 0.0, 30.0, 14.0);
+        const std::optional<QRectF> found = places.first_clear(from, INF);
+        EXPECT_TRUE(found.has_value());
+        if (found) taken.add(*found);
+    }
+    return static_cast<double>(taken.looks() - before) / LABELS;
+}
+
+TEST(CanvasClearPlace, ALabelLooksAgainOnlyAtTheAreasTakenSinceInARowAskedBefore) {
+    // Asking every row of all its areas, four times the rows blocked took
+    // four times the looks a label.
+    const double few = looks_past_blocked_rows(8);
+    const double many = looks_past_blocked_rows(32);
+    EXPECT_LT(many, 2.0 * few) << few << " areas a label past 8 rows, " << many << " past 32";
+}
+
 }  // namespace
 }  // namespace kelvara::drawing::canvas

@@ -4,10 +4,12 @@
 // the canvas shows after a choice is what a drawing anew of the same
 // state shows, pixel for pixel.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsItem>
@@ -15,6 +17,7 @@
 #include <QRegion>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "core/runs/runs.h"
@@ -89,6 +92,28 @@ protected:
 
     panels::ResultsPanel& results() { return dynamic_cast<panels::ResultsPanel&>(win.panel(Step::results)); }
     QImage canvas_picture() { return win.view().canvas()->viewport()->grab().toImage(); }
+    // The canvas as the window's own device holds it: what the screen
+    // shows, where a grab paints the widget afresh apart from it.
+    QImage shown_picture() {
+        QWidget* port = win.view().canvas()->viewport();
+        const auto* device = dynamic_cast<const QImage*>(port->backingStore()->paintDevice());
+        if (device == nullptr) return {};
+        const qreal dpr = device->devicePixelRatio();
+        const QPoint at = port->mapTo(port->window(), QPoint(0, 0));
+        return device->copy(QRect(at * dpr, port->size() * dpr)).convertToFormat(QImage::Format_RGB32);
+    }
+    // The canvas painted whole as one plain pass over its scene into the
+    // window's device, no picture of the layers kept or put back; the
+    // drawing is made again after it, which keeps one again.
+    QImage plainly_painted() {
+        CanvasView& canvas = *win.view().canvas();
+        canvas.set_standing({});
+        canvas.viewport()->repaint();
+        const QImage picture = shown_picture();
+        win.view().draw();
+        settle();
+        return picture;
+    }
 
     kelvara::testing::TempDir dir;
     kelvara::testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", dir.str().c_str()};
@@ -171,6 +196,72 @@ TEST_F(CanvasPlotChoice, PaintsTheCanvasOnceWhereTheDiagramIs) {
             }
         }
     }
+}
+
+// A plot choice painted every layer under the strip its diagram covers
+// again, thousands of them down the pile. The layers' picture, kept as
+// the canvas painted them, is put back under a choice instead, also after
+// a scroll that moved it with the view; a zoom or an edit paints them anew.
+// Every time the screen shows what a paint of the whole canvas shows.
+TEST_F(CanvasPlotChoice, PutsTheLayersPictureBackUnderAChoiceAndPaintsItAnewAfterAnEdit) {
+    load(thin_layered(400, 0.0));
+    CanvasView& canvas = *win.view().canvas();
+    ASSERT_GE(canvas.standing_paints(), 1U);
+    ASSERT_FALSE(shown_picture().isNull());
+    EXPECT_TRUE(shown_picture() == plainly_painted());
+    const std::vector<QPushButton*>& buttons = results().plot_buttons();
+    ASSERT_GE(buttons.size(), 3U);
+    // What comes before the choice, and whether it paints the layers
+    // itself (a scroll the strip it brings into view).
+    struct Case {
+        const char* before;
+        std::function<void()> change;
+        bool paints_layers;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a scroll", [&canvas] { canvas.verticalScrollBar()->setValue(canvas.verticalScrollBar()->value() + 7); },
+         true},
+        {"a zoom", [&canvas] { canvas.zoom_by(CanvasView::WHEEL_IN); }, true},
+    };
+    std::size_t next = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        const std::uint64_t before = canvas.standing_paints();
+        c.change();
+        settle();
+        const std::uint64_t paints = canvas.standing_paints();
+        EXPECT_EQ(paints > before, c.paints_layers);
+        const std::uint64_t puts = canvas.standing_puts();
+        const std::uint64_t diagrams = win.view().diagram_draws();
+        buttons.at(next)->click();
+        next = (next + 1) % buttons.size();
+        settle();
+        ASSERT_EQ(win.view().diagram_draws(), diagrams + 1);
+        // The choice took the layers' picture, painting none of them.
+        EXPECT_EQ(canvas.standing_paints(), paints);
+        EXPECT_GT(canvas.standing_puts(), puts);
+        const QImage chosen = shown_picture();
+        // A drawing anew of the same state, painted whole, in two passes
+        // and in one.
+        win.view().draw();
+        settle();
+        EXPECT_GT(canvas.standing_paints(), paints);
+        EXPECT_TRUE(shown_picture() == chosen);
+        EXPECT_TRUE(plainly_painted() == chosen);
+    }
+    // An edit draws the picture anew, as the window does after every
+    // edit: the layers are painted anew, their picture of before not put
+    // back.
+    ASSERT_TRUE(win.document().edit([](core::Project& p) { p.layers.front().thickness += 0.5; }));
+    const std::uint64_t paints = canvas.standing_paints();
+    const std::uint64_t puts = canvas.standing_puts();
+    win.view().draw();
+    settle();
+    EXPECT_GT(canvas.standing_paints(), paints);
+    EXPECT_EQ(canvas.standing_puts(), puts);
+    const QImage edited = shown_picture();
+    EXPECT_TRUE(plainly_painted() == edited);
 }
 
 // A choice made after something else changed the results (a run of its

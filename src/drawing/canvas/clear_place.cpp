@@ -87,24 +87,44 @@ RoomPlaces::Lefts RoomPlaces::lefts_for(const QRectF& from, double max_left) con
     return {from.left(), rights.data() + (first - rights.begin()), static_cast<std::size_t>(end - first)};
 }
 
+void RoomPlaces::meet(Row& row, const Extent& band, std::size_t i) const {
+    const QRectF& a = taken_.all()[i];
+    if (!overlap(band, down(a))) return;
+    Extent e = across(a);
+    if (e.lo == e.hi) return;
+    // An extent that is no number meets every left (from its left edge
+    // on, where only its right one is none).
+    if (std::isnan(e.lo)) row.all_blocked = true;
+    if (std::isnan(e.hi)) e.hi = INF;
+    row.blocking.push_back(e);
+}
+
+RoomPlaces::Row& RoomPlaces::row_of(const Extent& band) {
+    if (std::isnan(band.lo) || std::isnan(band.hi)) {
+        // No number to file it by: looked at afresh every time.
+        unfiled_row_ = Row{};
+        taken_.for_each_near(band.lo, band.hi, [&](std::size_t i) { meet(unfiled_row_, band, i); });
+        return unfiled_row_;
+    }
+    const auto [at, fresh] = rows_.try_emplace({band.lo, band.hi});
+    Row& row = at->second;
+    const std::size_t now = taken_.all().size();
+    if (fresh) {
+        // The areas of the row: an area the row does not reach, or of no
+        // width, blocks no left of it.
+        taken_.for_each_near(band.lo, band.hi, [&](std::size_t i) { meet(row, band, i); });
+    } else {
+        // Areas are only ever added: those taken since the last look.
+        taken_.for_each_since(row.areas, [&](std::size_t i) { meet(row, band, i); });
+    }
+    row.areas = now;
+    return row;
+}
+
 std::optional<double> RoomPlaces::clear_left(double top, const QRectF& from, const Lefts& lefts) {
-    // The areas of the row, each by its extent across: an area the row
-    // does not reach, or of no width, blocks no left of it.
-    const Extent band = down(kept_apart(lefts[0], top, from));
-    blocking_.clear();
-    bool all_blocked = false;
-    taken_.for_each_near(band.lo, band.hi, [&](std::size_t i) {
-        const QRectF& a = taken_.all()[i];
-        if (!overlap(band, down(a))) return;
-        Extent e = across(a);
-        if (e.lo == e.hi) return;
-        // An extent that is no number meets every left (from its left edge
-        // on, where only its right one is none).
-        if (std::isnan(e.lo)) all_blocked = true;
-        if (std::isnan(e.hi)) e.hi = INF;
-        blocking_.push_back(e);
-    });
-    if (all_blocked) return std::nullopt;
+    Row& row = row_of(down(kept_apart(lefts[0], top, from)));
+    if (row.all_blocked) return std::nullopt;
+    const std::vector<Extent>& blocking = row.blocking;
     // A few lefts are asked of the areas one by one; many are passed over
     // by the areas in order across.
     if (lefts.size() <= FEW_LEFTS) {
@@ -112,14 +132,21 @@ std::optional<double> RoomPlaces::clear_left(double top, const QRectF& from, con
             const double left = lefts[i];
             if (left + from.width() > room_.right()) return std::nullopt;
             const Extent place = across(kept_apart(left, top, from));
-            const bool blocked = std::any_of(blocking_.begin(), blocking_.end(), [&place](const Extent& e) {
+            const bool blocked = std::any_of(blocking.begin(), blocking.end(), [&place](const Extent& e) {
                 return e.lo < place.hi && place.lo < e.hi;
             });
             if (!blocked) return left;
         }
         return std::nullopt;
     }
-    std::sort(blocking_.begin(), blocking_.end(), [](const Extent& a, const Extent& b) { return a.lo < b.lo; });
+    // Sorted once a row; the areas taken since are merged in.
+    const auto by_left = [](const Extent& a, const Extent& b) { return a.lo < b.lo; };
+    if (row.sorted < row.blocking.size()) {
+        const auto first_new = row.blocking.begin() + static_cast<std::ptrdiff_t>(row.sorted);
+        std::sort(first_new, row.blocking.end(), by_left);
+        std::inplace_merge(row.blocking.begin(), first_new, row.blocking.end(), by_left);
+        row.sorted = row.blocking.size();
+    }
     // Lefts rising: the areas that start before a place's right edge only
     // grow in number, and the place is blocked while the furthest right of
     // them reaches past its left edge; every left up to there is skipped.
@@ -130,8 +157,8 @@ std::optional<double> RoomPlaces::clear_left(double top, const QRectF& from, con
         const double left = lefts[i];
         if (left + from.width() > room_.right()) return std::nullopt;
         const Extent place = across(kept_apart(left, top, from));
-        for (; next < blocking_.size() && blocking_[next].lo < place.hi; ++next)
-            reach = std::max(reach, blocking_[next].hi);
+        for (; next < blocking.size() && blocking[next].lo < place.hi; ++next)
+            reach = std::max(reach, blocking[next].hi);
         if (!(reach > place.lo)) return left;
         std::size_t lo = i + 1, hi = lefts.size();
         while (lo < hi) {

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QRectF>
@@ -75,6 +77,21 @@ private:
         std::size_t areas = 0;
         std::optional<double> stood;
     };
+    // The areas a row meets, each by its extent across, as its last look
+    // found them: a row is asked again by label after label, and only the
+    // areas taken since are looked at then. Those of the first `sorted`
+    // rise by their left edges.
+    struct Row {
+        std::vector<Extent> blocking;
+        std::size_t areas = 0;
+        std::size_t sorted = 0;
+        // An area that is no number across meets every left.
+        bool all_blocked = false;
+    };
+    // The row of the band down (a label's extent down at the row's top).
+    Row& row_of(const Extent& band);
+    // Takes area i into the row, where it meets the band.
+    void meet(Row& row, const Extent& band, std::size_t i) const;
     Lefts lefts_for(const QRectF& from, double max_left) const;
     // The leftmost clear left of the row at `top`, or none.
     std::optional<double> clear_left(double top, const QRectF& from, const Lefts& lefts);
@@ -87,7 +104,8 @@ private:
     const TakenAreas& taken_;
     QRectF room_;
     std::optional<Searched> last_;
-    std::vector<Extent> blocking_;
+    std::map<std::pair<double, double>, Row> rows_;
+    Row unfiled_row_;
 };
 
 }  // namespace kelvara::drawing::canvas

@@ -150,6 +150,10 @@ struct DrawOutput {
     std::vector<QGraphicsItem*> triad_items;
     // The pile-section items and their section indices.
     std::vector<std::pair<QGraphicsItem*, int>> section_items;
+    // The top-level items stacked under all others that stand as they are
+    // while a part drawn over them is drawn again in place (the soil under
+    // the internal-force diagram): a view may keep their picture.
+    std::vector<QGraphicsItem*> standing_items;
     // False when the drawing failed part-way; the failure is logged and
     // described in problem, and the scene holds what was drawn before it.
     bool complete = true;

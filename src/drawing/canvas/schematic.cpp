@@ -37,7 +37,7 @@ double soil_thickness(const core::Project& p) {
     return total;
 }
 
-void draw_layers(const SchematicFrame& f) {
+void draw_layers(const SchematicFrame& f, std::vector<QGraphicsItem*>& standing) {
     QPen thin(colour("#A39E93"), 0.7);
     thin.setCosmetic(true);
     const double cut = f.tip_y + 10.0 * std::max({f.tip_y, f.ground_y, 1.0});
@@ -67,7 +67,10 @@ void draw_layers(const SchematicFrame& f) {
         auto* face = f.sc.addPolygon(poly, thin, soil_brush(col, yt, yb));
         face->setData(DATA_MATERIAL, QStringLiteral("soil"));
         no_click(face);
-        soil_texture(f.sc, poly, mat != nullptr ? std::string_view(mat->model_key) : std::string_view(), col);
+        standing.push_back(face);
+        if (Texture* marks =
+                soil_texture(f.sc, poly, mat != nullptr ? std::string_view(mat->model_key) : std::string_view(), col))
+            standing.push_back(marks);
         const QString name = mat != nullptr ? label_text(std::string_view(mat->name)) : QStringLiteral("(unassigned)");
         const QString model = mat != nullptr ? text_of(core::soil_models::get(mat->model_key).label)
                                              : QString::fromUtf8("\u2014");
@@ -90,17 +93,19 @@ void draw_layers(const SchematicFrame& f) {
 }
 
 // One or two segments of a surface through (PILE_X, y0) from x a to x b.
-void add_surface(const SchematicFrame& f, double a, double b, double y0, const QPen& pen, bool water) {
+void add_surface(const SchematicFrame& f, double a, double b, double y0, const QPen& pen, bool water,
+                 std::vector<QGraphicsItem*>& standing) {
     const std::vector<std::pair<double, double>> spans =
         f.broken ? std::vector<std::pair<double, double>>{{a, PILE_X}, {PILE_X, b}}
                  : std::vector<std::pair<double, double>>{{a, b}};
     for (const auto& [x0, x1] : spans) {
         auto* line = f.sc.addLine(QLineF(x0, f.y_slope(x0, y0), x1, f.y_slope(x1, y0)), pen);
         if (water) line->setData(DATA_WATER, true);
+        standing.push_back(line);
     }
 }
 
-void draw_water(const SchematicFrame& f) {
+void draw_water(const SchematicFrame& f, std::vector<QGraphicsItem*>& standing) {
     if (!f.p.water_table_depth) return;
     const double wt = *f.p.water_table_depth;
     const double wy = f.ground_y + wt * f.px;
@@ -110,7 +115,7 @@ void draw_water(const SchematicFrame& f) {
     wpen.setStyle(Qt::CustomDashLine);
     wpen.setDashPattern({10.0, 4.0, 2.0, 4.0});
     wpen.setCosmetic(true);
-    add_surface(f, SOIL_X0 - 4.0, SOIL_X0 + SOIL_W + 4.0, wy, wpen, true);
+    add_surface(f, SOIL_X0 - 4.0, SOIL_X0 + SOIL_W + 4.0, wy, wpen, true, standing);
     const double marker_x = SOIL_X0 + SOIL_W - 16.0;
     const double marker_y = f.y_slope(marker_x, wy);
     add_water_symbol(f.sc, marker_x, marker_y);
@@ -158,7 +163,7 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, DrawOutput& out) {
     out.model_3d = false;
     const std::optional<SchematicFrame> f = frame_of(scene, in, out);
     if (!f) return;
-    draw_soil(*f);
+    draw_soil(*f, out.standing_items);
     draw_pile(*f, out);
 }
 
@@ -212,12 +217,12 @@ DrawnWidths drawn_widths(const core::Project& p, double width_px) {
     return out;
 }
 
-void draw_soil(const SchematicFrame& f) {
-    draw_layers(f);
+void draw_soil(const SchematicFrame& f, std::vector<QGraphicsItem*>& standing) {
+    draw_layers(f, standing);
     QPen gpen(colour(GROUND), 1.25);
     gpen.setCosmetic(true);
-    add_surface(f, SOIL_X0 - 10.0, SOIL_X0 + SOIL_W + 10.0, f.ground_y, gpen, false);
-    draw_water(f);
+    add_surface(f, SOIL_X0 - 10.0, SOIL_X0 + SOIL_W + 10.0, f.ground_y, gpen, false, standing);
+    draw_water(f, standing);
 }
 
 }  // namespace detail

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "drawing/canvas/draw_input.h"
 #include "drawing/canvas/schematic.h"
 
+class QGraphicsItem;
 class QGraphicsScene;
 
 namespace kelvara::drawing::canvas::detail {
@@ -33,8 +35,9 @@ struct SchematicFrame {
     }
 };
 
-// The soil layers, the ground line and the water table.
-void draw_soil(const SchematicFrame& f);
+// The soil layers, the ground line and the water table; the items under
+// all others (the layers' faces and marks, the lines) go to standing.
+void draw_soil(const SchematicFrame& f, std::vector<QGraphicsItem*>& standing);
 // The pile, the internal forces, the loads, the batter, the labels and the
 // fit request.
 void draw_pile(const SchematicFrame& f, DrawOutput& out);

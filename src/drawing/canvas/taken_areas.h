@@ -28,6 +28,14 @@ public:
     // tall to be looked up by rows.
     template <class Near>
     void for_each_near(double top, double bottom, const Near& near) const;
+    // Calls near(i) for the index of every area added from the first'th on.
+    template <class Near>
+    void for_each_since(std::size_t first, const Near& near) const {
+        for (std::size_t i = first; i < areas_.size(); ++i) {
+            ++looks_;
+            near(i);
+        }
+    }
     // Every area's QRectF::bottom(), with the area's index, and right() in
     // rising order, those that are no number left out.
     struct Bottom {
@@ -36,7 +44,7 @@ public:
     };
     const std::vector<Bottom>& bottoms() const { return bottoms_; }
     const std::vector<double>& rights() const { return rights_; }
-    // How many areas first_hit and for_each_near have looked at: the work
+    // How many areas first_hit and the for_each calls have looked at: the work
     // of the pass that asks them.
     std::size_t looks() const { return looks_; }
 

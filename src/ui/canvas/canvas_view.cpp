@@ -85,6 +85,7 @@ void CanvasView::set_ruler(const std::optional<ElevationRuler>& ruler) {
     elev_ruler_ = ruler;
     // Every drawing sets its ruler: the scene is new.
     preview_.forget();
+    standing_.set_items({});
     slide_.reset();
     respace_labels();
     viewport()->update();
@@ -206,6 +207,7 @@ void CanvasView::fit_to(const QRectF& rect) {
 
 void CanvasView::take_in_drawing() {
     preview_.forget();
+    standing_.set_items({});
     take_in_part();
 }
 
@@ -218,6 +220,7 @@ void CanvasView::take_in_part() {
 
 void CanvasView::set_room(const QRectF& r) {
     preview_.forget();
+    standing_.set_items({});
     if (!r.isEmpty() && finite_rect(r)) setSceneRect(r);
 }
 
@@ -229,6 +232,8 @@ void CanvasView::zoom_by(double factor) {
 }
 
 double CanvasView::zoom_factor() const { return transform().m11(); }
+
+void CanvasView::set_standing(const std::vector<QGraphicsItem*>& items) { standing_.set_items(items); }
 
 // ---- mouse ------------------------------------------------------------------
 
@@ -370,6 +375,7 @@ void CanvasView::resizeEvent(QResizeEvent* ev) {
 void CanvasView::scrollContentsBy(int dx, int dy) {
     QGraphicsView::scrollContentsBy(dx, dy);
     preview_.scrolled(dx, dy);
+    standing_.scrolled(dx, dy);
     // The base view scrolls the viewport's pixels and repaints only what
     // came into view; the overlay stays where it is and reads anew, so its
     // bands are painted again.

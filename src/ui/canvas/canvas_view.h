@@ -30,6 +30,7 @@
 #include <QString>
 
 #include "drawing/canvas/draw_input.h"
+#include "ui/canvas/standing_picture.h"
 #include "ui/canvas/zoom_preview.h"
 
 class QGraphicsItem;
@@ -166,6 +167,19 @@ public:
     // How many times the view painted its scene (rather than a picture).
     std::uint64_t scene_paints() const { return scene_paints_; }
 
+    // ---- the standing part -------------------------------------------------
+    // The items of the drawing shown that stand under all its other items,
+    // now and as items are added, while the owner draws other parts again
+    // in place (take_in_part): the view keeps their picture as it paints
+    // them (standing_picture.h) and puts it back under what it paints over
+    // them again. A new drawing (take_in_drawing, set_ruler, set_room)
+    // ends them; the owner names them after it.
+    void set_standing(const std::vector<QGraphicsItem*>& items);
+    // How many paints of the scene painted the standing items, and how
+    // many put their picture back instead.
+    std::uint64_t standing_paints() const { return standing_paints_; }
+    std::uint64_t standing_puts() const { return standing_puts_; }
+
     // ---- hover read-out -------------------------------------------------------
     // Shows text in a small label beside view_pos (viewport coordinates),
     // flipped to stay inside the viewport.
@@ -222,6 +236,10 @@ public:
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    // Called only while the standing part is painted apart from the rest.
+    void drawItems(QPainter* painter, int count, QGraphicsItem* items[],
+                   const QStyleOptionGraphicsItem options[]) override;
     void paintEvent(QPaintEvent* ev) override;
     void wheelEvent(QWheelEvent* ev) override;
     void mousePressEvent(QMouseEvent* ev) override;
@@ -277,6 +295,23 @@ private:
     bool paint_slide();
     QPoint scroll_now() const;
     std::uint64_t scene_paints_ = 0;
+    // The scene painted as QGraphicsView paints it, with the standing part
+    // painted or put back apart from the rest where there is one.
+    void paint_scene(QPaintEvent* ev);
+    // Where the paint event's painter would paint into the window's own
+    // device (a grab of the widget paints elsewhere), or none.
+    std::optional<DeviceSpot> window_spot();
+    // The standing items were found stacked over others: they stand no
+    // more, and the view is painted whole.
+    void standing_broke();
+    BackgroundLook background_look() const;
+    // Which of the scene's items a paint of the scene paints.
+    enum class Pass { whole, standing, rest };
+    Pass pass_ = Pass::whole;
+    bool painted_whole_ = false;
+    StandingPicture standing_{*this};
+    std::uint64_t standing_paints_ = 0;
+    std::uint64_t standing_puts_ = 0;
     ZoomPreview preview_{*this, [this] { return background_paint(); }};
 };
 

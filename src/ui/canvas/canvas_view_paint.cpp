@@ -110,6 +110,8 @@ void CanvasView::paint_grid(QPainter& painter, const QRectF& rect, double step, 
 }
 
 void CanvasView::drawBackground(QPainter* painter, const QRectF& rect) {
+    // Over the standing part, painted or put back, only the rest is painted.
+    if (pass_ == Pass::rest) return;
     QGraphicsView::drawBackground(painter, rect);
     if (model_3d) return;
     paint_grid(*painter, rect, grid_step, grid_minor, grid_major);
@@ -138,7 +140,7 @@ void CanvasView::paintEvent(QPaintEvent* ev) {
     }
     if (slide_ && paint_slide()) return;
     ++scene_paints_;
-    QGraphicsView::paintEvent(ev);
+    paint_scene(ev);
     QPainter p(viewport());
     preview_.keep(p, ev->region());
     draw_overlay(p);

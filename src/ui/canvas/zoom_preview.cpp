@@ -1,14 +1,14 @@
 #include "ui/canvas/zoom_preview.h"
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QPaintEngine>
 #include <QPainter>
+
+#include "ui/canvas/viewport_pixels.h"
 
 namespace kelvara::ui::canvas {
 
@@ -31,23 +31,15 @@ void ZoomPreview::set_scene_source(SceneSource source) {
 bool ZoomPreview::whole() const { return QRegion(view_.viewport()->rect()).subtracted(kept_).isEmpty(); }
 
 void ZoomPreview::keep(QPainter& painter, const QRegion& exposed) {
-    if (burst_ || painter.paintEngine() == nullptr) return;
-    // The engine paints into the device the widget is redirected to: on
-    // screen, the window's backing store.
-    const auto* device = dynamic_cast<const QImage*>(painter.paintEngine()->paintDevice());
-    if (device == nullptr || device->depth() < 8) return;
-    const qreal dpr = device->devicePixelRatio();
-    const QTransform to_device = painter.deviceTransform();
-    const QPointF origin(to_device.dx(), to_device.dy());
-    if (to_device.type() > QTransform::TxScale || to_device.m11() != dpr || to_device.m22() != dpr ||
-        origin.x() != std::round(origin.x()) || origin.y() != std::round(origin.y())) {
-        return;
-    }
+    if (burst_) return;
+    const std::optional<DeviceSpot> spot = device_spot(painter);
+    if (!spot) return;
+    const QImage& device = *spot->device;
+    const qreal dpr = spot->dpr;
     const QRect port = view_.viewport()->rect();
-    const QSize size(static_cast<int>(std::lround(port.width() * dpr)),
-                     static_cast<int>(std::lround(port.height() * dpr)));
-    if (frame_.size() != size || frame_.format() != device->format() || frame_.devicePixelRatio() != dpr) {
-        frame_ = QImage(size, device->format());
+    const QSize size = device_pixels(port.size(), dpr);
+    if (frame_.size() != size || frame_.format() != device.format() || frame_.devicePixelRatio() != dpr) {
+        frame_ = QImage(size, device.format());
         frame_.setDevicePixelRatio(dpr);
         kept_ = QRegion();
     }
@@ -57,25 +49,10 @@ void ZoomPreview::keep(QPainter& painter, const QRegion& exposed) {
         frame_transform_ = now;
     }
     const QRegion painted = exposed.intersected(port);
-    const int bytes = device->depth() / 8;
-    const QPoint shift(static_cast<int>(origin.x()), static_cast<int>(origin.y()));
-    const auto in_pixels = [dpr](double v) { return static_cast<int>(std::floor(v * dpr)); };
-    for (const QRect& r : painted) {
-        // The rectangle in the picture's pixels, and where the device has it.
-        const QRect in_frame = QRect(QPoint(in_pixels(r.left()), in_pixels(r.top())),
-                                     QPoint(in_pixels(r.right() + 1.0) - 1, in_pixels(r.bottom() + 1.0) - 1))
-                                   .intersected(frame_.rect())
-                                   .intersected(device->rect().translated(-shift));
-        if (in_frame.isEmpty()) continue;
-        for (int y = in_frame.top(); y <= in_frame.bottom(); ++y) {
-            std::memcpy(frame_.scanLine(y) + in_frame.left() * bytes,
-                        device->constScanLine(y + shift.y()) + (in_frame.left() + shift.x()) * bytes,
-                        static_cast<std::size_t>(in_frame.width() * bytes));
-        }
-    }
+    copy_viewport_region(device, spot->shift, frame_, QPoint(0, 0), painted, dpr);
     kept_ += painted;
-    frame_origin_ = shift;
-    frame_device_ = device->size();
+    frame_origin_ = spot->shift;
+    frame_device_ = device.size();
 }
 
 void ZoomPreview::scrolled(int dx, int dy) {
@@ -98,23 +75,7 @@ void ZoomPreview::scrolled(int dx, int dy) {
     }
     if (burst_ || kept_.isEmpty()) return;
     const qreal dpr = frame_.devicePixelRatio();
-    const int fx = static_cast<int>(std::lround(dx * dpr));
-    const int fy = static_cast<int>(std::lround(dy * dpr));
-    // In place: rows taken from below are moved first when the picture
-    // moves up, from above when it moves down.
-    const int w = frame_.width();
-    const int h = frame_.height();
-    const int bytes = frame_.depth() / 8;
-    const int width = (w - std::abs(fx)) * bytes;
-    if (width > 0 && std::abs(fy) < h) {
-        const int x_to = std::max(fx, 0) * bytes;
-        const int x_from = std::max(-fx, 0) * bytes;
-        for (int k = 0; k < h - std::abs(fy); ++k) {
-            const int y_to = fy >= 0 ? h - 1 - k : k;
-            std::memmove(frame_.scanLine(y_to) + x_to, frame_.constScanLine(y_to - fy) + x_from,
-                         static_cast<std::size_t>(width));
-        }
-    }
+    shift_pixels(frame_, static_cast<int>(std::lround(dx * dpr)), static_cast<int>(std::lround(dy * dpr)));
     kept_ = kept_.translated(dx, dy).intersected(view_.viewport()->rect());
     frame_transform_ = view_.viewportTransform();
 }

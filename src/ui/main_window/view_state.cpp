@@ -289,6 +289,9 @@ void ViewState::apply_drawing(const drawing::canvas::DrawOutput& out) {
         fit_pending_ = false;
         if (!out.fit->rect.isEmpty()) canvas_->fit_to(out.fit->rect);
     }
+    // The soil under a diagram drawn again for a plot choice is painted
+    // once, not under every choice.
+    canvas_->set_standing(out.standing_items);
 }
 
 void ViewState::apply_diagram(const drawing::canvas::DrawOutput& out) {
