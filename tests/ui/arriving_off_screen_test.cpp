@@ -28,7 +28,9 @@ protected:
     void SetUp() override {
         ArrivingWindows& arriving = ArrivingWindows::instance();
         maps_before_ = arriving.mapping_takes_keyboard();
+        way_before_ = arriving.arriving_way();
         arriving.set_mapping_takes_keyboard(true);
+        arriving.set_arriving_way(ArrivingWay::off_screen_until_read);
         field_ = std::make_unique<QLineEdit>();
         field_->show();
         field_->activateWindow();
@@ -39,6 +41,7 @@ protected:
     void TearDown() override {
         field_.reset();
         ArrivingWindows::instance().set_mapping_takes_keyboard(maps_before_);
+        ArrivingWindows::instance().set_arriving_way(way_before_);
     }
 
     // A letter as the keyboard gives it, to the field's window.
@@ -58,6 +61,7 @@ protected:
 
 private:
     bool maps_before_ = false;
+    ArrivingWay way_before_ = ArrivingWay::on_screen;
 };
 
 struct Ending {
