@@ -8,8 +8,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -37,16 +35,6 @@ namespace {
 using desktop::shown_box;
 using desktop::wait_for;
 using desktop::XTypist;
-
-// The soft clay example made to end on a warning, with a hundred load
-// cases, so that the run lasts while a line is typed.
-void long_ending_on_a_warning(QJsonObject& root) {
-    desktop::strengthen_soft_clay(root);
-    const QJsonArray cases = root.value(QStringLiteral("pile_head_loads")).toArray();
-    QJsonArray many;
-    for (int i = 0; i < 100 && !cases.isEmpty(); ++i) many.append(cases.at(i % cases.size()));
-    root.insert(QStringLiteral("pile_head_loads"), many);
-}
 
 // What the box was when first seen up, and whether it held the keyboard
 // once read; watched from the window's thread, also while the box's own
@@ -84,7 +72,7 @@ TEST_F(BoxSeenOnWayland, TheBoxIsUpAndModalToTheCompositorAndAssistiveToolsAndWa
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     ASSERT_TRUE(win->file_actions().open(
-        desktop::example_copy(scratch, "soft_clay_pile.kelv", "ending.kelv", long_ending_on_a_warning)));
+        desktop::example_copy(scratch, "soft_clay_pile.kelv", "ending.kelv", desktop::long_ending_on_a_warning)));
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
     command_line::CommandWindow* command = desktop::command_line_with_keyboard(*win, typist);
