@@ -4,9 +4,9 @@
 # KELVARA_DESKTOP_SIZE (1280x720 unless told), the program on Qt's wayland
 # platform:
 #     [KELVARA_DESKTOP_SIZE=1280x720] [KELVARA_MUTTER="<command>"] on_mutter.sh <program> [arguments...]
-# KELVARA_MUTTER, when set, is the command started in place of
-# "dbus-run-session -- mutter" (a wrapper that runs mutter from another
-# root, say), given mutter's arguments; it sees this run's environment.
+# KELVARA_MUTTER, when set, is the command started in place of mutter (a
+# wrapper that runs mutter from another root, say), given mutter's
+# arguments; it sees this run's environment, the session bus among it.
 # The program's status is the test's. Where no such compositor can be
 # started the test is skipped (status 77), in CI too: mutter is no part of
 # the project's install.
@@ -23,10 +23,10 @@ could_not_judge() {
 if [ -n "${KELVARA_MUTTER:-}" ]; then
   read -ra compositor <<<"$KELVARA_MUTTER"
 else
-  compositor=(dbus-run-session -- mutter)
-  command -v mutter >/dev/null 2>&1 || could_not_judge "mutter is not installed"
+  compositor=(mutter)
 fi
 command -v "${compositor[0]}" >/dev/null 2>&1 || could_not_judge "${compositor[0]} is not installed"
+command -v dbus-daemon >/dev/null 2>&1 || could_not_judge "dbus-daemon is not installed"
 # Mutter runs in a window of the display, which gives it a seat with a
 # keyboard; no window manager there.
 KELVARA_NO_WM=1
@@ -36,6 +36,12 @@ plugins="$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_
 [ -f "$plugins/platforms/libqwayland-generic.so" ] || skip_or_fail "Qt's wayland platform (qt6-wayland) is not installed"
 
 mkdir -p "$XDG_CONFIG_HOME"
+# Mutter needs a session bus: one of the run's own, in its scratch folder,
+# ended with the run (a bus dbus-run-session started would outlive it).
+dbus-daemon --session --fork --nopidfile --address="unix:path=$scratch/bus" --print-pid=3 3>"$scratch/bus.pid" ||
+  could_not_judge "no session bus could be started"
+pids+=("$(cat "$scratch/bus.pid")")
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/bus"
 socket=kelvara-mutter
 # Its window as large as the display; drawn without a GPU.
 MUTTER_DEBUG_DUMMY_MODE_SPECS="$size" LIBGL_ALWAYS_SOFTWARE=1 \
