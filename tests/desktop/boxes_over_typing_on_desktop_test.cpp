@@ -60,15 +60,8 @@ using desktop::XHands;
 using desktop::XTypist;
 
 // The soft clay example with its clay made stronger: its run ends with a
-// warning. With a hundred load cases, the run lasts while a line is typed.
+// warning (desktop::long_ending_on_a_warning: lasting while a line is typed).
 void ending_on_a_warning(QJsonObject& root) { desktop::strengthen_soft_clay(root); }
-void long_ending_on_a_warning(QJsonObject& root) {
-    desktop::strengthen_soft_clay(root);
-    const QJsonArray cases = root.value(QStringLiteral("pile_head_loads")).toArray();
-    QJsonArray many;
-    for (int i = 0; i < 100 && !cases.isEmpty(); ++i) many.append(cases.at(i % cases.size()));
-    root.insert(QStringLiteral("pile_head_loads"), many);
-}
 
 // What reached the program from the window system: the keys pressed, by
 // key, and the closes of the main window.
@@ -210,7 +203,7 @@ struct Leftovers {
 TEST_F(BoxesOverTyping, ABoxThatHasTheKeyboardKeepsEveryShortcutAndCloseFromTheWindow) {
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    command_line::CommandWindow* command = command_line_on(long_ending_on_a_warning, typist);
+    command_line::CommandWindow* command = command_line_on(desktop::long_ending_on_a_warning, typist);
     ASSERT_NE(command, nullptr) << "the Command Line did not get the keyboard";
     watch_runs();
     desktop::ShownWindows shown(QStringLiteral("Warning"));
@@ -279,7 +272,7 @@ TEST_P(BoxOverResults, OnceReadTheBoxHasTheKeyboardInFrontOfTheResultsPopup) {
     const Turn turn = GetParam();
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    command_line::CommandWindow* command = command_line_on(long_ending_on_a_warning, typist);
+    command_line::CommandWindow* command = command_line_on(desktop::long_ending_on_a_warning, typist);
     ASSERT_NE(command, nullptr) << "the Command Line did not get the keyboard";
     watch_runs();
     WarningWatch watch(typist);
@@ -427,7 +420,7 @@ TEST_F(BoxesOverTyping, DigitsTypedIntoATableCellRightAfterF9ReachTheProject) {
 TEST_F(BoxesOverTyping, KeysTheWindowManagerHandsAWaitingBoxGoOnToTheField) {
     XTypist typist;
     ASSERT_TRUE(typist.usable()) << "no XTest on the display";
-    command_line::CommandWindow* command = command_line_on(long_ending_on_a_warning, typist);
+    command_line::CommandWindow* command = command_line_on(desktop::long_ending_on_a_warning, typist);
     ASSERT_NE(command, nullptr) << "the Command Line did not get the keyboard";
     const auto line_window = static_cast<xcb_window_t>(command->winId());
     watch_runs();

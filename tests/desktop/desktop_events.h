@@ -74,6 +74,16 @@ inline void strengthen_soft_clay(QJsonObject& root) {
     root.insert(QStringLiteral("soils"), soils);
 }
 
+// The same, with a hundred load cases, so that the run lasts while a line
+// is typed.
+inline void long_ending_on_a_warning(QJsonObject& root) {
+    strengthen_soft_clay(root);
+    const QJsonArray cases = root.value(QStringLiteral("pile_head_loads")).toArray();
+    QJsonArray many;
+    for (int i = 0; i < 100 && !cases.isEmpty(); ++i) many.append(cases.at(i % cases.size()));
+    root.insert(QStringLiteral("pile_head_loads"), many);
+}
+
 // Opens the main window maximised, as a person starts the program, and
 // waits until the window manager has it so.
 inline ::testing::AssertionResult open_maximised(std::unique_ptr<MainWindow>& win) {

@@ -2,10 +2,12 @@
 // Wayland compositor), a box that comes up as work ends while a field is
 // typed in waits off the screen: the keys typed on reach the field, and the
 // box is put on the screen, and takes the keyboard, once the typing pauses
-// or the user clicks the window it stands over.
+// or the user clicks the window it stands over; where the compositor hands
+// the keyboard on when asked, it is on the screen at once.
 #include <functional>
 #include <memory>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +17,7 @@
 
 #include "support/event_waits.h"
 #include "support/typing_pause.h"
+#include "ui/accessibility/default_button.h"
 #include "ui/runs/arriving_windows.h"
 #include "ui/runs/background_worker.h"
 
@@ -28,7 +31,9 @@ protected:
     void SetUp() override {
         ArrivingWindows& arriving = ArrivingWindows::instance();
         maps_before_ = arriving.mapping_takes_keyboard();
+        way_before_ = arriving.arriving_way();
         arriving.set_mapping_takes_keyboard(true);
+        arriving.set_arriving_way(ArrivingWay::off_screen_until_read);
         field_ = std::make_unique<QLineEdit>();
         field_->show();
         field_->activateWindow();
@@ -39,6 +44,7 @@ protected:
     void TearDown() override {
         field_.reset();
         ArrivingWindows::instance().set_mapping_takes_keyboard(maps_before_);
+        ArrivingWindows::instance().set_arriving_way(way_before_);
     }
 
     // A letter as the keyboard gives it, to the field's window.
@@ -58,6 +64,7 @@ protected:
 
 private:
     bool maps_before_ = false;
+    ArrivingWay way_before_ = ArrivingWay::on_screen;
 };
 
 struct Ending {
@@ -129,6 +136,54 @@ TEST_F(MappedAfterThePause, ABoxClosedWhileOffTheScreenNeverShows) {
     EXPECT_NE(QApplication::activeWindow(), &box);
     next.hide();
 }
+
+// Where the compositor hands the keyboard on when asked (X, or Wayland with
+// xdg-activation), the box is on the screen at once: the compositor has its
+// surface. On either way it is told to assistive tools as up and modal.
+class BoxUnderTyping : public MappedAfterThePause, public ::testing::WithParamInterface<ArrivingWay> {
+protected:
+    void SetUp() override {
+        accessibility::install(QCoreApplication::instance());
+        MappedAfterThePause::SetUp();
+        ArrivingWindows::instance().set_arriving_way(GetParam());
+    }
+    static bool told_modal(QWidget& w) { return QAccessible::queryAccessibleInterface(&w)->state().modal; }
+    static bool told_visible(QWidget& w) { return !QAccessible::queryAccessibleInterface(&w)->state().invisible; }
+};
+
+TEST_P(BoxUnderTyping, IsToldModalAndOnTheScreenWhereTheCompositorHandsTheKeyboardOn) {
+    type('a');
+    end_work();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Read me."), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(ArrivingWindows::instance().guards(&box));
+    const bool on_screen = GetParam() == ArrivingWay::on_screen;
+    // The compositor has its surface where the box is on the screen.
+    EXPECT_EQ(mapped(box), on_screen);
+    EXPECT_TRUE(told_modal(box)) << "a box that blocks the window typed in is told not modal";
+    EXPECT_TRUE(told_visible(box));
+    type('b');
+    EXPECT_EQ(field_->text(), QStringLiteral("ab"));
+    pause_.end();
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return QApplication::activeWindow() == &box; }));
+    EXPECT_TRUE(told_modal(box));
+    EXPECT_TRUE(mapped(box));
+    QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(box.isVisible());
+    // Shown again with no typing, as Qt shows a modal box.
+    box.show();
+    EXPECT_TRUE(box.isModal());
+    EXPECT_TRUE(told_modal(box));
+    box.hide();
+    EXPECT_EQ(field_->text(), QStringLiteral("ab"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BoxUnderTyping,
+                         ::testing::Values(ArrivingWay::on_screen, ArrivingWay::off_screen_until_read),
+                         [](const ::testing::TestParamInfo<ArrivingWay>& info) {
+                             return std::string(info.param == ArrivingWay::on_screen ? "OnScreen" : "OffScreen");
+                         });
 
 }  // namespace
 }  // namespace kelvara::ui::runs

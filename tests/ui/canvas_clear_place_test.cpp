@@ -69,7 +69,7 @@ Crowd crowd(unsigned seed, int count, bool stacked) {
 TEST(CanvasClearPlace, EachLabelTakesThePlaceTheLookAtEveryPlaceFinds) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         for (const bool stacked : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << (stacked ? ", stacked" : ""));
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << (stacked ? ", stacked" : ""));
             const Crowd c = crowd(seed, stacked ? 160 : 60, stacked);
             TakenAreas taken(c.others);
             RoomPlaces places(taken, c.room);

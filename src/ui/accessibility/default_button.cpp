@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include "ui/accessibility/accessible_names.h"
+#include "ui/accessibility/modal_boxes.h"
 #include "ui/common/cell_actions.h"
 #include "ui/common/text_fields.h"
 
@@ -154,11 +155,13 @@ void ShowAligner::align(QWidget* w) {
 namespace {
 
 // The window's one factory, asked once per object, for its own class: a
-// scroll area with overlay children, an item view with cell actions.
+// scroll area with overlay children, a dialog (told modal where it blocks),
+// an item view with cell actions.
 QAccessibleInterface* window_factory(const QString& key, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
     if (w == nullptr || key != QLatin1String(object->metaObject()->className())) return nullptr;
     if (w->property(OVERLAY_CHILDREN_PROPERTY).toBool()) return new QAccessibleWidget(w, QAccessible::Client);
+    if (QAccessibleInterface* dialog = dialog_interface(object)) return dialog;
     return common::cell_action_view(object);
 }
 

@@ -1,6 +1,8 @@
 #include "ui/runs/arriving_windows.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -14,6 +16,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/accessibility/modal_boxes.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_end_keys.h"
 #include "ui/runs/user_input.h"
@@ -88,7 +91,10 @@ ArrivingWindows::ArrivingWindows() {
     clock_.start();
     // A Wayland compositor decides who has the keyboard, and Weston gives
     // it to each window it maps: asking for none (as on X) is not heard.
+    // Whether it hands the keyboard on when asked is told by what it offers.
     mapping_takes_keyboard_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    way_ = runs::arriving_way(mapping_takes_keyboard_, mapping_takes_keyboard_ ? wayland_globals()
+                                                                               : std::vector<std::string>{});
     quiet_.setSingleShot(true);
     connect(&quiet_, &QTimer::timeout, this,
             [this] { QCoreApplication::postEvent(this, new QEvent(PAUSE_LOOK), Qt::LowEventPriority); });
@@ -212,10 +218,15 @@ void ArrivingWindows::window_shown(QWidget* window) {
         a.took_no_focus = handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
         handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
     }
-    if (a.modality != Qt::NonModal) window->setWindowModality(Qt::NonModal);
+    if (a.modality != Qt::NonModal) {
+        window->setWindowModality(Qt::NonModal);
+        // It blocks the windows under it all the same: assistive tools are
+        // told it is modal.
+        window->setProperty(accessibility::BLOCKS_AS_MODAL_PROPERTY, true);
+    }
     // Qt maps no window that is not to be shown on screen, and sends it
     // all else a shown window gets: a box's loop runs as it would.
-    if (mapping_takes_keyboard_ && !window->testAttribute(Qt::WA_DontShowOnScreen)) {
+    if (way_ == ArrivingWay::off_screen_until_read && !window->testAttribute(Qt::WA_DontShowOnScreen)) {
         window->setAttribute(Qt::WA_DontShowOnScreen, true);
         a.off_screen = true;
     }
@@ -244,7 +255,10 @@ void ArrivingWindows::window_hidden(QWidget* window) {
         handle->setProperty("_q_showWithoutActivating", a.showed_without_activating);
         handle->setFlag(Qt::WindowDoesNotAcceptFocus, a.took_no_focus);
     }
-    if (a.modality != Qt::NonModal) window->setWindowModality(a.modality);
+    if (a.modality != Qt::NonModal) {
+        window->setProperty(accessibility::BLOCKS_AS_MODAL_PROPERTY, false);
+        window->setWindowModality(a.modality);
+    }
     look_for_pause();
 }
 

@@ -19,10 +19,13 @@
 //    get none of the user's input, as a modal box's do: while it waits only
 //    the typing in the field goes through.
 //  - Where the window system gives every window the keyboard as it maps it,
-//    whatever the program asks (a Wayland compositor such as Weston), the
-//    window is not put on the screen until that pause, or until the user
-//    clicks a window it blocks: to the program it is up (a modal box's loop
-//    runs), but no key typed before it is on the screen can reach it.
+//    and no other window on request (a Wayland compositor without
+//    xdg-activation, such as Weston), the window is not put on the screen
+//    until that pause, or until the user clicks a window it blocks: to the
+//    program it is up (a modal box's loop runs), but no key typed before it
+//    is on the screen can reach it. A compositor that honours activation
+//    (KWin, mutter) has the window on the screen at once, as X does
+//    (compositor_focus.h).
 // A window the user asks for (a dialog a key, a shortcut or a click opens
 // once the work is over, as Ctrl+O's file dialog) is never one of them: the
 // keys typed next are for it.
@@ -34,6 +37,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
+#include "ui/runs/compositor_focus.h"
 
 class QAbstractItemView;
 class QEvent;
@@ -91,11 +96,13 @@ public:
 
     // Whether the window system gives each window the keyboard as it puts
     // it on the screen, whatever the program asks (a Wayland compositor):
-    // there a window that comes up under the typing waits off the screen
-    // for the pause, and a run's progress is shown inside the window it
-    // belongs to. Set by the platform at start.
+    // there a run's progress is shown inside the window it belongs to, and
+    // a window that comes up under the typing takes the way the compositor
+    // leaves (arriving_way). Set by the platform at start.
     bool mapping_takes_keyboard() const { return mapping_takes_keyboard_; }
     void set_mapping_takes_keyboard(bool on) { mapping_takes_keyboard_ = on; }
+    ArrivingWay arriving_way() const { return way_; }
+    void set_arriving_way(ArrivingWay way) { way_ = way; }
 
     bool eventFilter(QObject* watched, QEvent* ev) override;
 
@@ -184,6 +191,7 @@ private:
     bool work_ended_ = false;
     int pause_ms_ = GUARD_MS;
     bool mapping_takes_keyboard_ = false;
+    ArrivingWay way_ = ArrivingWay::on_screen;
 };
 
 // Whether widget takes typed text (an editable field, or a table whose
