@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
@@ -315,18 +318,22 @@ TEST_F(BatchDialogTest, ARefusedRunKeepsTheResultsAndIsNotRecordedAsASuccess) {
 }
 
 TEST_F(BatchDialogTest, CancelStopsBeforeTheNextFile) {
-    BatchRunDialog d(hooks());
+    // The run is held after its first file until the window has shown that
+    // file's row and the cancel is asked for there, as a person's Cancel
+    // comes: it stops before the second file on any machine's speed.
+    BatchHooks held = hooks();
+    held.after_file = [](std::size_t done) {
+        if (done != 1) return;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!core::CANCEL_EVENT.is_set() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    BatchRunDialog d(held);
     ui::test::show_now(d);
-    // Six files of the slowest example at four times its increments, so
-    // that each takes long enough for the window thread, on a loaded
-    // machine too, to see the first row and cancel before the last file.
-    std::string text = kelvara::testing::read_file(EXAMPLES + "lrfd_pipe.kelv");
-    const std::string increments = "\"n_increments\": 100,";
-    ASSERT_NE(text.find(increments), std::string::npos);
-    text.replace(text.find(increments), increments.size(), "\"n_increments\": 400,");
+    const std::string text = kelvara::testing::read_file(EXAMPLES + "lrfd_pipe.kelv");
     QStringList list;
     for (int i = 0; i < 6; ++i) {
-        const std::string p = dir_.str() + "/slow" + std::to_string(i) + ".kelv";
+        const std::string p = dir_.str() + "/pile" + std::to_string(i) + ".kelv";
         kelvara::testing::write_file(p, text);
         list << QString::fromStdString(p);
     }
@@ -339,10 +346,8 @@ TEST_F(BatchDialogTest, CancelStopsBeforeTheNextFile) {
     poll.start(1);
     ui::test::click(d.run_button());
     poll.stop();
-    const int shown = d.table()->rowCount();
-    ASSERT_GE(shown, 1);
-    ASSERT_LT(shown, 6);
-    EXPECT_TRUE(d.summary()->text().endsWith(QStringLiteral(" \u00b7 cancelled after %1 of 6 file(s)").arg(shown)))
+    EXPECT_EQ(d.table()->rowCount(), 1);
+    EXPECT_TRUE(d.summary()->text().endsWith(QStringLiteral(" \u00b7 cancelled after 1 of 6 file(s)")))
         << d.summary()->text().toStdString();
     EXPECT_FALSE(history_.back().ok);
     EXPECT_TRUE(d.csv_button()->isEnabled());

@@ -6,6 +6,7 @@
 // reports the run's real outcome to the command history through its hooks.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -31,6 +32,10 @@ struct BatchHooks {
     std::function<void(const QString& cmd, bool ok, const QString& output)> record_history;
     // A message in the window's status bar.
     std::function<void(const QString& text)> set_status;
+    // On the worker, once a file's record is kept and before the next file
+    // begins, with the count done: where a test holds the run to cancel it
+    // at a known file, whatever the machine's speed.
+    std::function<void(std::size_t done)> after_file;
 };
 
 class BatchRunDialog : public QDialog {

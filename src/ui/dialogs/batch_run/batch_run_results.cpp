@@ -92,7 +92,7 @@ void BatchRunDialog::run_all() {
     bool refused = false;
     std::optional<QString> failure;
     try {
-        runs::run_in_background(this, TITLE, [&] { run_files(files, done); }, tick);
+        runs::run_in_background(this, TITLE, [&] { run_files(files, done, hooks_.after_file); }, tick);
     } catch (const core::Cancelled&) {
         cancelled = true;
     } catch (const runs::RunInProgress&) {

@@ -45,10 +45,12 @@ core::batch::BatchRecord FinishedFiles::at(std::size_t i) const {
     return records_.at(i);
 }
 
-void run_files(const std::vector<std::string>& paths, FinishedFiles& out) {
+void run_files(const std::vector<std::string>& paths, FinishedFiles& out,
+               const std::function<void(std::size_t)>& after_file) {
     for (const std::string& p : paths) {
         if (core::CANCEL_EVENT.is_set()) return;
         out.append(core::batch::run_one(p));
+        if (after_file) after_file(out.size());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,8 +41,10 @@ private:
 };
 
 // Runs the files in order, each through run_one, appending each record as
-// it is done; stops before a file when the cancel request is set.
-void run_files(const std::vector<std::string>& paths, FinishedFiles& out);
+// it is done and telling after_file (when given) the count done; stops
+// before a file when the cancel request is set.
+void run_files(const std::vector<std::string>& paths, FinishedFiles& out,
+               const std::function<void(std::size_t)>& after_file = {});
 
 // "batch" and every path as a command-language token (bare when it has none).
 QString history_command(const QStringList& paths);
