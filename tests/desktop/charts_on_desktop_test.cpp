@@ -357,10 +357,11 @@ TEST_F(ChartsOnDesktop, TheResultsChartZoomedNumbersItsValueAxesForTheValuesInVi
     chart.setFocus();
     QTest::keyClick(&chart, Qt::Key_Home);
     settle(300);
+    // The fitted ranges' ends, where the panels are wide enough to show
+    // them (narrow ones, under a wider font, are numbered by their ticks).
     std::set<QString> ends;
     for (const auto& [n, end] : value_numbers(chart, false))
         if (end) ends.insert(n);
-    ASSERT_FALSE(ends.empty());
     for (int i = 0; i < 2; ++i) {
         QTest::keyClick(&chart, Qt::Key_Plus);
         settle(200);
@@ -371,7 +372,7 @@ TEST_F(ChartsOnDesktop, TheResultsChartZoomedNumbersItsValueAxesForTheValuesInVi
     const auto zoomed = value_numbers(chart, true);
     EXPECT_GE(zoomed.size(), 3U);
     for (const auto& [n, end] : zoomed)
-        EXPECT_FALSE(ends.contains(n)) << n.toStdString() << ", the end of a fitted range";
+        EXPECT_FALSE(end || ends.contains(n)) << n.toStdString() << ", the end of a fitted range";
     popup->close();
     settle();
 }

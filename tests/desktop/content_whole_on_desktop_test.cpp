@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,10 +33,12 @@
 
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
+#include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/loading/loading_panel.h"
+#include "ui/panels/soil_params/soil_params_panel.h"
 #include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::main_window {
@@ -212,6 +215,58 @@ void soil_summary_shows_whole(MainWindow& window, const char* project) {
             << " px wide, for\n"
             << doc.toPlainText().toStdString();
     }
+    popup->hide();
+    wait_for([popup] { return !popup->isVisible(); });
+    wait_for([popup] { return desktop::x_frame_down(*popup); });
+}
+
+// The Soil Parameters pop-up of one soil with a second one added, of a
+// model with a longer name, as a person adds it: on a screen too narrow
+// for the table and the card side by side the pop-up scrolls down only,
+// neither it nor its table scrolling sideways by a few pixels of the
+// table's columns.
+TEST_F(ContentOnASmallDesktop, TheSoilParametersPopupOfTwoSoilsScrollsDownOnly) {
+    // The material is saved with its strengths still zero.
+    struct SavingHost : desktop::FramingHost {
+        QMessageBox::StandardButton show_message(const common::MessageRequest& r) override {
+            if (r.buttons.testFlag(QMessageBox::Save)) return QMessageBox::Save;
+            return FramingHost::show_message(r);
+        }
+    } saving;
+    common::ScopedDialogHost scoped(saving);
+    saving.inside = [](QDialog& d) {
+        auto* soil = dynamic_cast<dialogs::soil_material::SoilMaterialDialog*>(&d);
+        ASSERT_NE(soil, nullptr) << d.windowTitle().toStdString();
+        QComboBox* models = soil->model_combo();
+        models->setCurrentIndex(models->findData(QStringLiteral("stiff_clay_nfw")));
+        desktop::answered();
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
+    standing_frame(*win);
+    QDialog* popup = open_popup(*win, Step::soil_params);
+    ASSERT_NE(popup, nullptr);
+    auto& soils = dynamic_cast<panels::SoilParamsPanel&>(win->panel(Step::soil_params));
+    const std::size_t before = win->document().project().soils.size();
+    soils.button(panels::ADD_SOIL)->click();
+    ASSERT_TRUE(wait_for([&] { return win->document().project().soils.size() == before + 1; }));
+    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    standing_frame(*popup);
+    desktop::answered();
+    const auto sideways = [popup] {
+        for (const QAbstractScrollArea* scroll : popup->findChildren<QAbstractScrollArea*>())
+            if (scroll->isVisible() && scroll->horizontalScrollBar()->isVisible()) return true;
+        return false;
+    };
+    wait_for([&] { return !sideways(); }, 4000);
+    for (const QAbstractScrollArea* scroll : popup->findChildren<QAbstractScrollArea*>()) {
+        if (!scroll->isVisible()) continue;
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible())
+            << scroll->metaObject()->className() << " scrolls sideways by " << scroll->horizontalScrollBar()->maximum()
+            << " px in a pop-up of " << size_text(popup->rect());
+    }
+    desktop::grab_screen(popup->frameGeometry())
+        .save(desktop::screens_folder() + QStringLiteral("/content_soils_of_two.png"));
     popup->hide();
     wait_for([popup] { return !popup->isVisible(); });
     wait_for([popup] { return desktop::x_frame_down(*popup); });

@@ -326,7 +326,7 @@ std::pair<double, double> zoom_legend_place(const PanelsFrame& f) {
 
 double beside_legend_left(const PanelsFrame& f) {
     const double k = f.k;
-    const double right = f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP + 0.3 * PANEL_GAP;
+    const double right = f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP + TITLE_OVERHANG;
     const double x = right + LEGEND_GAP * k;
     if (!f.view) return x;
     const double width = legend_columns(f, legend_widths(f), f.layout_height / f.lift).width;

@@ -221,7 +221,7 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
 
 // The room in text units a zoomed title has over the part of its panel
 // in view.
-double zoom_title_room(const PanelsFrame& f, double xa, double xb) { return (xb - xa + 0.6 * PANEL_GAP) / f.k; }
+double zoom_title_room(const PanelsFrame& f, double xa, double xb) { return (xb - xa + 2 * TITLE_OVERHANG) / f.k; }
 
 void draw_title(const PanelsFrame& f, const Panel& pn) {
     // Zoomed, the title stands over the part of the panel in view.
@@ -231,7 +231,7 @@ void draw_title(const PanelsFrame& f, const Panel& pn) {
     // gives it at its scale, its words wrapped onto lines where one line is
     // too wide; zoomed out so far that a word is wider still, it is left
     // out rather than run into its neighbours'.
-    const double room = f.floored ? zoom_title_room(f, xa, xb) : f.pw + 0.6 * PANEL_GAP;
+    const double room = f.floored ? zoom_title_room(f, xa, xb) : f.pw + 2 * TITLE_OVERHANG;
     const TitleFit fit = fit_title(panel_title(f, *pn.kind), room, f.floored);
     if (!fit.fits && f.view) return;
     CanvasText* t = add_text(f.sc, fit.text, fit.font, colour(pn.kind->color));

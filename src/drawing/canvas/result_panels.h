@@ -41,6 +41,11 @@ void prepare_load_test_profiles(const core::Project& project);
 namespace detail {
 
 inline constexpr double PANEL_GAP = 34.0;
+// How far a panel's title may reach past its frame on each side, into the
+// gap to its neighbour's: nine tenths of the gap between two titles, so
+// that a long word in a narrow panel (a wider desktop font) keeps to one
+// line within the view rather than widen the chart past it.
+inline constexpr double TITLE_OVERHANG = 0.45 * PANEL_GAP;
 
 // Panel height and width for a viewport of w × h pixels and n panels.
 struct PanelLayout {

@@ -165,7 +165,7 @@ std::pair<double, bool> titles_of(const PanelsFrame& f, double pw, double lift) 
     for (const std::string& key : f.kinds) {
         const ResultKind* kind = kind_by_key(key);
         if (kind == nullptr) continue;
-        const TitleFit t = fit_title(panel_title(f, *kind), (pw + 0.6 * PANEL_GAP) / lift, true);
+        const TitleFit t = fit_title(panel_title(f, *kind), (pw + 2 * TITLE_OVERHANG) / lift, true);
         height = std::max(height, text_size(t.text, t.font).height());
         fits = fits && t.fits;
     }
@@ -192,7 +192,7 @@ void lay_out_for_texts(PanelsFrame& f, QSizeF view) {
     const QString words = depth_title(f).replace(QLatin1Char(' '), QLatin1Char('\n'));
     const double words_left = std::max(numbers, text_size(words, f.font_t).width() + 6);
     const auto finish = [&](Arrangement& a) {
-        a.pw = std::max(LEAST_PANEL, (w - (a.left + a.legend) * lift - (n - 1) * PANEL_GAP - 0.3 * PANEL_GAP) / n);
+        a.pw = std::max(LEAST_PANEL, (w - (a.left + a.legend) * lift - (n - 1) * PANEL_GAP - TITLE_OVERHANG) / n);
         const auto [title, fits] = titles_of(f, a.pw, lift);
         a.title = std::max(title, a.depth_beside ? text_size(words, f.font_t).height() : 0.0);
         a.fits = fits;

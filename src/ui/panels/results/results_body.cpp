@@ -176,6 +176,12 @@ void ResultsBody::resizeEvent(QResizeEvent* ev) {
     lay_out_parts(ev->size().width() != ev->oldSize().width());
 }
 
+void ResultsBody::hideEvent(QHideEvent* ev) {
+    QWidget::hideEvent(ev);
+    // Opened again, the pop-up shows its controls first.
+    chart_chosen_ = false;
+}
+
 void ResultsBody::give_chart_the_width(bool on) {
     if (on == chart_wants_width_) return;
     chart_wants_width_ = on;
@@ -226,7 +232,7 @@ void ResultsBody::lay_out_parts(bool width_changed) {
         whole = below + row > shrunk_scroll()->viewport()->height();
     }
     if (controls != nullptr) controls->set_whole(whole);
-    QPointer<QWidget> part(whole ? static_cast<QWidget*>(controls) : keep_in_view);
+    QPointer<QWidget> part(whole && !chart_chosen_ ? static_cast<QWidget*>(controls) : keep_in_view);
     QTimer::singleShot(0, this, [this, part] {
         auto* scroll = shrunk_scroll();
         if (!part || scroll == nullptr || scroll->widget() == nullptr || height() <= scroll->viewport()->height())

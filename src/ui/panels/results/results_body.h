@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -158,6 +159,12 @@ public:
     // Whether the controls stand in a column beside the chart.
     bool beside() const { return beside_; }
 
+    // A plot chosen: from then on the chart is the part kept in view where
+    // the pop-up scrolls, even with the controls whole, until the pop-up
+    // closes. A layout redone after the choice (the caption rewrapped for
+    // the plot chosen) would otherwise scroll it away again.
+    void keep_chart_in_view() { chart_chosen_ = true; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return inner_->hasHeightForWidth(); }
@@ -165,6 +172,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* ev) override;
+    void hideEvent(QHideEvent* ev) override;
     bool eventFilter(QObject* watched, QEvent* ev) override;
 
 private:
@@ -193,6 +201,7 @@ private:
     QWidget* inner_;
     bool beside_ = false;
     bool chart_wants_width_ = false;
+    bool chart_chosen_ = false;
     int column_ = 0;
     // With the controls above the chart, as they were last: the height
     // they need whole with the chart at its least, and the hints' widths,

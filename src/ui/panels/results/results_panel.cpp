@@ -422,6 +422,7 @@ void ResultsPanel::show_result_plot(const std::vector<std::string>& kinds) {
         view_->set_fit_once(true);
         view_->set_user_adjusted(false);
         redraw_plot();
+        static_cast<ResultsBody*>(panel_)->keep_chart_in_view();
         bring_chart_into_view();
     }
     host().redraw_result_kinds();

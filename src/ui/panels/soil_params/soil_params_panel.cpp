@@ -233,6 +233,11 @@ void SoilParamsPanel::fill() {
         table_->setItem(row, 4, status);
     }
     host().fit_table(table_);
+    // The names' column as wide as its title and its names need, not its
+    // first width: kept at that beside the long name of a model, the table
+    // came out a few pixels wider than a laptop's screen at twice the scale
+    // leaves the pop-up, which then scrolled sideways.
+    table_->setColumnWidth(2, table_->horizontalHeader()->sectionSizeHint(2));
     common::fit_columns_to_texts(*table_, {2, 3});
     fill_preview();
     update_actions();
