@@ -120,19 +120,22 @@ inline std::optional<QRect> standing_frame(const QWidget& w) {
 // Whether the size of window w is final now: the layouts' requests
 // posted are delivered, Qt holds the window at the size the program last
 // gave it (no answer of the manager's to an older request since), and the
-// server at that size too (the manager has answered the last request).
+// server at Qt's size too (the manager has answered the last request). At
+// a scale of 1.5 the server's whole pixels bring a size back a pixel of
+// Qt's off the one asked (674 x 442 asked, 673 x 441 held): a growth still
+// to come is many pixels away.
 inline bool size_answered(const QWidget& w) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (!w.isVisible()) return false;
     const QSize asked = own_resizes().asked(w).value_or(w.size());
-    if (w.size() != asked) return false;
+    if (std::abs(w.width() - asked.width()) > 1 || std::abs(w.height() - asked.height()) > 1) return false;
     // Wayland tells a client nothing of the compositor's but its answers.
     if (on_wayland()) return true;
     const std::optional<XFramed> held = x_framed(w);
     if (!held) return false;
     const qreal ratio = w.devicePixelRatioF();
     const auto near = [](int server, qreal qt) { return std::abs(server - qRound(qt)) <= 1; };
-    return near(held->client.width(), asked.width() * ratio) && near(held->client.height(), asked.height() * ratio);
+    return near(held->client.width(), w.width() * ratio) && near(held->client.height(), w.height() * ratio);
 }
 
 // Looks, one after the other, at whether a window has settled: its size
