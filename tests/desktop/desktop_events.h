@@ -3,7 +3,9 @@
 // the examples they load, and their main().
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
+#include <QResizeEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -54,6 +58,43 @@ inline bool keeper_watches(const QDialog& dialog) {
 // what they posted (a focus moved on, a list opened) has been delivered.
 inline void answered() {
     for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+}
+
+// The size the program itself last gave each window, as against the
+// window manager's answers: a resize of the program's own comes to the
+// window at once, the manager's later, spontaneous. Until the two agree a
+// window may still grow or shrink.
+class OwnResizes final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() != QEvent::Resize || ev->spontaneous() || !obj->isWidgetType()) return false;
+        if (!static_cast<const QWidget*>(obj)->isWindow()) return false;
+        if (!asked_.contains(obj)) connect(obj, &QObject::destroyed, this, [this, obj] { asked_.remove(obj); });
+        asked_.insert(obj, static_cast<const QResizeEvent*>(ev)->size());
+        ++asks_;
+        return false;
+    }
+    std::optional<QSize> asked(const QWidget& window) const {
+        const auto it = asked_.constFind(&window);
+        return it != asked_.constEnd() ? std::optional<QSize>(*it) : std::nullopt;
+    }
+    // How many resizes the program has made of any window.
+    std::uint64_t asks() const { return asks_; }
+
+private:
+    QHash<const QObject*, QSize> asked_;
+    std::uint64_t asks_ = 0;
+};
+
+// The one watcher of the program's own resizes, watching from the start.
+inline OwnResizes& own_resizes() {
+    static OwnResizes* const watcher = [] {
+        auto* w = new OwnResizes(qApp);
+        qApp->installEventFilter(w);
+        return w;
+    }();
+    return *watcher;
 }
 
 // The path of one of the program's examples.
@@ -104,6 +145,7 @@ inline int run_desktop_tests(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     prepare_application(app);
+    own_resizes();
     return RUN_ALL_TESTS();
 }
 

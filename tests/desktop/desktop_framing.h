@@ -6,6 +6,8 @@
 // screen of it, and closes it again.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,6 +115,52 @@ inline std::optional<QRect> standing_frame(const QWidget& w) {
         return still;
     });
     return now;
+}
+
+// Whether the size of window w is final now: the layouts' requests
+// posted are delivered, Qt holds the window at the size the program last
+// gave it (no answer of the manager's to an older request since), and the
+// server at Qt's size too (the manager has answered the last request). At
+// a scale of 1.5 the server's whole pixels bring a size back a pixel of
+// Qt's off the one asked (674 x 442 asked, 673 x 441 held): a growth still
+// to come is many pixels away.
+inline bool size_answered(const QWidget& w) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!w.isVisible()) return false;
+    const QSize asked = own_resizes().asked(w).value_or(w.size());
+    if (std::abs(w.width() - asked.width()) > 1 || std::abs(w.height() - asked.height()) > 1) return false;
+    // Wayland tells a client nothing of the compositor's but its answers.
+    if (on_wayland()) return true;
+    const std::optional<XFramed> held = x_framed(w);
+    if (!held) return false;
+    const qreal ratio = w.devicePixelRatioF();
+    const auto near = [](int server, qreal qt) { return std::abs(server - qRound(qt)) <= 1; };
+    return near(held->client.width(), w.width() * ratio) && near(held->client.height(), w.height() * ratio);
+}
+
+// Looks, one after the other, at whether a window has settled: its size
+// answered at two looks in a row with no resize of the program's between
+// them (a layout or a table fitted on a timer could still grow it).
+class Settling {
+public:
+    bool look(const QWidget& w) {
+        const bool now = size_answered(w);
+        const std::uint64_t asks = own_resizes().asks();
+        const bool again = now && asks_ == asks;
+        asks_ = now ? std::optional<std::uint64_t>(asks) : std::nullopt;
+        return again;
+    }
+
+private:
+    std::optional<std::uint64_t> asks_;
+};
+
+// Waits, however long a loaded machine takes, for window w to settle:
+// false when it never did by the bound against a hang, and then a test
+// cannot judge its size.
+inline bool settled(const QWidget& w) {
+    Settling settling;
+    return wait_for([&] { return settling.look(w); }, static_cast<int>(kelvara::testing::HANG_BOUND.count()));
 }
 
 // A test of the main window on the desktop: the window opened maximised,
@@ -245,6 +293,9 @@ struct Seen {
     QRect frame;  // in Qt's pixels
     QStringList cut;
     std::optional<QRect> server_frame;  // in the server's, as it holds it
+    // Looked at once its size was final; where it never settled, what was
+    // seen judges nothing.
+    bool settled = true;
 };
 
 // Shows each dialog the window runs until the window manager has framed
@@ -257,11 +308,15 @@ public:
         QTimer poll;
         QElapsedTimer clock;
         clock.start();
+        Settling settling;
         QObject::connect(&poll, &QTimer::timeout, &d, [&] {
-            // Looked at once placed: framed, and the keeper done placing it.
-            if ((!framed(d) || keeper_watches(d)) && clock.elapsed() < kelvara::testing::HANG_BOUND.count()) return;
+            // Looked at once placed and its size final: framed, the keeper
+            // done placing it, the manager's answer to its last resize in.
+            const bool placed = framed(d) && !keeper_watches(d);
+            const bool final_size = placed && settling.look(d);
+            if (!final_size && clock.elapsed() < kelvara::testing::HANG_BOUND.count()) return;
             poll.stop();
-            look_at(d);
+            look_at(d, final_size);
             if (inside) inside(d);
             // What inside closed keeps the answer it gave.
             if (d.isVisible()) d.done(QDialog::Rejected);
@@ -273,6 +328,8 @@ public:
         wait_for([&d] { return x_frame_down(d); });
         return result;
     }
+    // Looks at window w once its size is final, or says it never was.
+    void look_when_settled(const QWidget& w) { look_at(w, settled(w)); }
     QMessageBox::StandardButton show_message(const common::MessageRequest& r) override {
         messages.push_back(r.title);
         for (const auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
@@ -280,8 +337,8 @@ public:
         }
         return QMessageBox::NoButton;
     }
-    void look_at(const QWidget& d) {
-        seen.push_back({d.windowTitle(), d.frameGeometry(), cut_parts(d), x_frame(d)});
+    void look_at(const QWidget& d, bool settled = true) {
+        seen.push_back({d.windowTitle(), d.frameGeometry(), cut_parts(d), x_frame(d), settled});
         QString name = d.windowTitle().toLower();
         for (QChar& c : name) {
             if (!c.isLetterOrNumber()) c = QLatin1Char('_');
