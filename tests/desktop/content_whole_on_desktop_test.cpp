@@ -38,7 +38,6 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/loading/loading_panel.h"
-#include "ui/panels/soil_params/soil_params_panel.h"
 #include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::main_window {
@@ -246,12 +245,7 @@ TEST_F(ContentOnASmallDesktop, TheSoilParametersPopupOfTwoSoilsScrollsDownOnly) 
     standing_frame(*win);
     QDialog* popup = open_popup(*win, Step::soil_params);
     ASSERT_NE(popup, nullptr);
-    auto& soils = dynamic_cast<panels::SoilParamsPanel&>(win->panel(Step::soil_params));
-    const std::size_t before = win->document().project().soils.size();
-    soils.button(panels::ADD_SOIL)->click();
-    ASSERT_TRUE(wait_for([&] { return win->document().project().soils.size() == before + 1; }));
-    wait_for([popup] { return !desktop::keeper_watches(*popup); });
-    standing_frame(*popup);
+    ASSERT_TRUE(desktop::add_soil_and_settle(*win, *popup));
     desktop::answered();
     const auto sideways = [popup] {
         for (const QAbstractScrollArea* scroll : popup->findChildren<QAbstractScrollArea*>())

@@ -43,6 +43,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/table_look.h"
 #include "ui/main_window/main_window.h"
+#include "ui/panels/soil_params/soil_params_panel.h"
 
 namespace kelvara::ui::main_window::desktop {
 
@@ -115,6 +116,21 @@ inline std::optional<QRect> standing_frame(const QWidget& w) {
         return still;
     });
     return now;
+}
+
+// Adds a soil by the Soil Parameters pop-up's own button: true once the
+// project holds it, and then the keeper is done with the pop-up's growth
+// and the window manager has left its frame standing (it answers the
+// growth in its own time: the frame it then holds still is the one looked
+// at).
+inline bool add_soil_and_settle(MainWindow& win, const QDialog& popup) {
+    auto& soils = dynamic_cast<panels::SoilParamsPanel&>(win.panel(Step::soil_params));
+    const std::size_t before = win.document().project().soils.size();
+    soils.button(panels::ADD_SOIL)->click();
+    if (!wait_for([&] { return win.document().project().soils.size() == before + 1; })) return false;
+    wait_for([&popup] { return !keeper_watches(popup); });
+    standing_frame(popup);
+    return true;
 }
 
 // Whether the size of window w is final now: the layouts' requests

@@ -55,7 +55,6 @@
 #include "ui/main_window/startup.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/main_window/tool_launchers.h"
-#include "ui/panels/soil_params/soil_params_panel.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -554,14 +553,7 @@ TEST_F(SmallDesktop, TheSoilParametersPopupWidenedByAnAddedSoilLiesOnTheScreen) 
     ASSERT_TRUE(wait_for([popup] { return framed(*popup) && !desktop::keeper_watches(*popup); }));
     standing_frame(*popup);
     saving.look_when_settled(*popup);
-    auto& soils = dynamic_cast<panels::SoilParamsPanel&>(win->panel(Step::soil_params));
-    const std::size_t before = win->document().project().soils.size();
-    soils.button(panels::ADD_SOIL)->click();
-    ASSERT_TRUE(wait_for([&] { return win->document().project().soils.size() == before + 1; }));
-    // The window manager answers the growth in its own time: the frame it
-    // then holds still is the one looked at.
-    wait_for([popup] { return !desktop::keeper_watches(*popup); });
-    standing_frame(*popup);
+    ASSERT_TRUE(desktop::add_soil_and_settle(*win, *popup));
     saving.look_when_settled(*popup);
     ASSERT_EQ(saving.seen.size(), 4u);
     for (const Seen& s : saving.seen) EXPECT_TRUE(fits(s));
