@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -67,7 +68,18 @@ struct Case {
     const char* name;
     TypedDuring during;
     End end;
+    // The keys come only once the work's progress is up, which the window
+    // system may hand the keyboard (as the offscreen one does, and a slow
+    // machine's work shows it before the typing is done): they still go on
+    // to the field, which then never has the keyboard to leave.
+    bool under_progress = false;
 };
+
+bool progress_up() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QWidget* w) { return w->isVisible() && qobject_cast<const QProgressDialog*>(w); });
+}
 
 class PopupTypingAcrossRun : public test::HistoryWindowFixture<BoxReader>, public ::testing::WithParamInterface<Case> {
 protected:
@@ -117,6 +129,7 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
     QObject::connect(&keys, &QTimer::timeout, [&] {
         const bool now = c.during == TypedDuring::check ? checking.load() : running.load();
         if (!now || next >= rest.size() || !runs::background_run_active()) return;
+        if (c.under_progress && !progress_up()) return;
         QTest::keyClick(popup->windowHandle(), rest.at(next++).toLatin1());
         if (next == rest.size()) typed = true;
     });
@@ -205,6 +218,10 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
         // closes it.
         EXPECT_TRUE(kelvara::testing::wait_until([&] { return !popup->isVisible(); })) << c.name;
     } else {
+        // The progress closed hands the activation back to the pop-up, as a
+        // window manager does (the offscreen platform leaves none): the
+        // field is still the pop-up's own.
+        if (c.under_progress && QApplication::activeWindow() == nullptr) QApplication::setActiveWindow(popup);
         EXPECT_EQ(QApplication::focusWidget(), field) << c.name << ": the keyboard left the field";
         EXPECT_EQ(field->text(), QStringLiteral("Acme Ltd"));
         // The person closes the pop-up with OK.
@@ -238,6 +255,10 @@ INSTANTIATE_TEST_SUITE_P(Ends, PopupTypingAcrossRun,
                          ::testing::Values(Case{"RefusedByTheCheck", TypedDuring::check, End::refused},
                                            Case{"TypedAcrossTheCheckEndingOnResults", TypedDuring::check, End::results},
                                            Case{"TypedAcrossTheRunWhoseResultsItMadeStale", TypedDuring::run, End::stale},
+                                           Case{"TypedUnderTheCheckProgressEndingOnResults", TypedDuring::check,
+                                                End::results, true},
+                                           Case{"TypedUnderTheRunProgressMakingItsResultsStale", TypedDuring::run,
+                                                End::stale, true},
                                            Case{"TypedAcrossARunThatFailed", TypedDuring::run, End::failed},
                                            Case{"TypedOnAsTheLrfdCheckResultsCome", TypedDuring::results_box,
                                                 End::checked}),

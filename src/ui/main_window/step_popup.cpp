@@ -212,8 +212,24 @@ void StepPanelPopup::take_snapshot() {
 
 void StepPanelPopup::commit_typing() {
     QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || !isAncestorOf(focus)) return;
-    common::commit_in_place(focus);
+    if (focus != nullptr && isAncestorOf(focus)) common::commit_in_place(focus);
+    commit_typed_without_keyboard();
+}
+
+// Keys typed while the window is busy reach the field they were typed for
+// though a progress dialog holds the keyboard: that field is never left, so
+// its text is committed here as leaving it would commit it (a field whose
+// text is the project's is no edit, and its commit does nothing).
+void StepPanelPopup::commit_typed_without_keyboard() {
+    if (panel_ == nullptr) return;
+    const QWidget* focus = QApplication::focusWidget();
+    const panels::StepPanel& panel = win_.panel(step_);
+    for (QLineEdit* box : panel_->findChildren<QLineEdit*>()) {
+        if (box == focus || !box->isModified() || !box->isEnabled() || box->isReadOnly()) continue;
+        const std::optional<QString> shown = panel.bound_text(box, win_.document().project());
+        if (!shown || *shown == box->text()) continue;
+        emit box->editingFinished();
+    }
 }
 
 bool StepPanelPopup::validate_draft(bool keep_focus) {
@@ -221,8 +237,9 @@ bool StepPanelPopup::validate_draft(bool keep_focus) {
     // typed counts before the checks.
     if (keep_focus) {
         commit_typing();
-    } else if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && isAncestorOf(focus)) {
-        focus->clearFocus();
+    } else {
+        if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && isAncestorOf(focus)) focus->clearFocus();
+        commit_typed_without_keyboard();
     }
     if (const std::optional<CellError> cell = first_cell_error(panel_)) {
         common::warning(this, QStringLiteral("Invalid input"), cell->message);

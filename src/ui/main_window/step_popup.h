@@ -165,6 +165,7 @@ private:
     // Keeps the undo step an outside change took, as Cancel would leave it.
     void note_outside_step(const core::Project& before);
     void release_focus_without_commit();
+    void commit_typed_without_keyboard();
     void refill_panel();
     void drop_snapshot();
 

@@ -66,7 +66,15 @@ namespace {
 // there within the pause that ends a typing.
 bool typing_in_popup(StepPopups& popups) {
     QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || !popups.in_open_popup(focus)) return false;
+    if (focus == nullptr) {
+        // A progress dialog that held the keyboard while the keys went on to
+        // a pop-up's field leaves no focus as it closes, until the window
+        // system hands the pop-up its activation back: the person is in the
+        // field the keys were typed for.
+        QWidget* typed = runs::ArrivingWindows::instance().typed_at();
+        return typed != nullptr && typed->isVisible() && popups.in_open_popup(typed) && runs::takes_text(typed);
+    }
+    if (!popups.in_open_popup(focus)) return false;
     return runs::takes_text(focus) || runs::ArrivingWindows::instance().typed_lately_in(focus->window());
 }
 

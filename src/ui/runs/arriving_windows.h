@@ -80,6 +80,8 @@ public:
     // Whether a key was typed in window within the pause that ends a
     // typing: the person may be typing there still.
     bool typed_lately_in(const QWidget* window) const;
+    // The widget the last key was typed for (null once it is gone).
+    QWidget* typed_at() const { return typed_at_; }
 
     // The box the user has to close before the windows under it take
     // input again: Qt's modal one, or one that came up under the typing
