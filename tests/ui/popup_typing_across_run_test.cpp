@@ -123,13 +123,17 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
     std::atomic<bool> running{false};
     std::atomic<bool> typed{false};
     qsizetype next = 0;
+    // Whether the work's progress came up while the word was typed (at
+    // once where the case asks, on a slow machine of itself).
+    bool progress_seen = false;
     // A key per turn, while the work the case types across lasts; the
     // work waits for the last.
     QTimer keys;
     QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (progress_up()) progress_seen = true;
         const bool now = c.during == TypedDuring::check ? checking.load() : running.load();
         if (!now || next >= rest.size() || !runs::background_run_active()) return;
-        if (c.under_progress && !progress_up()) return;
+        if (c.under_progress && !progress_seen) return;
         QTest::keyClick(popup->windowHandle(), rest.at(next++).toLatin1());
         if (next == rest.size()) typed = true;
     });
@@ -218,10 +222,10 @@ TEST_P(PopupTypingAcrossRun, TheWordTypedOnReachesTheProject) {
         // closes it.
         EXPECT_TRUE(kelvara::testing::wait_until([&] { return !popup->isVisible(); })) << c.name;
     } else {
-        // The progress closed hands the activation back to the pop-up, as a
-        // window manager does (the offscreen platform leaves none): the
-        // field is still the pop-up's own.
-        if (c.under_progress && QApplication::activeWindow() == nullptr) QApplication::setActiveWindow(popup);
+        // A progress that came up and closed hands the activation back to
+        // the pop-up, as a window manager does (the offscreen platform
+        // leaves none): the field is still the pop-up's own.
+        if (progress_seen && QApplication::activeWindow() == nullptr) QApplication::setActiveWindow(popup);
         EXPECT_EQ(QApplication::focusWidget(), field) << c.name << ": the keyboard left the field";
         EXPECT_EQ(field->text(), QStringLiteral("Acme Ltd"));
         // The person closes the pop-up with OK.
