@@ -54,12 +54,15 @@ inline QString large_project(const QTemporaryDir& scratch, int layer_count, int 
 
 inline double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The median time of three repaints of the whole window, drawn at once.
+// The median time of three whole paints of the window, drawn at once: a
+// grab paints every item of the canvas, where a repaint of a view left as
+// it was puts back the pixels it keeps of the soil's standing items and so
+// is no measure of a paint.
 inline double window_repaint_ms(QWidget& window) {
     std::vector<double> times;
     for (int i = 0; i < 3; ++i) {
         const Clock::time_point start = Clock::now();
-        window.repaint();
+        (void)window.grab();
         times.push_back(ms(Clock::now() - start));
         desktop::answered();
     }
