@@ -139,7 +139,8 @@ TEST_F(MappedAfterThePause, ABoxClosedWhileOffTheScreenNeverShows) {
 
 // Where the compositor hands the keyboard on when asked (X, or Wayland with
 // xdg-activation), the box is on the screen at once: the compositor has its
-// surface. On either way it is told to assistive tools as up and modal.
+// surface. On either way it is told to assistive tools as up and modal,
+// and off the screen while it is.
 class BoxUnderTyping : public MappedAfterThePause, public ::testing::WithParamInterface<ArrivingWay> {
 protected:
     void SetUp() override {
@@ -149,6 +150,7 @@ protected:
     }
     static bool told_modal(QWidget& w) { return QAccessible::queryAccessibleInterface(&w)->state().modal; }
     static bool told_visible(QWidget& w) { return !QAccessible::queryAccessibleInterface(&w)->state().invisible; }
+    static bool told_off_screen(QWidget& w) { return QAccessible::queryAccessibleInterface(&w)->state().offscreen; }
 };
 
 TEST_P(BoxUnderTyping, IsToldModalAndOnTheScreenWhereTheCompositorHandsTheKeyboardOn) {
@@ -163,12 +165,14 @@ TEST_P(BoxUnderTyping, IsToldModalAndOnTheScreenWhereTheCompositorHandsTheKeyboa
     EXPECT_EQ(mapped(box), on_screen);
     EXPECT_TRUE(told_modal(box)) << "a box that blocks the window typed in is told not modal";
     EXPECT_TRUE(told_visible(box));
+    EXPECT_EQ(told_off_screen(box), !on_screen) << "the box is told where it is not";
     type('b');
     EXPECT_EQ(field_->text(), QStringLiteral("ab"));
     pause_.end();
     ASSERT_TRUE(kelvara::testing::wait_until([&] { return QApplication::activeWindow() == &box; }));
     EXPECT_TRUE(told_modal(box));
     EXPECT_TRUE(mapped(box));
+    EXPECT_FALSE(told_off_screen(box));
     QTest::keyClick(box.windowHandle(), Qt::Key_Return);
     EXPECT_FALSE(box.isVisible());
     // Shown again with no typing, as Qt shows a modal box.

@@ -18,6 +18,10 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         if (told_modal(widget())) s.modal = true;
+        // A box kept off the screen until the typing pauses (where the
+        // compositor gives every window it maps the keyboard) is up but
+        // not yet on the screen: told so, as the person sees it.
+        if (widget()->testAttribute(Qt::WA_DontShowOnScreen)) s.offscreen = true;
         return s;
     }
 
