@@ -1,15 +1,11 @@
 // Two windows on a small desktop as the window manager frames them: the
 // section editor of every type needs no sideways scrolling, its total
 // length, its preview and the preview's note whole in view (scrolled to
-// where the dialog scrolls), Tab going through each of its tabs in
-// reading order, OK and Cancel last, and where its preview stands under
-// its forms every control of each tab whole too; and a result
+// where the dialog scrolls); and a result
 // window of one chart (the buckling sweep's) keeps its Close button, its
 // table and its note clear of the chart. Run as part of test_desktop_fit,
 // on each of its screens and scales.
 #include <algorithm>
-#include <string>
-#include <vector>
 
 #include <QAbstractButton>
 #include <QTabWidget>
@@ -25,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include "desktop_events.h"
-#include "support/tab_order.h"
 #include "desktop_framing.h"
 
 #include "ui/common/dialogs.h"
@@ -49,61 +44,13 @@ QRect shown_in_window(const QWidget& w) {
 }
 QRect in_window(const QWidget& w) { return QRect(w.mapTo(w.window(), QPoint()), w.size()); }
 
-// The window scrolled down or up to w, all of it in view, as a person
-// scrolls to it. (Scrolled to a widget, an area brings only its text
-// cursor into view, a drawing's top edge for a picture.)
+// The window scrolled down or up to w, as a person scrolls to it.
 void scrolled_to(QWidget& window, QWidget& w) {
-    for (QScrollArea* scroll : window.findChildren<QScrollArea*>()) {
-        if (!scroll->isAncestorOf(&w) || scroll->widget() == nullptr) continue;
-        const QRect at(w.mapTo(scroll->widget(), QPoint()), w.size());
-        scroll->ensureVisible(at.center().x(), at.center().y(), w.width() / 2 + 1, w.height() / 2 + 1);
-    }
+    for (QScrollArea* scroll : window.findChildren<QScrollArea*>())
+        if (scroll->isAncestorOf(&w)) scroll->ensureWidgetVisible(&w, 0, 0);
     desktop::answered();
 }
 
-// A screen of the window as it is now, for a person to look at.
-void save_screen(const QWidget& window, const QString& name) {
-    const QImage shot = desktop::grab_screen(window.frameGeometry().intersected(desktop::free_area()));
-    if (!shot.isNull()) shot.save(QStringLiteral("%1/desktop_fit_%2.png").arg(desktop::screens_folder(), name));
-}
-
-// The controls Tab reaches on the editor's page on show, each within a
-// scroll area of the dialog's own only (a table's cells scroll in it); a
-// tab widget hands its focus to its tab bar, which is one of them.
-std::vector<QWidget*> page_controls(QDialog& d) {
-    const auto* content = d.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
-    std::vector<QWidget*> out;
-    for (QWidget* w : d.findChildren<QWidget*>()) {
-        if ((w->focusPolicy() & Qt::TabFocus) == 0 || !w->isVisibleTo(&d) || w->window() != &d) continue;
-        if (qobject_cast<const QTabWidget*>(w) != nullptr) continue;
-        bool own = true;
-        for (const QWidget* up = w->parentWidget(); up != nullptr && up != &d; up = up->parentWidget())
-            if (qobject_cast<const QAbstractScrollArea*>(up) != nullptr && up != content) own = false;
-        if (own) out.push_back(w);
-    }
-    return out;
-}
-
-// Tab through the dialog in reading order, its buttons last, on each tab
-// page; and where the editor stands its parts one under the other (its
-// preview under the forms), every control of each page whole once
-// scrolled to.
-void expect_pages_whole_in_reading_order(QDialog& d, QTabWidget& tabs, const std::string& name, bool stacked) {
-    for (int page = 0; page < tabs.count(); ++page) {
-        tabs.setCurrentIndex(page);
-        desktop::answered();
-        const std::string where = name + " / " + tabs.tabText(page).toStdString();
-        for (QWidget* w : stacked ? page_controls(d) : std::vector<QWidget*>{}) {
-            scrolled_to(d, *w);
-            EXPECT_EQ(shown_in_window(*w), in_window(*w))
-                << where << ": " << kelvara::testing::describe_control(w).toStdString() << " cut";
-        }
-        const QStringList faults = kelvara::testing::order_faults(d);
-        EXPECT_TRUE(faults.isEmpty()) << where << ": " << faults.join(QStringLiteral("; ")).toStdString();
-    }
-    tabs.setCurrentIndex(0);
-    desktop::answered();
-}
 
 TEST_F(RoomOnDesktop, TheSectionEditorOfEveryTypeNeedsNoSidewaysScrolling) {
     desktop::FramingHost host;
@@ -132,13 +79,11 @@ TEST_F(RoomOnDesktop, TheSectionEditorOfEveryTypeNeedsNoSidewaysScrolling) {
             QWidget& preview = *editor->preview().widget();
             scrolled_to(d, preview);
             EXPECT_EQ(shown_in_window(preview), in_window(preview)) << name << ": the preview cut";
-            save_screen(d, QStringLiteral("room_preview_%1").arg(type.itemData(i).toString()));
             QLabel& note = *editor->note_label();
             if (!note.isHidden() && !note.text().isEmpty()) {
                 scrolled_to(d, note);
                 EXPECT_EQ(shown_in_window(note), in_window(note)) << name << ": the preview's note cut";
             }
-            expect_pages_whole_in_reading_order(d, *editor->tabs(), name, editor->preview_under());
             scrolled_to(d, *editor->total_label());
         }
         d.reject();

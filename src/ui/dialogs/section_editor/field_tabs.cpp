@@ -108,7 +108,6 @@ void SectionEditorDialog::rebuild_field_tabs() {
     preview_layout_->setStretch(below, 0);
     box->setMinimumWidth(PREVIEW_BOX_WIDTH);
     set_total_on_own_line(false);
-    set_preview_under(false);
     fill_field_tabs(2);
     if (!wider_than_its_screen()) {
         // On a short screen the dialog scrolls down: the preview keeps a
@@ -127,11 +126,6 @@ void SectionEditorDialog::rebuild_field_tabs() {
     preview->setMaximumHeight(NARROW_PREVIEW_HEIGHT);
     preview_layout_->setStretch(below, 1);
     box->setMinimumWidth(NARROW_PREVIEW_BOX_WIDTH);
-    // Narrower still (a laptop's screen at 200 %), the one-column forms and
-    // the preview beside them would scroll sideways: the preview goes under
-    // the forms, after them as it is in the Tab order, at its own height
-    // so that scrolling down finds it whole.
-    if (wider_than_its_screen()) set_preview_under(true);
     forget_tab_sizes();
 }
 

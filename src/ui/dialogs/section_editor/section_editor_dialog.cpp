@@ -50,9 +50,6 @@ namespace {
 
 using drawing::common::qtext;
 
-// The preview box's widest beside the forms.
-constexpr int PREVIEW_BESIDE_WIDTH = 300;
-
 std::map<std::pair<std::string, bool>, QSize>& uniform_sizes() {
     static std::map<std::pair<std::string, bool>, QSize> sizes;
     return sizes;
@@ -158,8 +155,7 @@ void SectionEditorDialog::build_frame() {
     e_name_->setText(initial);
     header->addWidget(e_name_);
     header->addSpacing(14);
-    lbl_type_ = new QLabel(QStringLiteral("Type:"));
-    header->addWidget(lbl_type_);
+    header->addWidget(new QLabel(QStringLiteral("Type:")));
     cb_type_ = new QComboBox;
     cb_type_->setMinimumWidth(330);
     int current = 0;
@@ -174,26 +170,18 @@ void SectionEditorDialog::build_frame() {
     header->addWidget(lbl_total_);
     root->addLayout(header);
     header_ = header;
-    // The type's line of its own on the narrowest screens, and the total
-    // length's on a narrow one.
-    type_row_ = new QHBoxLayout;
-    type_row_->setSpacing(8);
-    type_row_->addStretch();
-    root->addLayout(type_row_);
+    // The total length's line of its own on a narrow screen.
     total_row_ = new QHBoxLayout;
     total_row_->addStretch();
     root->addLayout(total_row_);
 
-    // The forms and the preview beside them, or the preview under the
-    // forms where the screen is too narrow for both (see rebuild_field_tabs).
-    auto* main = new QBoxLayout(QBoxLayout::LeftToRight);
+    auto* main = new QHBoxLayout;
     main->setSpacing(10);
-    main_row_ = main;
     opt_tabs_ = new QTabWidget;
     main->addWidget(opt_tabs_, 1);
     auto* box = new QGroupBox(QStringLiteral("Section Preview"));
     box->setMinimumWidth(250);
-    box->setMaximumWidth(PREVIEW_BESIDE_WIDTH);
+    box->setMaximumWidth(300);
     auto* box_layout = new QVBoxLayout(box);
     box_layout->setContentsMargins(9, 10, 9, 9);
     box_layout->setSpacing(6);
@@ -360,37 +348,6 @@ void SectionEditorDialog::set_total_on_own_line(bool own) {
     if (from->indexOf(lbl_total_) < 0) return;
     from->removeWidget(lbl_total_);
     to->addWidget(lbl_total_);
-}
-
-void SectionEditorDialog::set_preview_under(bool under) {
-    if (main_row_ == nullptr || type_row_ == nullptr) return;
-    main_row_->setDirection(under ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    // Under the forms the box spans the width its column gives it: its
-    // note's wrapped height is measured at that width, and a box narrower
-    // than the column would be given too little height for the note,
-    // taken from the forms above.
-    if (QWidget* box = preview_layout_->parentWidget())
-        box->setMaximumWidth(under ? QWIDGETSIZE_MAX : PREVIEW_BESIDE_WIDTH);
-    // The name and the type beside each other are wider than such a screen
-    // too: the type goes on the line below the name, read after it.
-    const bool own = type_row_->indexOf(cb_type_) >= 0;
-    if (own == under) return;
-    if (under) {
-        header_->removeWidget(lbl_type_);
-        header_->removeWidget(cb_type_);
-        type_row_->insertWidget(0, lbl_type_);
-        type_row_->insertWidget(1, cb_type_);
-        return;
-    }
-    type_row_->removeWidget(lbl_type_);
-    type_row_->removeWidget(cb_type_);
-    const int after_name = header_->indexOf(e_name_) + 2;
-    header_->insertWidget(after_name, lbl_type_);
-    header_->insertWidget(after_name + 1, cb_type_);
-}
-
-bool SectionEditorDialog::preview_under() const {
-    return main_row_ != nullptr && main_row_->direction() == QBoxLayout::TopToBottom;
 }
 
 void SectionEditorDialog::fit_size() {

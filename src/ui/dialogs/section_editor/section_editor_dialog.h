@@ -39,7 +39,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
-class QBoxLayout;
 class QHBoxLayout;
 class QLayout;
 
@@ -138,9 +137,6 @@ public:
     common::LongLineEdit* name_edit() const { return e_name_; }
     QComboBox* type_combo() const { return cb_type_; }
     QTabWidget* tabs() const { return opt_tabs_; }
-    // Whether the preview stands under the forms, the screen too narrow
-    // for it beside them.
-    bool preview_under() const;
     QLabel* total_label() const { return lbl_total_; }
     QLabel* warning_label() const { return warn_; }
     QLabel* status_label() const { return status_; }
@@ -211,9 +207,6 @@ private:
     // The total length on a line of its own below the name and type, or
     // beside them.
     void set_total_on_own_line(bool own);
-    // The preview under the forms, after them in reading and Tab order,
-    // and the type under the name; or each beside the other.
-    void set_preview_under(bool under);
     // The layouts forget the sizes they held of the tabs' old pages, which
     // a hidden tab widget does not tell them of.
     void forget_tab_sizes();
@@ -256,7 +249,6 @@ private:
 
     common::LongLineEdit* e_name_ = nullptr;
     QComboBox* cb_type_ = nullptr;
-    QLabel* lbl_type_ = nullptr;
     QLabel* lbl_total_ = nullptr;
     QTabWidget* opt_tabs_ = nullptr;
     std::unique_ptr<SectionPreview> preview_;
@@ -264,12 +256,8 @@ private:
     // The preview box's layout: the preview, its note, and room below them
     // where the preview keeps a square's height.
     QVBoxLayout* preview_layout_ = nullptr;
-    // The forms and the preview, side by side or one under the other.
-    QBoxLayout* main_row_ = nullptr;
-    // The name and type's row, and the rows below it of the type and of the
-    // total where they stand on lines of their own.
+    // The name and type's row and the row below it.
     QHBoxLayout* header_ = nullptr;
-    QHBoxLayout* type_row_ = nullptr;
     QHBoxLayout* total_row_ = nullptr;
     QLabel* warn_ = nullptr;
     QLabel* status_ = nullptr;
