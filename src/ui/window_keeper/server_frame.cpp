@@ -1,7 +1,5 @@
 #include "ui/window_keeper/server_frame.h"
 
-#include <cmath>
-
 #include "ui/window_keeper/frame_geometry.h"
 
 namespace kelvara::ui::window_keeper {
@@ -9,10 +7,5 @@ namespace kelvara::ui::window_keeper {
 QRect ServerPlace::in_server_pixels(const QRect& area) const { return server_pixels_within(area, factor, origin); }
 
 QPoint ServerPlace::server_point(QPoint point) const { return server_point_of(point, factor, origin); }
-
-QMargins ServerPlace::qt_frame() const {
-    const auto qt = [this](int side) { return static_cast<int>(std::lround(side / factor)); };
-    return {qt(frame.left()), qt(frame.top()), qt(frame.right()), qt(frame.bottom())};
-}
 
 }  // namespace kelvara::ui::window_keeper

@@ -35,8 +35,6 @@ struct ServerPlace {
     QRect in_server_pixels(const QRect& area) const;
     // A point given in Qt's pixels, in the server's.
     QPoint server_point(QPoint point) const;
-    // The manager's frame in Qt's pixels, to the nearest.
-    QMargins qt_frame() const;
 };
 
 // Whether window is a window of an X server's that Qt has made, in a build

@@ -135,16 +135,6 @@ bool scroll_content(QWidget& window) {
 
 namespace {
 
-// Whether Qt's idea of window's place lags behind the one the server holds.
-// Qt takes a place down from each of the manager's reports, and one taken
-// while the manager was still framing the window stands for a while at the
-// screen's corner: Openbox makes a frame there, reparents the client into
-// it, and only then sizes and places it. Every request of Qt's, a resize
-// too, carries Qt's place: made meanwhile, it moves the window there.
-bool qt_place_lags(const QWidget& window, const ServerPlace& held) {
-    return (held.server_point(window.geometry().topLeft()) - held.client.topLeft()).manhattanLength() > SAME_PLACE;
-}
-
 // Moves window so that its client area lands at client_top_left. The frame
 // Qt knows of is what move reckons with, not the one expected: a window
 // shown again has none until the manager frames it anew, and placing it by
@@ -190,19 +180,15 @@ void cut_to_server_fit(QWidget& window, const ServerPlace& held, QSize fitted) {
     };
     const QSize cut(qt_length(fitted.width(), window.width()), qt_length(fitted.height(), window.height()));
     window.setMinimumSize(window.minimumSize().boundedTo(cut));
-    const auto server_length = [&held](int qt, int most) {
-        return std::min(most, static_cast<int>(std::lround(qt * held.factor)));
-    };
-    const QSize on_server(server_length(cut.width(), fitted.width()), server_length(cut.height(), fitted.height()));
-    // Where Qt's place lags behind the server's, a resize of Qt's would
-    // move the window there too: it is cut once the manager's next report
-    // has brought Qt up to date.
-    if (qt_place_lags(window, held)) return;
     if (cut != window.size()) {
         window.resize(cut);
         return;
     }
-    ask_server_to_resize(window, on_server);
+    const auto server_length = [&held](int qt, int most) {
+        return std::min(most, static_cast<int>(std::lround(qt * held.factor)));
+    };
+    ask_server_to_resize(window, QSize(server_length(cut.width(), fitted.width()),
+                                       server_length(cut.height(), fitted.height())));
 }
 
 // Brings the frame the server holds for window onto available (Qt's
@@ -255,15 +241,6 @@ bool keep_at_opening_place(QWidget& window, QPoint meant, const QRect& available
 }  // namespace
 
 QMargins own_frame_margins(const QWidget& window) {
-    // On X, the server's word: Qt reckons the margins from the windows round
-    // the client as it finds them, and while the manager is still framing
-    // it those are a frame not sized yet (Openbox's first is a pixel square
-    // at the screen's corner). None until the server holds it framed and on
-    // show.
-    if (on_x_server(window)) {
-        const std::optional<ServerPlace> held = server_place(window);
-        return held ? held->qt_frame() : QMargins();
-    }
     const QWindow* handle = window.windowHandle();
     const QMargins m = handle != nullptr ? handle->frameMargins() : QMargins();
     // Asked while the manager is still putting the client into a frame not
@@ -386,18 +363,6 @@ void keep_on_screen(QWidget& window) { keep_on_screen(window, false); }
 void keep_on_screen(QWidget& window, bool before_map) {
     const QRect available = free_area(window);
     if (available.isEmpty()) return;
-    // Where Qt's place lags behind the server's, a place fitted from Qt's,
-    // and any resize Qt asks for, would move the window to Qt's: it is
-    // fitted by the server's alone, until the manager's next report brings
-    // Qt up to date.
-    if (!before_map) {
-        if (const std::optional<ServerPlace> held = server_place(window); held && qt_place_lags(window, *held)) {
-            const QVariant opening = window.property(OPENING_PLACE_PROPERTY);
-            if (!opening.isValid() || !keep_at_opening_place(window, opening.toPoint(), exact_free_area(window)))
-                fit_server_place(window, *held, exact_free_area(window));
-            return;
-        }
-    }
     const QMargins frame = expected_frame_margins(window);
     const QRect now = window.geometry();
     // No larger than the room it opens in, placed as on the whole free area
